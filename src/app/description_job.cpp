@@ -1,0 +1,8 @@
+#include "app/description_job.h"
+
+namespace talvo {
+
+// Filled in with the description job.
+void RunDescriptionJob() {}
+
+}  // namespace talvo

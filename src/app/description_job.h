@@ -1,0 +1,7 @@
+#pragma once
+
+namespace talvo {
+
+void RunDescriptionJob();
+
+}  // namespace talvo

@@ -1,0 +1,22 @@
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/main_menu.h"
+#include "ui/terminal/terminal_backend.h"
+#include "ui/toolkit.h"
+
+int main() {
+  ui::TerminalBackend::InstallSignalHandlers();
+  std::string error;
+  std::unique_ptr<ui::TerminalBackend> terminal = ui::TerminalBackend::Open(error);
+  if (!terminal) {
+    std::fprintf(stderr, "talvo: %s\n", error.c_str());
+    return 1;
+  }
+  ui::SetBackend(terminal.get());
+  talvo::RunMainLoop();
+  terminal->Shutdown();
+  ui::SetBackend(nullptr);
+  return 0;
+}

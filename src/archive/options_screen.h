@@ -1,0 +1,7 @@
+#pragma once
+
+namespace talvo {
+
+void OptionsScreen();
+
+}  // namespace talvo

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace talvo {
+
+void ConfigScreen();
+void EnsureConfig();
+
+}  // namespace talvo

@@ -1,0 +1,7 @@
+#include "description/description_text.h"
+
+namespace talvo {
+
+std::array<std::string, kDescriptionLines> DescriptionText;
+
+}  // namespace talvo

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "ui/cell_screen.h"
+
+namespace ui {
+
+enum class CursorShape { Hidden, Underline, HalfBlock };
+
+// What a backend needs to show besides the cells.
+struct CursorState {
+  int col = 1;
+  int row = 1;
+  CursorShape shape = CursorShape::Underline;
+};
+
+// One raw input event as a backend delivers it: a key code (ui/keys.h), or a mouse
+// event with its cell. Mouse codes: kLeftButton (press), kLeftRelease, kMouseDrag.
+// Double clicks are derived by the toolkit from presses and its clock.
+struct Event {
+  int code = 0;
+  int col = 0;
+  int row = 0;
+};
+
+// A backend presents the cell screen and delivers input and time. The terminal
+// backend drives a real terminal; the headless backend runs scripts in tests.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual void Present(const CellScreen& screen, const CursorState& cursor) = 0;
+  // Waits at most timeout_ms (negative: without limit) for one event.
+  virtual std::optional<Event> WaitEvent(int timeout_ms) = 0;
+  // Milliseconds on the backend's clock.
+  virtual std::uint64_t NowMs() = 0;
+  // Lets time pass; events arriving meanwhile are kept for later WaitEvent calls.
+  virtual void Sleep(int ms) = 0;
+  virtual void Bell() = 0;
+  // Leaves full-screen mode (normal screen, cooked modes, visible cursor) around a
+  // started program, and comes back afterwards.
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+  // Gives the terminal back as it was at start. Safe to call more than once.
+  virtual void Shutdown() = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,116 @@
+#include "ui/form.h"
+
+#include "ui/keys.h"
+#include "ui/toolkit.h"
+
+namespace ui {
+
+FormLook& Look() {
+  static FormLook look;
+  return look;
+}
+
+ControlKeys::ControlKeys() {
+  map_[key::kTab] = {Reply::NextItem, 0};
+  map_[key::kShiftTab] = {Reply::PrevItem, 0};
+  map_[key::kF10] = Reply::FinishWith(kFormFinished);
+  map_[key::kEsc] = {Reply::Escape, kFormEscaped};
+}
+
+Reply ControlKeys::HotKey(int key) {
+  auto found = map_.find(key);
+  return found == map_.end() ? Reply{} : found->second;
+}
+
+int Form::NextFocusable(int from, int step) const {
+  int count = static_cast<int>(items_.size());
+  for (int i = 1; i <= count; ++i) {
+    int index = ((from + step * i) % count + count) % count;
+    if (items_[index]->Focusable()) return index;
+  }
+  return from;
+}
+
+void Form::MoveFocus(int to) {
+  if (to == focus_ || to < 0) return;
+  if (focus_ >= 0) {
+    items_[focus_]->Leave();
+    items_[focus_]->Draw(false);
+  }
+  focus_ = to;
+  items_[focus_]->Draw(true);
+  items_[focus_]->Enter();
+}
+
+bool Form::Apply(Reply reply, FormItem* source) {
+  switch (reply.kind) {
+    case Reply::Ignored:
+    case Reply::Handled:
+      return false;
+    case Reply::NextItem:
+      MoveFocus(NextFocusable(focus_, 1));
+      return false;
+    case Reply::PrevItem:
+      MoveFocus(NextFocusable(focus_, -1));
+      return false;
+    case Reply::TakeFocus:
+      for (int i = 0; i < static_cast<int>(items_.size()); ++i)
+        if (items_[i] == source && source->Focusable()) MoveFocus(i);
+      return false;
+    case Reply::Finish:
+      if (focus_ >= 0) {
+        items_[focus_]->Leave();
+        items_[focus_]->Draw(false);
+      }
+      result_ = reply.result;
+      return true;
+    case Reply::Escape:
+      result_ = reply.result;
+      return true;
+  }
+  return false;
+}
+
+Reply Form::Dispatch(int key) {
+  if (key == key::kCloseIcon) return {Reply::Escape, kFormEscaped};
+  for (FormItem* item : items_) {
+    Reply reply = item->HotKey(key);
+    if (reply.kind != Reply::Ignored) {
+      if (Apply(reply, item)) return {Reply::Escape, result_};
+      return Reply::Done();
+    }
+  }
+  if (key == key::kLeftButton || key == key::kDoubleClick) {
+    int col = LastMouseCol(), row = LastMouseRow();
+    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
+      FormItem* item = items_[i];
+      if (!item->Focusable() || !item->Contains(col, row)) continue;
+      if (i != focus_) {
+        Delay(kFocusClickPauseMs);
+        MoveFocus(i);
+      }
+      return item->Click(key, col, row);
+    }
+    return Reply::Done();
+  }
+  return focus_ >= 0 ? items_[focus_]->HandleKey(key) : Reply{};
+}
+
+int Form::Run() {
+  focus_ = -1;
+  result_ = 0;
+  int first = -1;
+  for (int i = 0; i < static_cast<int>(items_.size()); ++i)
+    if (items_[i]->Focusable() && first < 0) first = i;
+  for (int i = 0; i < static_cast<int>(items_.size()); ++i) items_[i]->Draw(i == first);
+  focus_ = first;
+  if (focus_ >= 0) items_[focus_]->Enter();
+  for (;;) {
+    int key = ReadKey();
+    Reply reply = Dispatch(key);
+    if (reply.kind == Reply::Escape) return result_ = reply.result;
+    if (Apply(reply, focused())) return result_;
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace ui {
+
+// Form results the screens use.
+inline constexpr int kFormFinished = 3;
+inline constexpr int kFormEscaped = 4;
+
+// What an item asks of its form after an event.
+struct Reply {
+  enum Kind {
+    Ignored,    // not this item's event
+    Handled,    // done, the form goes on
+    NextItem,   // focus to the next item
+    PrevItem,   // focus to the previous item
+    TakeFocus,  // focus to the replying item
+    Finish,     // the focused item is left, then the form ends with result
+    Escape,     // the form ends with result at once, nothing is left
+  } kind = Ignored;
+  int result = 0;
+
+  static Reply Done() { return {Handled, 0}; }
+  static Reply FinishWith(int code) { return {Finish, code}; }
+};
+
+// One item of a form. The form draws items, moves the focus between them and hands
+// them the events; the item draws itself and keeps its own state.
+class FormItem {
+ public:
+  virtual ~FormItem() = default;
+
+  virtual bool Focusable() const { return true; }
+  virtual void Draw(bool focused) = 0;
+  // Called after the item was drawn focused.
+  virtual void Enter() {}
+  // Called before the item is drawn without focus (write back, erase messages).
+  virtual void Leave() {}
+  // Keys and mouse events while the item has the focus.
+  virtual Reply HandleKey(int /*key*/) { return {}; }
+  // Offered every key before the focused item sees it (control keys, hot keys).
+  virtual Reply HotKey(int /*key*/) { return {}; }
+  // Mouse hit test: a press here gives the item the focus, then Click.
+  virtual bool Contains(int /*col*/, int /*row*/) const { return false; }
+  virtual Reply Click(int /*key*/, int /*col*/, int /*row*/) { return Reply::Done(); }
+};
+
+// The form's keys: Tab next item, Shift-Tab previous, F10 finish (3), Esc escape (4),
+// or any other mapping a screen gives it. Never drawn, never focused.
+class ControlKeys : public FormItem {
+ public:
+  ControlKeys();  // the standard mapping
+  void Map(int key, Reply reply) { map_[key] = reply; }
+  void Clear() { map_.clear(); }
+
+  bool Focusable() const override { return false; }
+  void Draw(bool) override {}
+  Reply HotKey(int key) override;
+
+ private:
+  std::map<int, Reply> map_;
+};
+
+// A form runs its items (not owned) until one of them ends it. The window-close
+// event (600) escapes with result 4. A left press on another item waits 175 ms, then
+// moves the focus there.
+class Form {
+ public:
+  void Add(FormItem* item) { items_.push_back(item); }
+  int Run();
+
+  FormItem* focused() const { return focus_ < 0 ? nullptr : items_[focus_]; }
+
+ private:
+  int NextFocusable(int from, int step) const;
+  void MoveFocus(int to);
+  // Returns true when the form ends.
+  bool Apply(Reply reply, FormItem* source);
+  Reply Dispatch(int key);
+
+  std::vector<FormItem*> items_;
+  int focus_ = -1;
+  int result_ = 0;
+};
+
+// The global colour sets of the form look; they stay as last set.
+struct FormLook {
+  std::uint8_t field_normal = 48;
+  std::uint8_t field_focus = 31;
+  std::uint8_t label_normal = 78;
+  std::uint8_t label_focus = 79;
+  std::uint8_t message = 31;
+  std::uint8_t button_normal = 30;
+  std::uint8_t button_hot_normal = 26;
+  std::uint8_t button_focus = 12;
+  std::uint8_t button_hot_focus = 9;
+  std::uint8_t check_normal = 23;
+  std::uint8_t check_hot_normal = 30;
+  std::uint8_t check_focus = 0;  // 0: written over the colours already on screen
+  std::uint8_t check_hot_focus = 31;
+};
+FormLook& Look();
+
+inline constexpr int kFocusClickPauseMs = 175;
+
+}  // namespace ui

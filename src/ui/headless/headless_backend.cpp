@@ -1,0 +1,85 @@
+#include "ui/headless/headless_backend.h"
+
+#include "ui/keys.h"
+#include "ui/toolkit.h"
+
+namespace ui {
+
+HeadlessBackend& HeadlessBackend::Key(int code) {
+  script_.push_back({Step::Input, Event{code, 0, 0}});
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::Keys(std::initializer_list<int> codes) {
+  for (int code : codes) Key(code);
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::Text(std::string_view bytes) {
+  for (char c : bytes) Key(static_cast<unsigned char>(c));
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::Press(int col, int row) {
+  script_.push_back({Step::Input, Event{key::kLeftButton, col, row}});
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::Release(int col, int row) {
+  script_.push_back({Step::Input, Event{key::kLeftRelease, col, row}});
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::Drag(int col, int row) {
+  script_.push_back({Step::Input, Event{key::kMouseDrag, col, row}});
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::Click(int col, int row) { return Press(col, row).Release(col, row); }
+
+HeadlessBackend& HeadlessBackend::Wait(int ms) {
+  script_.push_back({Step::Pause, Event{}, ms});
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::Snapshot() {
+  script_.push_back({Step::Mark, Event{}, 0});
+  return *this;
+}
+
+void HeadlessBackend::Present(const CellScreen& screen, const CursorState& cursor) {
+  ++presents_;
+  last_.screen = screen;
+  last_.cursor = cursor;
+}
+
+std::optional<Event> HeadlessBackend::WaitEvent(int timeout_ms) {
+  std::uint64_t waited = 0;
+  while (!script_.empty()) {
+    Step& step = script_.front();
+    if (step.kind == Step::Mark) {
+      snapshots_.push_back(last_);
+      script_.pop_front();
+      continue;
+    }
+    if (step.kind == Step::Pause) {
+      std::uint64_t left = timeout_ms < 0 ? UINT64_MAX : timeout_ms - waited;
+      if (static_cast<std::uint64_t>(step.ms) > left) {
+        step.ms -= static_cast<int>(left);
+        now_ms_ += left;
+        return std::nullopt;
+      }
+      now_ms_ += static_cast<std::uint64_t>(step.ms);
+      waited += static_cast<std::uint64_t>(step.ms);
+      script_.pop_front();
+      continue;
+    }
+    Event event = step.event;
+    script_.pop_front();
+    return event;
+  }
+  final_ = last_;
+  throw ScriptEnd{};
+}
+
+}  // namespace ui

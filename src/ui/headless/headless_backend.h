@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "ui/backend.h"
+#include "ui/cell_screen.h"
+
+namespace ui {
+
+// Thrown when the program asks for input after the script ran out. Before it is
+// thrown, the screen as last presented is kept in final_screen().
+struct ScriptEnd {};
+
+// A backend for tests: scripted keys and mouse events, a virtual clock, a bell
+// counter and cell snapshots.
+class HeadlessBackend : public Backend {
+ public:
+  struct Frame {
+    CellScreen screen;
+    CursorState cursor;
+  };
+
+  // Script building: each step happens in order.
+  HeadlessBackend& Key(int code);
+  HeadlessBackend& Keys(std::initializer_list<int> codes);
+  HeadlessBackend& Text(std::string_view bytes);
+  HeadlessBackend& Press(int col, int row);
+  HeadlessBackend& Release(int col, int row);
+  HeadlessBackend& Drag(int col, int row);
+  HeadlessBackend& Click(int col, int row);  // press and release
+  HeadlessBackend& Wait(int ms);             // time passes before the next step
+  HeadlessBackend& Snapshot();               // keeps the screen as presented then
+
+  bool ScriptDone() const { return script_.empty(); }
+
+  const std::vector<Frame>& snapshots() const { return snapshots_; }
+  const Frame& final_frame() const { return final_; }
+  const CellScreen& final_screen() const { return final_.screen; }
+  int bells() const { return bells_; }
+  int presents() const { return presents_; }
+  int suspends() const { return suspends_; }
+  bool shut_down() const { return shut_down_; }
+
+  void Present(const CellScreen& screen, const CursorState& cursor) override;
+  std::optional<Event> WaitEvent(int timeout_ms) override;
+  std::uint64_t NowMs() override { return now_ms_; }
+  void Sleep(int ms) override { now_ms_ += static_cast<std::uint64_t>(ms); }
+  void Bell() override { ++bells_; }
+  void Suspend() override { ++suspends_; }
+  void Resume() override {}
+  void Shutdown() override { shut_down_ = true; }
+
+ private:
+  struct Step {
+    enum Kind { Input, Pause, Mark } kind;
+    Event event;
+    int ms = 0;
+  };
+
+  std::deque<Step> script_;
+  std::vector<Frame> snapshots_;
+  Frame last_;
+  Frame final_;
+  std::uint64_t now_ms_ = 0;
+  int bells_ = 0;
+  int presents_ = 0;
+  int suspends_ = 0;
+  bool shut_down_ = false;
+};
+
+}  // namespace ui

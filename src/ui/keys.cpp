@@ -1,0 +1,16 @@
+#include "ui/keys.h"
+
+#include <cctype>
+
+namespace ui::key {
+
+int AltLetter(char letter) {
+  // Scan codes of the letter keys on the PC keyboard, a to z.
+  static constexpr int kScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+  int c = std::tolower(static_cast<unsigned char>(letter));
+  if (c < 'a' || c > 'z') return kNone;
+  return 256 + kScan[c - 'a'];
+}
+
+}  // namespace ui::key

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ui/backend.h"
+
+namespace ui {
+
+// Presents the cell screen on a real terminal through ncursesw and decodes its
+// input into the toolkit's key codes.
+class TerminalBackend : public Backend {
+ public:
+  // Takes over the terminal (alternate screen, raw modes, mouse reporting). Returns
+  // nullptr with a one-line reason when standard input or output is not a terminal
+  // or the terminal type is unknown; the terminal is then left untouched.
+  static std::unique_ptr<TerminalBackend> Open(std::string& error);
+
+  // Installs the handlers that give the terminal back on SIGTERM, SIGHUP, SIGINT,
+  // SIGQUIT (exit 128 + signal) and on crashes. Call before Open.
+  static void InstallSignalHandlers();
+};
+
+}  // namespace ui

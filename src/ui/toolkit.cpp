@@ -1,0 +1,140 @@
+#include "ui/toolkit.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ui/keys.h"
+
+namespace ui {
+namespace {
+
+struct InputState {
+  int mouse_col = 0;
+  int mouse_row = 0;
+  bool left_held = false;
+  bool have_press = false;
+  std::uint64_t last_press_ms = 0;
+  int last_press_col = 0;
+  int last_press_row = 0;
+};
+
+struct Toolkit {
+  Backend* backend = nullptr;
+  CellScreen screen;
+  CursorState cursor;
+  MousePointer pointer;
+  Sound sound;
+  InputState input;
+  StartupState startup;
+};
+
+Toolkit& State() {
+  static Toolkit toolkit;
+  return toolkit;
+}
+
+constexpr int kDoubleClickMs = 400;
+
+bool IsButtonEvent(int code) {
+  return code == key::kLeftButton || code == key::kLeftRelease || code == key::kDoubleClick;
+}
+
+int TranslateEvent(const Event& event) {
+  InputState& in = State().input;
+  if (!key::IsMouse(event.code)) return event.code;
+  in.mouse_col = event.col;
+  in.mouse_row = event.row;
+  if (event.code == key::kLeftRelease) {
+    in.left_held = false;
+    return event.code;
+  }
+  if (event.code != key::kLeftButton) return event.code;
+  in.left_held = true;
+  std::uint64_t now = NowMs();
+  bool is_double = in.have_press && now - in.last_press_ms <= kDoubleClickMs &&
+                   in.last_press_col == event.col && in.last_press_row == event.row;
+  in.have_press = !is_double;
+  in.last_press_ms = now;
+  in.last_press_col = event.col;
+  in.last_press_row = event.row;
+  return is_double ? key::kDoubleClick : key::kLeftButton;
+}
+
+int Deliver(const Event& event) {
+  int code = TranslateEvent(event);
+  if (State().sound.key_click() && (!key::IsMouse(code) || IsButtonEvent(code)))
+    State().sound.Click();
+  return code;
+}
+
+}  // namespace
+
+void SetBackend(Backend* backend) { State().backend = backend; }
+Backend& CurrentBackend() { return *State().backend; }
+bool HasBackend() { return State().backend != nullptr; }
+
+CellScreen& Screen() { return State().screen; }
+Sound& Speaker() { return State().sound; }
+
+CursorState& Cursor() { return State().cursor; }
+void SetCursorShape(CursorShape shape) { State().cursor.shape = shape; }
+void MoveCursor(int col, int row) {
+  State().cursor.col = col;
+  State().cursor.row = row;
+}
+
+MousePointer& Pointer() { return State().pointer; }
+void ShowPointer() { State().pointer.visible = true; }
+void HidePointer() { State().pointer.visible = false; }
+void MovePointer(int col, int row) {
+  State().pointer.col = col;
+  State().pointer.row = row;
+}
+
+std::uint64_t NowMs() { return HasBackend() ? CurrentBackend().NowMs() : 0; }
+void Delay(int ms) {
+  if (HasBackend() && ms > 0) CurrentBackend().Sleep(ms);
+}
+
+int ReadKey() {
+  Backend& backend = CurrentBackend();
+  for (;;) {
+    backend.Present(State().screen, State().cursor);
+    if (auto event = backend.WaitEvent(-1)) return Deliver(*event);
+  }
+}
+
+int ReadKeyWithin(int timeout_ms) {
+  Backend& backend = CurrentBackend();
+  backend.Present(State().screen, State().cursor);
+  if (auto event = backend.WaitEvent(timeout_ms)) return Deliver(*event);
+  return key::kNone;
+}
+
+int LastMouseCol() { return State().input.mouse_col; }
+int LastMouseRow() { return State().input.mouse_row; }
+bool LeftButtonHeld() { return State().input.left_held; }
+
+StartupState& Startup() { return State().startup; }
+void EnsureRows25() { State().startup.rows_checked = true; }
+void RestoreStartupMode() {
+  State().startup.restored = true;
+  State().cursor.shape = CursorShape::Underline;
+}
+
+void FatalExit(std::string_view line, int exit_code) {
+  if (HasBackend()) CurrentBackend().Shutdown();
+  std::string text(line);
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+  std::exit(exit_code);
+}
+
+void ResetToolkit() {
+  Backend* backend = State().backend;
+  State() = Toolkit{};
+  State().backend = backend;
+}
+
+}  // namespace ui

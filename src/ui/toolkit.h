@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "ui/backend.h"
+#include "ui/cell_screen.h"
+#include "ui/sound.h"
+
+// The toolkit's shared state: one screen, one cursor, one mouse pointer, one
+// speaker, one clock and one input stream for the whole program, presented and fed
+// by the backend in use.
+namespace ui {
+
+void SetBackend(Backend* backend);
+Backend& CurrentBackend();
+bool HasBackend();
+
+CellScreen& Screen();
+Sound& Speaker();
+
+// The text cursor.
+CursorState& Cursor();
+void SetCursorShape(CursorShape shape);
+void MoveCursor(int col, int row);
+
+// The mouse pointer's state as the screens set it. The terminal shows its own
+// pointer, so this is state only.
+struct MousePointer {
+  bool visible = false;
+  int col = 1;
+  int row = 1;
+};
+MousePointer& Pointer();
+void ShowPointer();
+void HidePointer();
+void MovePointer(int col, int row);
+
+// The clock: every wait goes through it, so tests can replace it.
+std::uint64_t NowMs();
+void Delay(int ms);
+
+// Presents the screen and reads the next key or mouse event (blocking). Mouse events
+// leave their cell in LastMouseCol/Row. A second left press on the same cell within
+// 400 ms comes as kDoubleClick. With the key click on, every key and button event
+// is followed by a click.
+int ReadKey();
+// Like ReadKey but gives kNone when nothing arrives within timeout_ms.
+int ReadKeyWithin(int timeout_ms);
+int LastMouseCol();
+int LastMouseRow();
+bool LeftButtonHeld();
+
+// Start-up screen state: the terminal backend keeps the user's screen and gives it
+// back at shutdown; these record the program's requests so that tests can see them.
+struct StartupState {
+  bool rows_checked = false;     // the 25-row check ran
+  bool restored = false;         // the start-up mode and cursor were set back
+};
+StartupState& Startup();
+void EnsureRows25();
+void RestoreStartupMode();
+
+// Ends the program: terminal given back first, then one line on standard error.
+[[noreturn]] void FatalExit(std::string_view line, int exit_code);
+
+// Resets all toolkit state (tests).
+void ResetToolkit();
+
+}  // namespace ui
