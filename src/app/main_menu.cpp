@@ -1,0 +1,71 @@
+#include "app/main_menu.h"
+
+#include "app/description_job.h"
+#include "config/config_screen.h"
+#include "help/instructions_viewer.h"
+#include "ui/box.h"
+#include "ui/form.h"
+#include "ui/menu.h"
+#include "ui/toolkit.h"
+
+namespace talvo {
+
+std::uint8_t MenuChoice = 0;
+
+namespace {
+
+void DrawMainScreen() {
+  ui::CellScreen& s = ui::Screen();
+  s.FillAll(178, 15);
+  ui::DrawShadowedBox(s, 22, 20, 58, 22, 30, 1);
+}
+
+void BuildMainMenu(ui::Menu& menu) {
+  ui::Look().message = 31;
+  menu.SetTopLeft(26, 11);
+  menu.AddItem(" ~S~tart Program          ", 'S', " Start TALVO Version 1.12S Program ");
+  menu.AddItem(" ~I~nstructions           ", 'I', "  Display Instructions for TALVO ");
+  menu.AddItem(" ~E~xit Program           ", 'E', " Exit TALVO Version 1.12S Program ");
+  menu.AddSeparator();
+  menu.AddItem(" ~C~onfigure Program      ", 'C', " Configure TALVO for your System ");
+  menu.SetDescriptionPosition(23, 21);
+  menu.SetColours(30, 127, 31, 26, 28);
+  menu.SetFrame(4, " Main Menu ");
+  menu.SetInitialItem(1);
+  menu.SetCloseIcon(false);
+  menu.SetAllowEsc(false);
+}
+
+void ExitSequence() {
+  ui::RestoreStartupMode();
+  ui::Screen().FillAll(' ', 7);
+  ui::MoveCursor(1, 1);
+}
+
+}  // namespace
+
+void MainMenu() {
+  DrawMainScreen();
+  ui::MovePointer(10, 10);
+  ui::Menu menu;
+  BuildMainMenu(menu);
+  MenuChoice = static_cast<std::uint8_t>(menu.Run());
+  menu.Dispose();
+}
+
+void RunMainLoop() {
+  ui::EnsureRows25();
+  MenuChoice = 0;
+  while (MenuChoice != 3) {
+    MainMenu();
+    switch (MenuChoice) {
+      case 1: RunDescriptionJob(); break;
+      case 2: InstructionsViewer(); break;
+      case 3: ExitSequence(); break;
+      case 5: ConfigScreen(); break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace talvo

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class Window;
+
+// A modal pop-up menu of items with hot letters and description lines. The window
+// is drawn when the menu runs and removed when it is disposed of (or destroyed).
+class Menu {
+ public:
+  struct Colours {
+    std::uint8_t hot_highlight = 30;
+    std::uint8_t highlight = 127;
+    std::uint8_t hot = 31;
+    std::uint8_t normal = 26;
+    std::uint8_t disabled = 28;
+    std::uint8_t frame = 23;
+    std::uint8_t title = 30;
+  };
+
+  Menu();
+  ~Menu();
+  Menu(const Menu&) = delete;
+  Menu& operator=(const Menu&) = delete;
+
+  void SetTopLeft(int col, int row);
+  // Item text with "~" around its hot letter; hot_key 0 for none.
+  void AddItem(std::string text, int hot_key, std::string description);
+  void AddSeparator();
+  void SetDescriptionPosition(int col, int row);
+  void SetColours(std::uint8_t hot_highlight, std::uint8_t highlight, std::uint8_t hot,
+                  std::uint8_t normal, std::uint8_t disabled);
+  void SetFrame(int style, std::string title);
+  void SetInitialItem(int position);
+  void SetCloseIcon(bool on) { close_icon_ = on; }
+  void SetAllowEsc(bool on) { allow_esc_ = on; }
+
+  // Runs until an item is chosen; returns its position (from 1), or 0 for Esc when
+  // allowed.
+  int Run();
+  void Dispose();
+
+  int highlighted() const { return current_; }
+
+ private:
+  struct Item {
+    std::string text;
+    int hot_key = 0;
+    std::string description;
+    bool separator = false;
+  };
+  int Width() const;
+  int Right() const { return col_ + Width() - 1; }
+  int Bottom() const { return row_ + static_cast<int>(items_.size()) + 1; }
+  bool Choosable(int position) const;
+  int Step(int from, int step) const;
+  int ItemAt(int col, int row) const;
+  int HotItem(int key) const;
+  void DrawItems();
+  void DrawItem(int position);
+  void Highlight(int position);
+  void ClearDescription();
+  void ShowDescription();
+  int TrackMouse();
+
+  std::vector<Item> items_;
+  int col_ = 1, row_ = 1;
+  int desc_col_ = 0, desc_row_ = 0;
+  Colours colours_;
+  int frame_style_ = 1;
+  std::string title_;
+  int initial_ = 1;
+  int current_ = 1;
+  int shown_description_ = 0;  // length of the description on screen
+  bool close_icon_ = true;
+  bool allow_esc_ = true;
+  std::unique_ptr<Window> window_;
+};
+
+}  // namespace ui
