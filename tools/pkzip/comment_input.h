@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "failure.h"
+
+namespace pkzip {
+
+// Reads a zip comment from `fd` up to end of file or the first Ctrl-Z, byte for byte,
+// at most 65535 bytes (the rest is left unread).
+std::variant<std::string, Failure> ReadComment(int fd);
+
+}  // namespace pkzip

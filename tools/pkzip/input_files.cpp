@@ -1,0 +1,48 @@
+#include "input_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "names.h"
+
+namespace pkzip {
+namespace {
+
+std::variant<InputFile, Failure> OpenInputFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR)
+      return Failure{kNothingToDo, "Nothing to do! File not found: " + path};
+    return Failure{kCannotOpenFile, "Can't open file " + path + " (" + std::strerror(error) + ")"};
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return Failure{kCannotOpenFile, "Can't open file " + path + " (not a regular file)"};
+  }
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) {
+    close(fd);
+    return Failure{kOutOfMemory, "Insufficient memory opening " + path};
+  }
+  return InputFile{EntryName(path), FileHandle(file), info.st_mtime};
+}
+
+}  // namespace
+
+std::variant<std::vector<InputFile>, Failure> OpenInputFiles(const std::vector<std::string>& paths) {
+  std::vector<InputFile> inputs;
+  for (const std::string& path : paths) {
+    auto opened = OpenInputFile(path);
+    if (auto* failure = std::get_if<Failure>(&opened)) return std::move(*failure);
+    inputs.push_back(std::move(std::get<InputFile>(opened)));
+  }
+  return inputs;
+}
+
+}  // namespace pkzip
