@@ -1,9 +1,74 @@
 #include "config/config_screen.h"
 
-namespace talvo {
+#include "common/short_text.h"
+#include "config/config_file.h"
+#include "os/file_system.h"
+#include "ui/box.h"
+#include "ui/fields/masked_field.h"
+#include "ui/fields/text_field.h"
+#include "ui/form.h"
+#include "ui/toolkit.h"
 
-// Filled in with the configuration screen.
-void ConfigScreen() {}
-void EnsureConfig() {}
+namespace talvo {
+namespace {
+
+constexpr int kFieldCol = 35;
+constexpr int kMessageCol = 24;
+constexpr int kMessageRow = 13;
+constexpr const char* kYesNo = "YyNn";
+
+void DrawConfigScreen() {
+  ui::CellScreen& s = ui::Screen();
+  s.FillAll(176, 15);
+  ui::DrawTitledBox(s, 15, 3, 65, 14, 27, 31, 30, 2, " Configuration Screen ");
+  ui::DrawFrame(s, 10, 19, 70, 21, 18, 1);
+  ui::DrawFilledBox(s, 10, 19, 70, 21, 18, 1);
+  s.WriteCentred(20, 31, "Press TAB to switch fields, F10 to save and ESC to quit");
+}
+
+void Describe(ui::TextField& field, const std::string& value, const char* label,
+              const char* message) {
+  field.SetValue(value);
+  field.SetLabel(label);
+  field.SetMessage(kMessageCol, kMessageRow, message);
+}
+
+}  // namespace
+
+void ConfigScreen() {
+  ui::ShowPointer();
+  LocateConfig();
+  if (!ConfigPath.empty() && os::EntryExists(ConfigPath)) LoadConfig();
+  DrawConfigScreen();
+
+  ui::TextField program_dir(kFieldCol, 5, 20, kDirCapacity);
+  ui::TextField archiver_dir(kFieldCol, 7, 20, kDirCapacity);
+  ui::MaskedField verify(kFieldCol, 9, "!", kYesNo);
+  ui::MaskedField comment(kFieldCol, 11, "!", kYesNo);
+  Describe(program_dir, ConfigEntries.ProgramDir, "TALVO Path Name",
+           "Enter TALVO.EXE Path, 40 chars Max");
+  Describe(archiver_dir, ConfigEntries.ArchiverDir, "PKZip Path Name",
+           "Enter PKZIP.EXE Path, 40 chars Max");
+  Describe(verify, ConfigEntries.VerifyDefault, "Y or N", "Enable Authenticity Verification?");
+  Describe(comment, ConfigEntries.CommentDefault, "Y or N", "Add a Default Zip Comment?");
+
+  ui::ControlKeys keys;
+  ui::Form form;
+  for (ui::FormItem* item : std::initializer_list<ui::FormItem*>{
+           &keys, &program_dir, &archiver_dir, &verify, &comment})
+    form.Add(item);
+  int result = form.Run();
+
+  AssignCut(ConfigEntries.ProgramDir, program_dir.Value(), kDirCapacity);
+  AssignCut(ConfigEntries.ArchiverDir, archiver_dir.Value(), kDirCapacity);
+  AssignCut(ConfigEntries.VerifyDefault, verify.Value(), kAnswerCapacity);
+  AssignCut(ConfigEntries.CommentDefault, comment.Value(), kAnswerCapacity);
+  if (result == ui::kFormFinished) SaveConfig();
+}
+
+void EnsureConfig() {
+  LocateConfig();
+  if (ConfigPath.empty()) ConfigScreen();
+}
 
 }  // namespace talvo

@@ -1,0 +1,72 @@
+#include "os/runtime_error.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "os/file_system.h"
+#include "os/paths.h"
+#include "ui/toolkit.h"
+
+namespace os {
+namespace {
+
+bool IsWriting(FileOp op) { return op == FileOp::Create || op == FileOp::Write || op == FileOp::Close; }
+
+const char* Verb(FileOp op) {
+  switch (op) {
+    case FileOp::Open: return "open";
+    case FileOp::Read: return "read";
+    case FileOp::Create: return "create";
+    case FileOp::Write: return "write";
+    case FileOp::Close: return "close";
+  }
+  return "use";
+}
+
+// Bytes that would reach the terminal as controls are shown as "?"; NUL never
+// passes, since the report goes out as one C string.
+std::string Printable(std::string_view text, bool to_terminal) {
+  std::string out(text);
+  for (char& c : out) {
+    auto byte = static_cast<unsigned char>(c);
+    bool control = (byte < 32 && byte != '\t' && byte != '\n') || byte == 127;
+    if (byte == 0 || (to_terminal && control)) c = '?';
+  }
+  return out;
+}
+
+}  // namespace
+
+int DosErrorNumber(int error, FileOp op, std::string_view path) {
+  switch (error) {
+    case ENOENT: return IsDirectory(DirectoryPart(path)) ? 2 : 3;
+    case ENOTDIR: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return 5;
+    case ENOSPC:
+    case EDQUOT: return 101;
+    case EIO: return IsWriting(op) ? 101 : 100;
+    default: return 5;
+  }
+}
+
+std::string RuntimeErrorLine(const FileFailure& failure, std::string_view file) {
+  return "Runtime error " + std::to_string(DosErrorNumber(failure.error, failure.op, file)) +
+         ": cannot " + Verb(failure.op) + " " + std::string(file) + " (" +
+         std::strerror(failure.error) + ")";
+}
+
+void RuntimeError(const FileFailure& failure, std::string_view file, std::string_view rescue) {
+  bool to_terminal = isatty(STDERR_FILENO) == 1;
+  std::string text = Printable(RuntimeErrorLine(failure, file), to_terminal);
+  if (!rescue.empty()) text += "\n" + Printable(rescue, to_terminal);
+  ui::FatalExit(text, DosErrorNumber(failure.error, failure.op, file));
+}
+
+}  // namespace os

@@ -1,0 +1,164 @@
+#include "os/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "os/file_system.h"
+
+namespace os {
+
+TextReader::~TextReader() {
+  if (fd_ >= 0) Files().Close(fd_);
+}
+
+bool TextReader::Fail(FileOp op) {
+  failure_ = {op, errno};
+  failed_ = true;
+  exhausted_ = true;
+  return false;
+}
+
+bool TextReader::Open(const std::string& path) {
+  fd_ = Files().Open(path.c_str(), O_RDONLY, 0);
+  return fd_ >= 0 || Fail(FileOp::Open);
+}
+
+bool TextReader::Fill() {
+  while (!exhausted_) {
+    ssize_t got = Files().Read(fd_, buffer_.data(), buffer_.size());
+    if (got > 0) {
+      pos_ = 0;
+      end_ = static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got == 0) exhausted_ = true;
+    else if (errno != EINTR) Fail(FileOp::Read);
+  }
+  return false;
+}
+
+int TextReader::Peek() {
+  if (pos_ == end_ && !Fill()) return kEndOfData;
+  return static_cast<unsigned char>(buffer_[pos_]);
+}
+
+bool TextReader::ReadLine(std::string& line, std::size_t capacity) {
+  line.clear();
+  for (int c = Peek(); c != kEndOfData && c != kCtrlZ; c = Peek()) {
+    ++pos_;
+    if (c == '\r') {
+      if (Peek() == '\n') ++pos_;
+      break;
+    }
+    if (line.size() < capacity) line.push_back(static_cast<char>(c));
+  }
+  return !failed_;
+}
+
+bool TextReader::Close() {
+  int fd = fd_;
+  fd_ = -1;
+  if (failed_) return false;
+  return fd < 0 || Files().Close(fd) == 0 || Fail(FileOp::Close);
+}
+
+namespace {
+
+// Where a save really goes: the file a symbolic link points to, when it resolves.
+std::string SaveTarget(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (!resolved) return path;
+  std::string target(resolved);
+  std::free(resolved);
+  return target;
+}
+
+std::string TempTemplate(const std::string& target) {
+  std::size_t name = target.find_last_of('/') + 1;  // 0 when there is no "/"
+  return target.substr(0, name) + "." + target.substr(name) + ".XXXXXX";
+}
+
+mode_t NewFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+std::optional<FileFailure> WriteAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    ssize_t put = Files().Write(fd, content.data(), content.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return FileFailure{FileOp::Write, errno};
+    content.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return std::nullopt;
+}
+
+// Data and close: a failing close means the data did not all arrive.
+std::optional<FileFailure> FinishFile(int fd, std::string_view content, bool sync) {
+  std::optional<FileFailure> failure = WriteAll(fd, content);
+  if (!failure && sync && Files().Sync(fd) != 0) failure = FileFailure{FileOp::Write, errno};
+  if (Files().Close(fd) != 0 && !failure) failure = FileFailure{FileOp::Write, errno};
+  return failure;
+}
+
+void SyncDirectoryOf(const std::string& target) {
+  std::size_t slash = target.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// A writable file in a directory where no new file may be made: only an
+// overwrite in place can save it.
+std::optional<FileFailure> OverwriteInPlace(const std::string& target, std::string_view content,
+                                            bool sync) {
+  int fd = Files().Open(target.c_str(), O_WRONLY | O_TRUNC, 0);
+  if (fd < 0) return FileFailure{FileOp::Create, errno};
+  return FinishFile(fd, content, sync);
+}
+
+std::optional<FileFailure> WriteNewAndRename(const std::string& target, const struct stat* old,
+                                             std::string_view content) {
+  std::string temp = TempTemplate(target);
+  int fd = Files().CreateUnique(temp);
+  if (fd < 0) {
+    int error = errno;
+    if (old && error == EACCES) return OverwriteInPlace(target, content, true);
+    return FileFailure{FileOp::Create, error};
+  }
+  ::fchmod(fd, old ? old->st_mode & 07777 : NewFileMode());
+  if (old) (void)!::fchown(fd, old->st_uid, old->st_gid);  // succeeds only where allowed
+  std::optional<FileFailure> failure = FinishFile(fd, content, true);
+  if (!failure && Files().Rename(temp.c_str(), target.c_str()) != 0)
+    failure = FileFailure{FileOp::Create, errno};
+  if (failure) Files().Remove(temp.c_str());
+  return failure;
+}
+
+}  // namespace
+
+std::optional<FileFailure> ReplaceFile(const std::string& path, std::string_view content) {
+  std::string target = SaveTarget(path);
+  struct stat old;
+  bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) return FileFailure{FileOp::Create, EISDIR};
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    return FileFailure{FileOp::Create, errno};
+  // A device or pipe of that name is written to, never replaced.
+  if (exists && !S_ISREG(old.st_mode)) return OverwriteInPlace(target, content, false);
+  std::optional<FileFailure> failure = WriteNewAndRename(target, exists ? &old : nullptr, content);
+  if (!failure) SyncDirectoryOf(target);
+  return failure;
+}
+
+}  // namespace os

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "os/runtime_error.h"
+
+namespace os {
+
+// Reads a text file line by line, through a small fixed buffer, by the DOS rules:
+// a line ends at CR, and an LF right after that CR belongs to the line end (an LF
+// anywhere else is an ordinary character); Ctrl-Z (26) ends the data and is never
+// consumed; a line keeps at most the capacity asked for and the rest of it is
+// skipped; past the end of the data every line is empty, which is no error.
+class TextReader {
+ public:
+  TextReader() = default;
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // Opens for reading only.
+  bool Open(const std::string& path);
+  bool ReadLine(std::string& line, std::size_t capacity);
+  bool Close();
+
+  // Why the last call returned false.
+  const FileFailure& failure() const { return failure_; }
+
+ private:
+  static constexpr int kEndOfData = -1;
+
+  int Peek();
+  bool Fill();
+  bool Fail(FileOp op);
+
+  int fd_ = -1;
+  std::array<char, 512> buffer_{};
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool exhausted_ = false;
+  bool failed_ = false;
+  FileFailure failure_;
+};
+
+inline constexpr char kCtrlZ = 26;
+
+// Gives the file at `path` the new content `content`, never leaving a half-written
+// file behind: the content goes into a new file in the same directory, is synced
+// and renamed over the old file, which passes on its permission bits. The old file
+// stays as it was on any failure. An existing file the user may not write, or a
+// directory of that name, fails as creating it would. A symbolic link is followed.
+std::optional<FileFailure> ReplaceFile(const std::string& path, std::string_view content);
+
+}  // namespace os
