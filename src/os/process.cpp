@@ -1,0 +1,172 @@
+#include "os/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+extern char** environ;
+
+namespace os {
+namespace {
+
+void ReportFailure(const char* what, const std::string& name, int error) {
+  WriteConsoleLine("talvo: " + std::string(what) + " " + name + ": " + std::strerror(error));
+}
+
+std::vector<char*> ArgumentVector(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// While a started program runs, Ctrl+C and Ctrl+\ on the console are meant for it:
+// like a command interpreter, the waiting program ignores them meanwhile.
+class KeyboardSignalsIgnored {
+ public:
+  KeyboardSignalsIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &saved_int_);
+    sigaction(SIGQUIT, &ignore, &saved_quit_);
+  }
+  ~KeyboardSignalsIgnored() {
+    sigaction(SIGINT, &saved_int_, nullptr);
+    sigaction(SIGQUIT, &saved_quit_, nullptr);
+  }
+  KeyboardSignalsIgnored(const KeyboardSignalsIgnored&) = delete;
+  KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
+
+ private:
+  struct sigaction saved_int_ {};
+  struct sigaction saved_quit_ {};
+};
+
+// The started program begins with every signal at its default and none blocked,
+// whatever this program ignores or blocks.
+class CleanSignalState {
+ public:
+  CleanSignalState() {
+    posix_spawnattr_init(&attr_);
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr_, &all);
+    posix_spawnattr_setsigmask(&attr_, &none);
+    posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  }
+  ~CleanSignalState() { posix_spawnattr_destroy(&attr_); }
+  CleanSignalState(const CleanSignalState&) = delete;
+  CleanSignalState& operator=(const CleanSignalState&) = delete;
+  const posix_spawnattr_t* get() const { return &attr_; }
+
+ private:
+  posix_spawnattr_t attr_;
+};
+
+class StandardInput {
+ public:
+  StandardInput() { posix_spawn_file_actions_init(&actions_); }
+  ~StandardInput() {
+    posix_spawn_file_actions_destroy(&actions_);
+    if (fd_ >= 0) close(fd_);
+  }
+  StandardInput(const StandardInput&) = delete;
+  StandardInput& operator=(const StandardInput&) = delete;
+
+  // Opens the file here, before the start, so that a missing file is told apart
+  // from a missing program.
+  bool Open(const std::string& file) {
+    fd_ = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return false;
+    posix_spawn_file_actions_adddup2(&actions_, fd_, STDIN_FILENO);
+    return true;
+  }
+  const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  int fd_ = -1;
+};
+
+void WaitForEnd(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+void SpawnStarter::Run(const std::string& program, const std::vector<std::string>& args,
+                       const std::string* stdin_file) {
+  StandardInput input;
+  if (stdin_file && !input.Open(*stdin_file)) {
+    ReportFailure("cannot open", *stdin_file, errno);
+    return;
+  }
+  std::vector<char*> argv = ArgumentVector(program, args);
+  CleanSignalState signals;
+  KeyboardSignalsIgnored ignored;
+  std::fflush(nullptr);
+  pid_t pid = 0;
+  int error = posix_spawn(&pid, program.c_str(), input.get(), signals.get(), argv.data(), environ);
+  if (error != 0) {
+    ReportFailure("cannot start", program, error);
+    return;
+  }
+  WaitForEnd(pid);
+}
+
+void RecordingStarter::Run(const std::string& program, const std::vector<std::string>& args,
+                           const std::string* stdin_file) {
+  StartedProgram run{program, args, std::nullopt};
+  if (stdin_file) run.stdin_file = *stdin_file;
+  started_.push_back(std::move(run));
+}
+
+void ClearConsole() {
+  std::fputs("\033[H\033[2J", stdout);
+  std::fflush(stdout);
+}
+
+namespace {
+
+bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
+// U+0080 to U+009F in UTF-8: C2 80 to C2 9F.
+bool IsUtf8C1(std::string_view text, std::size_t i) {
+  return static_cast<unsigned char>(text[i]) == 0xc2 && i + 1 < text.size() &&
+         static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9f;
+}
+
+std::string Printable(std::string_view text) {
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsUtf8C1(text, i)) {
+      shown.push_back('?');
+      ++i;
+    } else {
+      shown.push_back(IsControl(static_cast<unsigned char>(text[i])) ? '?' : text[i]);
+    }
+  }
+  return shown;
+}
+
+}  // namespace
+
+void WriteConsoleLine(std::string_view text) {
+  std::string line = Printable(text);
+  line.push_back('\n');
+  std::fputs(line.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace os

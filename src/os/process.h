@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace os {
+
+// Starts an outside program and waits for its end. The outcome is not reported:
+// a program that cannot be started leaves one line on the console instead, as a
+// command interpreter would.
+class ProgramStarter {
+ public:
+  virtual ~ProgramStarter() = default;
+  // `program` is a path, run as it is (no PATH search); `args` follow it as
+  // arguments 1 and up. With `stdin_file`, the program's standard input is that file.
+  virtual void Run(const std::string& program, const std::vector<std::string>& args,
+                   const std::string* stdin_file) = 0;
+};
+
+// Starts programs directly with an argument vector, never through a shell, so
+// every argument reaches the program as one argument whatever it holds.
+class SpawnStarter : public ProgramStarter {
+ public:
+  void Run(const std::string& program, const std::vector<std::string>& args,
+           const std::string* stdin_file) override;
+};
+
+// One start request as a RecordingStarter saw it.
+struct StartedProgram {
+  std::string program;
+  std::vector<std::string> args;
+  std::optional<std::string> stdin_file;
+  bool operator==(const StartedProgram&) const = default;
+};
+
+// Starts nothing; keeps every request in order (tests).
+class RecordingStarter : public ProgramStarter {
+ public:
+  void Run(const std::string& program, const std::vector<std::string>& args,
+           const std::string* stdin_file) override;
+  const std::vector<StartedProgram>& started() const { return started_; }
+
+ private:
+  std::vector<StartedProgram> started_;
+};
+
+// The console is the terminal's normal screen, used while full-screen mode is
+// suspended around started programs.
+void ClearConsole();
+// Writes `text` and a line break. Control characters are shown as "?", so a file
+// name cannot drive the terminal.
+void WriteConsoleLine(std::string_view text);
+
+}  // namespace os

@@ -1,0 +1,182 @@
+#include "os/process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/stdout_capture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::StdoutCapture;
+
+// A fresh empty directory that is also the current directory for the test's length.
+class ProcessTest : public ::testing::Test {
+ protected:
+  ProcessTest() {
+    std::string pattern = fs::temp_directory_path() / "talvo-process-XXXXXX";
+    dir_ = mkdtemp(pattern.data());
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  ~ProcessTest() override {
+    fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+
+  std::string InDir(const std::string& name) const { return (dir_ / name).string(); }
+  void WriteFile(const std::string& name, const std::string& text) const {
+    std::ofstream(InDir(name), std::ios::binary) << text;
+  }
+  std::string ReadFile(const std::string& name) const {
+    std::ifstream in(InDir(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    return names;
+  }
+
+  // Runs through the real starter and gives back what reached standard output.
+  std::string RunCaptured(const std::string& program, const std::vector<std::string>& args,
+                          const std::string* stdin_file = nullptr) {
+    StdoutCapture capture;
+    os::SpawnStarter().Run(program, args, stdin_file);
+    return capture.Take();
+  }
+
+  fs::path dir_;
+  fs::path previous_;
+};
+
+TEST_F(ProcessTest, StandardInputComesFromTheFile) {
+  WriteFile("COMMENT.DIZ", "Uploaded by the sysop\r\nsecond line\r\n");
+  std::string input = InDir("COMMENT.DIZ");
+  EXPECT_EQ(RunCaptured("/bin/cat", {}, &input), "Uploaded by the sysop\r\nsecond line\r\n");
+}
+
+TEST_F(ProcessTest, EveryArgumentArrivesWholeAndNothingElseRuns) {
+  const std::vector<std::string> args = {
+      "/files/my upload.zip", "it's \"quoted\"", "a;touch semicolon", "$(touch dollar)",
+      "`touch backtick`",     "> redirected",   "*",                 "",
+      "-z"};
+  std::vector<std::string> printf_args = {"[%s]\\n"};
+  printf_args.insert(printf_args.end(), args.begin(), args.end());
+  std::string expected;
+  for (const std::string& arg : args) expected += "[" + arg + "]\n";
+
+  EXPECT_EQ(RunCaptured("/usr/bin/printf", printf_args), expected);
+  EXPECT_TRUE(Entries().empty()) << Entries().front();
+}
+
+TEST_F(ProcessTest, ReturnsOnlyAfterTheProgramEnded) {
+  RunCaptured("/bin/sh", {"-c", "sleep 0.2; echo finished > done"});
+  EXPECT_EQ(ReadFile("done"), "finished\n");
+}
+
+TEST_F(ProcessTest, AProgramThatCannotStartLeavesOneLine) {
+  WriteFile("PKZIP.EXE", "not a program");  // no execute permission
+  struct Case {
+    std::string program;
+    std::string reason;
+  } cases[] = {
+      {InDir("missing/PKZIP.EXE"), "No such file or directory"},
+      {InDir("PKZIP.EXE"), "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunCaptured(c.program, {"-a", "x.zip"}), "talvo: cannot start " + c.program + ": " + c.reason + "\n");
+  }
+}
+
+TEST_F(ProcessTest, AMissingInputFileStartsNothing) {
+  std::string input = InDir("COMMENT.DIZ");
+  EXPECT_EQ(RunCaptured("/usr/bin/touch", {InDir("started")}, &input),
+            "talvo: cannot open " + input + ": No such file or directory\n");
+  EXPECT_TRUE(Entries().empty());
+}
+
+int interrupts = 0;
+void CountInterrupt(int) { ++interrupts; }
+
+TEST_F(ProcessTest, InterruptsWhileWaitingAreLeftToTheStartedProgram) {
+  struct sigaction count {}, previous {};
+  count.sa_handler = CountInterrupt;
+  sigaction(SIGINT, &count, &previous);
+  interrupts = 0;
+
+  RunCaptured("/bin/sh", {"-c", "kill -INT $PPID"});
+  EXPECT_EQ(interrupts, 0);
+  raise(SIGINT);
+  EXPECT_EQ(interrupts, 1);  // the handler is back after the run
+
+  sigaction(SIGINT, &previous, nullptr);
+}
+
+// Signals 1 to 31 of a /proc/<pid>/status mask line such as "SigIgn:\t0000000000001000".
+unsigned long StandardSignals(const std::string& status, const std::string& label) {
+  std::size_t at = status.find(label);
+  if (at == std::string::npos) return ~0ul;
+  return std::stoul(status.substr(at + label.size() + 1, 16), nullptr, 16) & 0x7ffffffful;
+}
+
+TEST_F(ProcessTest, TheStartedProgramBeginsWithDefaultSignals) {
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGTERM, &ignore, &previous);
+  sigset_t usr1, old_mask;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  sigprocmask(SIG_BLOCK, &usr1, &old_mask);
+
+  std::string status = RunCaptured("/bin/grep", {"-E", "^Sig(Blk|Ign):", "/proc/self/status"});
+
+  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+  sigaction(SIGTERM, &previous, nullptr);
+  // Only the standard signals count: the C library keeps two real-time ones for itself.
+  EXPECT_EQ(StandardSignals(status, "SigBlk:"), 0u) << status;
+  EXPECT_EQ(StandardSignals(status, "SigIgn:"), 0u) << status;
+}
+
+TEST(RecordingStarterTest, KeepsEveryRequestInOrder) {
+  os::RecordingStarter starter;
+  std::string input = "/pk/COMMENT.DIZ";
+  starter.Run("/pk/PKZIP.EXE", {"-a", "/f/U.ZIP", "FILE_ID.DIZ"}, nullptr);
+  starter.Run("/pk/PKZIP.EXE", {"/f/U.ZIP", "-z"}, &input);
+  std::vector<os::StartedProgram> expected = {
+      {"/pk/PKZIP.EXE", {"-a", "/f/U.ZIP", "FILE_ID.DIZ"}, std::nullopt},
+      {"/pk/PKZIP.EXE", {"/f/U.ZIP", "-z"}, "/pk/COMMENT.DIZ"},
+  };
+  EXPECT_EQ(starter.started(), expected);
+}
+
+TEST(ConsoleTest, ClearsAndWritesPrintableLines) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"/files/UPLOAD.ZIP -z < /pk/COMMENT.DIZ", "/files/UPLOAD.ZIP -z < /pk/COMMENT.DIZ"},
+      {"/f/x\033[2J\ty\x7f.zip", "/f/x?[2J?y?.zip"},
+      {"/f/\xc2\x9b" "31m.zip", "/f/?31m.zip"},      // a C1 control in UTF-8
+      {"/f/caf\xc3\xa9.zip", "/f/caf\xc3\xa9.zip"},  // other UTF-8 stays
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    StdoutCapture capture;
+    os::WriteConsoleLine(c.text);
+    EXPECT_EQ(capture.Take(), c.shown + "\n");
+  }
+  StdoutCapture capture;
+  os::ClearConsole();
+  EXPECT_EQ(capture.Take(), "\033[H\033[2J");
+}
+
+}  // namespace
