@@ -1,0 +1,222 @@
+#include "archive/run_archiver.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "archive/job_state.h"
+#include "config/config_file.h"
+#include "os/process.h"
+#include "support/headless_fixture.h"
+#include "support/stdout_capture.h"
+#include "ui/sound.h"
+#include "ui/toolkit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using os::StartedProgram;
+using testing_support::StdoutCapture;
+
+const std::string kClear = "\033[H\033[2J";
+const std::string kArchive = "/files/UPLOAD.ZIP";
+const std::vector<ui::SoundEvent> kTwoTones = {{ui::SoundEvent::Tone, 800, 150}, {ui::SoundEvent::Tone, 600, 100}};
+
+// Records the runs and marks each on the console, so that the order of runs,
+// clears and lines can be read from the console output.
+class MarkingStarter : public os::RecordingStarter {
+ public:
+  void Run(const std::string& program, const std::vector<std::string>& args,
+           const std::string* stdin_file) override {
+    os::RecordingStarter::Run(program, args, stdin_file);
+    os::WriteConsoleLine("<run>");
+  }
+};
+
+struct Options {
+  bool diz = false;
+  bool sdi = false;
+  bool verify = false;
+  bool comment = false;
+};
+
+class RunArchiverTest : public testing_support::HeadlessTest {
+ protected:
+  RunArchiverTest() { talvo::UseProgramStarter(&starter); }
+  ~RunArchiverTest() override { talvo::UseProgramStarter(nullptr); }
+
+  void Set(const Options& options, const std::string& archiver_dir, const std::string& archive = kArchive) {
+    talvo::JobCancelled = false;
+    talvo::MakeDiz = options.diz;
+    talvo::MakeSdi = options.sdi;
+    talvo::UseVerification = options.verify;
+    talvo::AddZipComment = options.comment;
+    talvo::ConfigEntries.ArchiverDir = archiver_dir;
+    talvo::ArchiveName = archive;
+  }
+
+  // Runs RunArchiver with the pointer shown and gives back the console output.
+  std::string Run() {
+    ui::ShowPointer();
+    StdoutCapture capture;
+    talvo::RunArchiver();
+    return capture.Take();
+  }
+
+  MarkingStarter starter;
+};
+
+StartedProgram AddRun(const std::string& dir, std::vector<std::string> args) {
+  return {dir + "/PKZIP.EXE", std::move(args), std::nullopt};
+}
+StartedProgram CommentStart(const std::string& dir) {
+  return {dir + "/PKZIP.EXE", {kArchive, "-z"}, dir + "/COMMENT.DIZ"};
+}
+std::string CommentLine(const std::string& dir) { return kArchive + " -z < " + dir + "/COMMENT.DIZ\n"; }
+
+TEST_F(RunArchiverTest, RunsTheSelectedStepsInOrder) {
+  struct Case {
+    const char* name;
+    Options options;
+    std::string dir;
+    std::vector<StartedProgram> started;
+    std::string console;
+  } cases[] = {
+      {"all flags", {true, true, true, true}, "/pk",
+       {AddRun("/pk", {"-a", "-!", kArchive, "FILE_ID.DIZ"}), AddRun("/pk", {"-a", "-!", kArchive, "DESC.SDI"}),
+        CommentStart("/pk")},
+       kClear + "<run>\n<run>\n" + kClear + CommentLine("/pk") + "<run>\n"},
+      {"no format, no comment", {}, "/pk", {AddRun("/pk", {"-a", kArchive, "FILE_ID.DIZ"})}, kClear + "<run>\n"},
+      {"no format, comment", {false, false, false, true}, "/pk",
+       {AddRun("/pk", {"-a", kArchive, "FILE_ID.DIZ"}), CommentStart("/pk")},
+       kClear + "<run>\n" + kClear + CommentLine("/pk") + "<run>\n"},
+      {"only DESC.SDI", {false, true, true, false}, "/pk", {AddRun("/pk", {"-a", "-!", kArchive, "DESC.SDI"})},
+       kClear + "<run>\n"},
+      {"directory ending in /", {true, false, false, true}, "/opt/pk/",
+       {AddRun("/opt/pk/", {"-a", kArchive, "FILE_ID.DIZ"}), CommentStart("/opt/pk/")},
+       kClear + "<run>\n" + kClear + kArchive + " -z < /opt/pk//COMMENT.DIZ\n<run>\n"},
+      {"empty directory", {true, false, false, true}, "",
+       {{"/PKZIP.EXE", {"-a", kArchive, "FILE_ID.DIZ"}, std::nullopt}, {"/PKZIP.EXE", {kArchive, "-z"}, "/COMMENT.DIZ"}},
+       kClear + "<run>\n" + kClear + kArchive + " -z < /COMMENT.DIZ\n<run>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::ResetToolkit();
+    starter = MarkingStarter();
+    int suspends = backend.suspends();
+    Set(c.options, c.dir);
+
+    EXPECT_EQ(Run(), c.console);
+    EXPECT_EQ(starter.started(), c.started);
+    EXPECT_EQ(backend.suspends(), suspends + 1);
+    EXPECT_FALSE(ui::Pointer().visible);
+    EXPECT_EQ(ui::Speaker().log(), c.options.comment ? kTwoTones : std::vector<ui::SoundEvent>{});
+  }
+}
+
+TEST_F(RunArchiverTest, ACancelledJobDoesNothing) {
+  Set({true, true, true, true}, "/pk");
+  talvo::JobCancelled = true;
+  EXPECT_EQ(Run(), "");
+  EXPECT_TRUE(starter.started().empty());
+  EXPECT_EQ(backend.suspends(), 0);
+  EXPECT_TRUE(ui::Pointer().visible);
+  EXPECT_TRUE(ui::Speaker().log().empty());
+}
+
+TEST_F(RunArchiverTest, ParameterTexts) {
+  Set({true, true, true, true}, "/pk");
+  EXPECT_EQ(talvo::VerifySwitch(), "-! ");
+  EXPECT_EQ(talvo::ArchiverPath(), "/pk/PKZIP.EXE");
+  EXPECT_EQ(talvo::AddFileRun("FILE_ID.DIZ").params, "-a -! /files/UPLOAD.ZIP FILE_ID.DIZ");
+  EXPECT_EQ(talvo::AddFileRun("DESC.SDI").params, "-a -! /files/UPLOAD.ZIP DESC.SDI");
+  EXPECT_EQ(talvo::CommentRun().params, "/files/UPLOAD.ZIP -z < /pk/COMMENT.DIZ");
+
+  talvo::UseVerification = false;
+  EXPECT_EQ(talvo::VerifySwitch(), "");
+  EXPECT_EQ(talvo::AddFileRun("FILE_ID.DIZ").params, "-a /files/UPLOAD.ZIP FILE_ID.DIZ");
+}
+
+TEST_F(RunArchiverTest, LongTextsAreCutButArgumentsAreNot) {
+  const std::string archive = "/" + std::string(250, 'd') + "/UPLOAD.ZIP";
+  Set({true, false, true, true}, "/pk", archive);
+
+  talvo::ArchiverRun add = talvo::AddFileRun("FILE_ID.DIZ");
+  EXPECT_EQ(add.params, ("-a -! " + archive).substr(0, 255));
+  EXPECT_EQ(add.args, (std::vector<std::string>{"-a", "-!", archive, "FILE_ID.DIZ"}));
+
+  talvo::ArchiverRun comment = talvo::CommentRun();
+  EXPECT_EQ(comment.params, archive.substr(0, 255));
+  EXPECT_EQ(comment.args, (std::vector<std::string>{archive, "-z"}));
+  EXPECT_EQ(comment.stdin_file, "/pk/COMMENT.DIZ");
+}
+
+// The real starter with a stand-in PKZIP.EXE that shows what reached it.
+class RealArchiverTest : public testing_support::HeadlessTest {
+ protected:
+  RealArchiverTest() {
+    std::string pattern = fs::temp_directory_path() / "talvo-archiver-XXXXXX";
+    dir_ = mkdtemp(pattern.data());
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  ~RealArchiverTest() override {
+    fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+
+  std::string Run() {
+    StdoutCapture capture;
+    talvo::RunArchiver();
+    return capture.Take();
+  }
+
+  fs::path dir_;
+  fs::path previous_;
+};
+
+TEST_F(RealArchiverTest, TheArchiverGetsEachPieceAsOneArgument) {
+  fs::create_directory(dir_ / "pk");
+  std::ofstream(dir_ / "pk" / "PKZIP.EXE") << "#!/bin/sh\nprintf '[%s]' \"$@\"\necho\nexec cat\n";
+  fs::permissions(dir_ / "pk" / "PKZIP.EXE", fs::perms::owner_all);
+  std::ofstream(dir_ / "pk" / "COMMENT.DIZ") << "Uploaded here\n";
+  const std::string archive = (dir_ / "my $(touch x); upload.zip").string();
+  talvo::JobCancelled = false;
+  talvo::MakeDiz = true;
+  talvo::MakeSdi = false;
+  talvo::UseVerification = true;
+  talvo::AddZipComment = true;
+  talvo::ConfigEntries.ArchiverDir = (dir_ / "pk").string();
+  talvo::ArchiveName = archive;
+
+  const std::string comment_file = (dir_ / "pk" / "COMMENT.DIZ").string();
+  EXPECT_EQ(Run(), kClear + "[-a][-!][" + archive + "][FILE_ID.DIZ]\n" + kClear + archive + " -z < " +
+                       comment_file + "\n[" + archive + "][-z]\nUploaded here\n");
+  EXPECT_FALSE(fs::exists(dir_ / "x"));
+  EXPECT_EQ(ui::Speaker().log(), kTwoTones);
+}
+
+TEST_F(RealArchiverTest, RunsThatCannotStartLeaveOneLineEachAndTheBeepStillSounds) {
+  const std::string pk = (dir_ / "missing").string();
+  talvo::JobCancelled = false;
+  talvo::MakeDiz = true;
+  talvo::MakeSdi = true;
+  talvo::UseVerification = false;
+  talvo::AddZipComment = true;
+  talvo::ConfigEntries.ArchiverDir = pk;
+  talvo::ArchiveName = kArchive;
+
+  const std::string cannot_start = "talvo: cannot start " + pk + "/PKZIP.EXE: No such file or directory\n";
+  EXPECT_EQ(Run(), kClear + cannot_start + cannot_start + kClear + CommentLine(pk) + "talvo: cannot open " + pk +
+                       "/COMMENT.DIZ: No such file or directory\n");
+  EXPECT_EQ(ui::Speaker().log(), kTwoTones);
+  EXPECT_EQ(backend.suspends(), 1);
+}
+
+}  // namespace
