@@ -1,20 +1,16 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
+#include <cstddef>
 #include <string_view>
 
 namespace pkzip {
 
-constexpr std::size_t kEndRecordSize = 22;          // without the comment
-constexpr std::size_t kCommentLengthOffset = 20;    // 16-bit little-endian
+constexpr std::size_t kEndRecordSize = 22;        // end-of-central-directory record, comment excluded
+constexpr std::size_t kCommentLengthOffset = 20;  // 16-bit little-endian, the comment follows
 constexpr std::size_t kMaxCommentLength = 65535;
 
-// Finds the end-of-central-directory record in the last bytes of an archive (`tail`
-// holds the file's final bytes, starting at file offset `tail_start`). Searching backwards, the record taken is the first
-// whose comment length reaches exactly to the end of the file and whose central
-// directory lies before it, so a "PK\5\6" inside a comment is not mistaken for it.
-// Returns the record's offset within `tail`.
-std::optional<std::size_t> FindEndRecord(std::string_view tail, std::uint64_t tail_start);
+// Whether `record` (kEndRecordSize bytes) is an end-of-central-directory record that
+// announces a comment of `comment_length` bytes.
+bool IsEndRecord(std::string_view record, std::size_t comment_length);
 
 }  // namespace pkzip

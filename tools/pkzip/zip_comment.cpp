@@ -53,19 +53,27 @@ class NewFile {
 
 struct Archive {
   struct stat info {};
+  std::size_t comment_length = 0;   // of the comment it has now
   std::uint64_t record_offset = 0;  // of the end-of-central-directory record
 };
 
-MaybeFailure CheckArchive(const std::string& archive, struct stat& info) {
-  if (stat(archive.c_str(), &info) != 0) {
+// libzip has to accept the archive, and its reading of the end record (which weighs
+// every "PK\5\6" against the central directory, so one inside a comment cannot
+// mislead it) gives the length of the present comment.
+MaybeFailure CheckArchive(const std::string& archive, Archive& found) {
+  if (stat(archive.c_str(), &found.info) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return Failure{kZipNotFound, "Zip file not found: " + archive};
     return Failure{kCannotOpenFile, "Can't open " + archive + Reason(errno)};
   }
-  if (!S_ISREG(info.st_mode)) return Failure{kDamagedZip, archive + " is not a zip file"};
+  if (!S_ISREG(found.info.st_mode)) return Failure{kDamagedZip, archive + " is not a zip file"};
   if (MaybeFailure failure = CheckArchiveWritable(archive, true)) return failure;
-  auto zip = OpenArchive(archive, ZIP_RDONLY | ZIP_CHECKCONS);
-  if (auto* failure = std::get_if<Failure>(&zip)) return *failure;
-  zip_discard(std::get<zip_t*>(zip));
+  auto opened = OpenArchive(archive, ZIP_RDONLY | ZIP_CHECKCONS);
+  if (auto* failure = std::get_if<Failure>(&opened)) return *failure;
+  zip_t* zip = std::get<zip_t*>(opened);
+  int length = 0;
+  zip_get_archive_comment(zip, &length, ZIP_FL_ENC_RAW);
+  found.comment_length = static_cast<std::size_t>(length);
+  zip_discard(zip);
   return std::nullopt;
 }
 
@@ -81,14 +89,16 @@ MaybeFailure ReadExactly(int fd, std::uint64_t offset, std::size_t length, std::
   return std::nullopt;
 }
 
+// The record stands right before the comment, which ends the file.
 MaybeFailure LocateEndRecord(int fd, const std::string& archive, Archive& found) {
+  const Failure damaged{kDamagedZip, archive + " is damaged: its end of central directory is not where expected"};
   const auto size = static_cast<std::uint64_t>(found.info.st_size);
-  const std::uint64_t tail_start = size - std::min<std::uint64_t>(size, kEndRecordSize + kMaxCommentLength);
-  std::string tail;
-  if (MaybeFailure failure = ReadExactly(fd, tail_start, size - tail_start, tail, archive)) return failure;
-  const auto at = FindEndRecord(tail, tail_start);
-  if (!at) return Failure{kDamagedZip, archive + " is damaged: no end of central directory found"};
-  found.record_offset = tail_start + *at;
+  if (size < kEndRecordSize + found.comment_length) return damaged;
+  const std::uint64_t offset = size - kEndRecordSize - found.comment_length;
+  std::string record;
+  if (MaybeFailure failure = ReadExactly(fd, offset, kEndRecordSize, record, archive)) return failure;
+  if (!IsEndRecord(record, found.comment_length)) return damaged;
+  found.record_offset = offset;
   return std::nullopt;
 }
 
@@ -147,7 +157,7 @@ MaybeFailure ReplaceArchive(int from, const Archive& old, const std::string& com
 
 MaybeFailure SetArchiveComment(const std::string& archive) {
   Archive old;
-  if (MaybeFailure failure = CheckArchive(archive, old.info)) return failure;
+  if (MaybeFailure failure = CheckArchive(archive, old)) return failure;
   Descriptor from(open(archive.c_str(), O_RDONLY | O_CLOEXEC));
   if (from.get() < 0) return Failure{kCannotOpenFile, "Can't open " + archive + Reason(errno)};
   if (fstat(from.get(), &old.info) != 0) return Failure{kCannotOpenFile, "Can't open " + archive + Reason(errno)};

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "pkzip/pkzip_fixture.h"
+
+namespace pkzip_test {
+namespace {
+
+// Each case runs in a directory holding OLD.ZIP (made by zip, about 200 KB), a damaged and a
+// fake archive and the input files; whatever fails, every file there stays byte for byte
+// as it was and nothing is left behind.
+struct ErrorCase {
+  const char* name;
+  std::vector<std::string> args;
+  int errorlevel;
+  void (*prepare)(const PkzipTest&, ChildOptions&);
+};
+
+void PrintTo(const ErrorCase& error_case, std::ostream* out) { *out << error_case.name; }
+
+constexpr long kSmallFileLimit = 64 * 1024;
+
+std::string Incompressible(std::size_t size) {
+  std::mt19937 random(42);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  return bytes;
+}
+
+std::string ExpectedPrefix(int errorlevel) {
+  return std::string("PKZIP: (") + (errorlevel == 12 ? "W" : "E") + std::to_string(errorlevel) + ") ";
+}
+
+class pkzip_errorlevel : public PkzipTest, public testing::WithParamInterface<ErrorCase> {
+ protected:
+  void SetUp() override {
+    PkzipTest::SetUp();
+    WriteFile("readme.txt", "read me\n");
+    WriteFile("big.bin", Incompressible(200 * 1024));
+    MakeZip("OLD.ZIP", {"readme.txt", "big.bin"});
+    WriteFile("DAMAGED.ZIP", ReadFile("OLD.ZIP").substr(0, 1000));
+    WriteFile("FAKE.ZIP", "This is no zip file.\r\n");
+    WriteFile("FILE_ID.DIZ", "description\r\n");
+  }
+};
+
+void AsNobodyInOpenDirectory(const PkzipTest& test, ChildOptions& options) {
+  test.Chmod(".", 0777);
+  options.as_nobody = true;
+}
+
+const ErrorCase kCases[] = {
+    {"MissingInput", {"-a", "OLD.ZIP", "NONE.DIZ"}, 12, nullptr},
+    {"OneOfTwoInputsMissing", {"-a", "OLD.ZIP", "FILE_ID.DIZ", "NONE.DIZ"}, 12, nullptr},
+    {"NoInputNamed", {"-a", "OLD.ZIP"}, 12, nullptr},
+    {"CommentOnMissingArchive", {"NONE.ZIP", "-z"}, 13, nullptr},
+    {"UnknownOption", {"-a", "-q", "OLD.ZIP", "FILE_ID.DIZ"}, 16, nullptr},
+    {"LoneDash", {"-a", "-", "OLD.ZIP", "FILE_ID.DIZ"}, 16, nullptr},
+    {"NoArchiveNamed", {"-a"}, 16, nullptr},
+    {"NeitherAddNorComment", {"OLD.ZIP", "FILE_ID.DIZ"}, 16, nullptr},
+    {"CommentWithFiles", {"-z", "OLD.ZIP", "FILE_ID.DIZ"}, 16, nullptr},
+    {"AddToFakeArchive", {"-a", "FAKE.ZIP", "FILE_ID.DIZ"}, 3, nullptr},
+    {"AddToDamagedArchive", {"-a", "DAMAGED.ZIP", "FILE_ID.DIZ"}, 3, nullptr},
+    {"CommentOnDamagedArchive", {"DAMAGED.ZIP", "-z"}, 3, nullptr},
+    {"AddToReadOnlyArchive", {"-a", "OLD.ZIP", "FILE_ID.DIZ"}, 15,
+     [](const PkzipTest& test, ChildOptions& options) {
+       test.Chmod("OLD.ZIP", 0444);
+       AsNobodyInOpenDirectory(test, options);
+     }},
+    {"CommentOnReadOnlyArchive", {"OLD.ZIP", "-z"}, 15,
+     [](const PkzipTest& test, ChildOptions& options) {
+       test.Chmod("OLD.ZIP", 0444);
+       AsNobodyInOpenDirectory(test, options);
+     }},
+    {"NewArchiveInReadOnlyDirectory", {"-a", "NEW.ZIP", "FILE_ID.DIZ"}, 15,
+     [](const PkzipTest&, ChildOptions& options) { options.as_nobody = true; }},
+    {"UnreadableInput", {"-a", "OLD.ZIP", "FILE_ID.DIZ"}, 18,
+     [](const PkzipTest& test, ChildOptions& options) {
+       test.Chmod("OLD.ZIP", 0666);
+       test.Chmod("FILE_ID.DIZ", 0);
+       AsNobodyInOpenDirectory(test, options);
+     }},
+    {"DiskFullUpdating", {"-a", "OLD.ZIP", "FILE_ID.DIZ"}, 14,
+     [](const PkzipTest&, ChildOptions& options) { options.file_size_limit = kSmallFileLimit; }},
+    {"DiskFullCreating", {"-a", "NEW.ZIP", "big.bin"}, 14,
+     [](const PkzipTest&, ChildOptions& options) { options.file_size_limit = kSmallFileLimit; }},
+    {"DiskFullCommenting", {"OLD.ZIP", "-z"}, 14,
+     [](const PkzipTest&, ChildOptions& options) { options.file_size_limit = kSmallFileLimit; }},
+};
+
+TEST_P(pkzip_errorlevel, ExitsWithErrorlevelAndLeavesFilesAlone) {
+  ChildOptions options = WithInput("new comment\r\n");
+  if (GetParam().prepare != nullptr) GetParam().prepare(*this, options);
+  const auto before = Snapshot();
+
+  const ChildResult run = Pkzip(GetParam().args, options);
+
+  EXPECT_EQ(run.exit_code, GetParam().errorlevel) << run.output;
+  EXPECT_NE(run.output.find(ExpectedPrefix(GetParam().errorlevel)), std::string::npos) << run.output;
+  EXPECT_EQ(Snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, pkzip_errorlevel, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace pkzip_test

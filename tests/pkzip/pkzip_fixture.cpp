@@ -1,0 +1,145 @@
+#include "pkzip/pkzip_fixture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace pkzip_test {
+namespace {
+
+bool IsDashLine(const std::string& line) { return line.starts_with("---------"); }
+
+}  // namespace
+
+void PkzipTest::SetUp() {
+  std::string pattern = std::filesystem::temp_directory_path().string() + "/pkzip_test_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  dir_ = pattern;
+  Chmod(".", 0755);
+}
+
+void PkzipTest::TearDown() {
+  if (dir_.empty()) return;
+  Chmod(".", 0700);
+  std::filesystem::remove_all(dir_);
+}
+
+void PkzipTest::WriteFile(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
+  out << bytes;
+  ASSERT_TRUE(out.good()) << name;
+}
+
+std::string PkzipTest::ReadFile(const std::string& name) const {
+  std::ifstream in(Path(name), std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string PkzipTest::SetMtime(const std::string& name, int year, int month, int day, int hour, int minute) const {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_isdst = -1;
+  const timespec times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
+  EXPECT_EQ(utimensat(AT_FDCWD, Path(name).c_str(), times, 0), 0) << name;
+  char shown[32];
+  std::strftime(shown, sizeof shown, "%Y-%m-%d %H:%M", &local);
+  return shown;
+}
+
+void PkzipTest::Chmod(const std::string& name, unsigned mode) const {
+  ASSERT_EQ(chmod(Path(name).c_str(), static_cast<mode_t>(mode)), 0) << name;
+}
+
+ChildResult PkzipTest::Pkzip(const std::vector<std::string>& args, ChildOptions options) const {
+  std::vector<std::string> argv{PKZIP_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  if (options.cwd.empty()) options.cwd = dir_;
+  return RunChild(argv, options);
+}
+
+ChildResult PkzipTest::Tool(const std::vector<std::string>& argv) const {
+  ChildOptions options;
+  options.cwd = dir_;
+  return RunChild(argv, options);
+}
+
+void PkzipTest::MakeZip(const std::string& archive, const std::vector<std::string>& files) const {
+  std::vector<std::string> argv{"zip", "-q", archive};
+  argv.insert(argv.end(), files.begin(), files.end());
+  const ChildResult zip = Tool(argv);
+  ASSERT_EQ(zip.exit_code, 0) << zip.output;
+}
+
+std::map<std::string, std::string> PkzipTest::Listing(const std::string& archive) const {
+  const ChildResult unzip = Tool({"unzip", "-l", archive});
+  EXPECT_EQ(unzip.exit_code, 0) << unzip.output;
+  std::map<std::string, std::string> entries;
+  std::istringstream lines(unzip.output);
+  int dash_lines = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (IsDashLine(line)) {
+      ++dash_lines;
+    } else if (dash_lines == 1) {
+      std::istringstream fields(line);
+      std::string length, date, time;
+      fields >> length >> date >> time;
+      std::string name;
+      std::getline(fields >> std::ws, name);
+      entries[name] = date + " " + time;
+    }
+  }
+  return entries;
+}
+
+void PkzipTest::ExpectTestsOk(const std::string& archive) const {
+  const ChildResult unzip = Tool({"unzip", "-t", archive});
+  EXPECT_EQ(unzip.exit_code, 0) << unzip.output;
+  EXPECT_NE(unzip.output.find("No errors detected"), std::string::npos) << unzip.output;
+}
+
+void PkzipTest::ExpectAddedEntry(const std::string& archive, const std::string& name,
+                                 const std::string& content) const {
+  const ChildResult unzip = Tool({"unzip", "-p", archive, name});
+  EXPECT_EQ(unzip.exit_code, 0) << name;
+  EXPECT_EQ(unzip.output, content) << name;
+  const ChildResult zipinfo = Tool({"zipinfo", "-v", archive, name});
+  EXPECT_EQ(zipinfo.exit_code, 0) << zipinfo.output;
+  EXPECT_NE(zipinfo.output.find("operating system of origin:      MS-DOS"), std::string::npos) << zipinfo.output;
+  EXPECT_NE(zipinfo.output.find("MS-DOS file attributes (20 hex):                arc"), std::string::npos)
+      << zipinfo.output;
+}
+
+void PkzipTest::ExpectComment(const std::string& archive, const std::string& comment) const {
+  const std::string bytes = ReadFile(archive);
+  ASSERT_GE(bytes.size(), 22 + comment.size());
+  const std::string record = bytes.substr(bytes.size() - 22 - comment.size(), 22);
+  EXPECT_EQ(record.substr(0, 4), std::string("PK\x05\x06", 4));
+  const std::size_t length = static_cast<unsigned char>(record[20]) | static_cast<unsigned char>(record[21]) << 8;
+  EXPECT_EQ(length, comment.size());
+  EXPECT_EQ(bytes.substr(bytes.size() - comment.size()), comment);
+  const ChildResult zipinfo = Tool({"zipinfo", "-v", archive});
+  const std::string told = comment.empty() ? "There is no zipfile comment."
+      : "The zipfile comment is " + std::to_string(comment.size()) + " bytes long";
+  EXPECT_NE(zipinfo.output.find(told), std::string::npos) << zipinfo.output.substr(0, 300);
+}
+
+std::map<std::string, std::string> PkzipTest::Snapshot() const {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    const std::string name = entry.path().filename().string();
+    files[name] = ReadFile(name);
+  }
+  return files;
+}
+
+}  // namespace pkzip_test

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pkzip/child_process.h"
+
+namespace pkzip_test {
+
+// A temporary directory (open to uid 65534) with helpers to run PKZIP.EXE and Info-ZIP's
+// tools in it and to look at the archives they leave.
+class PkzipTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+ public:
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  const std::string& dir() const { return dir_; }
+  void WriteFile(const std::string& name, const std::string& bytes) const;
+  std::string ReadFile(const std::string& name) const;
+  // Sets a file's modification time from local time; returns it as unzip -l shows it.
+  std::string SetMtime(const std::string& name, int year, int month, int day, int hour, int minute) const;
+  void Chmod(const std::string& name, unsigned mode) const;
+
+  ChildResult Pkzip(const std::vector<std::string>& args, ChildOptions options = {}) const;
+  ChildResult Tool(const std::vector<std::string>& argv) const;  // zip, unzip, zipinfo
+  void MakeZip(const std::string& archive, const std::vector<std::string>& files) const;
+
+  // name -> "YYYY-MM-DD HH:MM", from unzip -l.
+  std::map<std::string, std::string> Listing(const std::string& archive) const;
+  // unzip -t passes.
+  void ExpectTestsOk(const std::string& archive) const;
+  // unzip -p gives `content`; zipinfo -v shows an MS-DOS entry with the archive attribute.
+  void ExpectAddedEntry(const std::string& archive, const std::string& name, const std::string& content) const;
+  // The archive's last bytes are an end record announcing `comment`, then `comment`.
+  void ExpectComment(const std::string& archive, const std::string& comment) const;
+  // Every file in the directory, name -> bytes.
+  std::map<std::string, std::string> Snapshot() const;
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace pkzip_test
