@@ -44,6 +44,7 @@ class HeadlessBackend : public Backend {
   int bells() const { return bells_; }
   int presents() const { return presents_; }
   int suspends() const { return suspends_; }
+  int resumes() const { return resumes_; }
   bool shut_down() const { return shut_down_; }
 
   void Present(const CellScreen& screen, const CursorState& cursor) override;
@@ -52,7 +53,7 @@ class HeadlessBackend : public Backend {
   void Sleep(int ms) override { now_ms_ += static_cast<std::uint64_t>(ms); }
   void Bell() override { ++bells_; }
   void Suspend() override { ++suspends_; }
-  void Resume() override {}
+  void Resume() override { ++resumes_; }
   void Shutdown() override { shut_down_ = true; }
 
  private:
@@ -70,6 +71,7 @@ class HeadlessBackend : public Backend {
   int bells_ = 0;
   int presents_ = 0;
   int suspends_ = 0;
+  int resumes_ = 0;
   bool shut_down_ = false;
 };
 
