@@ -12,7 +12,8 @@
 namespace os {
 namespace {
 
-bool IsWriting(FileOp op) { return op == FileOp::Create || op == FileOp::Write || op == FileOp::Close; }
+// A writer reports a failing close as a write: its data did not all arrive.
+bool IsWriting(FileOp op) { return op == FileOp::Create || op == FileOp::Write; }
 
 const char* Verb(FileOp op) {
   switch (op) {

@@ -6,6 +6,7 @@
 namespace os {
 
 // What the program was doing with a file when it failed.
+// Close is a reader's close; a writer's failing close counts as Write.
 enum class FileOp { Open, Read, Create, Write, Close };
 
 // A failed file operation and the errno it left.

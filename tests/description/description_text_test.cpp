@@ -1,0 +1,229 @@
+#include "description/description_text.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "archive/job_state.h"
+#include "os/failing_files.h"
+#include "os/scratch_dir.h"
+#include "os/unprivileged.h"
+
+namespace {
+
+using talvo::DescriptionText;
+using testing_support::Listing;
+using testing_support::MakeDir;
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
+
+using Lines = std::vector<std::string>;
+
+Lines Description() { return Lines(DescriptionText.begin(), DescriptionText.end()); }
+
+void SetDescription(const Lines& lines) {
+  for (std::size_t i = 0; i < DescriptionText.size(); ++i)
+    DescriptionText[i] = i < lines.size() ? lines[i] : "";
+}
+
+// Ten lines: the given ones, then empty lines.
+Lines Padded(Lines lines) {
+  lines.resize(talvo::kDescriptionLines);
+  return lines;
+}
+
+class DescriptionTextTest : public ::testing::Test {
+ protected:
+  DescriptionTextTest() {
+    SetDescription({});
+    talvo::JobCancelled = false;
+    talvo::MakeDiz = false;
+    talvo::MakeSdi = false;
+  }
+  testing_support::ScratchDir dir;
+};
+
+TEST_F(DescriptionTextTest, PresetPutsThePromptIntoLineOneOnly) {
+  SetDescription({"old 1", "old 2", "", "old 4"});
+  talvo::PresetDescription();
+  EXPECT_EQ(Description(), Padded({"Compose your FILE_ID.DIZ/DESC.SDI text here.", "old 2", "", "old 4"}));
+}
+
+TEST_F(DescriptionTextTest, LoadReplacesAllTenLinesByTheTextRules) {
+  const std::string line60 = std::string(45, 'a') + std::string(15, 'b');
+  Lines twelve;
+  std::string twelve_bytes;
+  for (int i = 1; i <= 12; ++i) twelve_bytes += "line " + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 10; ++i) twelve.push_back("line " + std::to_string(i));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"three lines", "one\r\ntwo\r\nthree\r\n", Padded({"one", "two", "three"})},
+      {"twelve lines", twelve_bytes, twelve},
+      {"a 60-character line", line60 + "\r\nnext\r\n", Padded({line60.substr(0, 45), "next"})},
+      {"first line empty", "\r\nsecond\r\n", Padded({"", "second"})},
+      {"Ctrl-Z after the second line", "one\r\ntwo\r\n\x1athree\r\nfour\r\n", Padded({"one", "two"})},
+      {"LF-only ends", "short\nlines\n", Padded({"short\nlines\n"})},
+      {"LF-only, longer than a line", std::string(40, 'x') + "\nyyyyyyyyyy\n",
+       Padded({std::string(40, 'x') + "\nyyyy"})},
+      {"tabs, controls and high bytes kept", "\tA\x01\x82\xdb\r\n", Padded({"\tA\x01\x82\xdb"})},
+      {"empty file", "", Padded({})},
+  };
+  for (const Case& c : cases) {
+    WriteBytes("FILE_ID.DIZ", c.bytes);
+    SetDescription({"prompt", "old 2", "old 3"});
+    talvo::LoadExistingDescription();
+    EXPECT_EQ(Description(), c.lines) << c.name;
+  }
+}
+
+TEST_F(DescriptionTextTest, LoadTakesFileIdDizFirstThenDescSdiElseNothing) {
+  struct Case {
+    const char* name;
+    const char* diz;
+    const char* sdi;
+    Lines lines;
+  } cases[] = {
+      {"neither", nullptr, nullptr, Padded({"prompt", "kept"})},
+      {"both", "from diz\r\n", "from sdi\r\n", Padded({"from diz"})},
+      {"only DESC.SDI", nullptr, "from sdi\r\n", Padded({"from sdi"})},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove("FILE_ID.DIZ");
+    std::filesystem::remove("DESC.SDI");
+    if (c.diz) WriteBytes("FILE_ID.DIZ", c.diz);
+    if (c.sdi) WriteBytes("DESC.SDI", c.sdi);
+    SetDescription({"prompt", "kept"});
+    talvo::LoadExistingDescription();
+    EXPECT_EQ(Description(), c.lines) << c.name;
+  }
+}
+
+TEST_F(DescriptionTextTest, ReadOnlyFileIsFoundAndRead) {
+  WriteBytes("FILE_ID.DIZ", "read only\r\n");
+  ::chmod("FILE_ID.DIZ", 0444);
+  int result = testing_support::RunUnprivileged([] {
+    talvo::LoadExistingDescription();
+    return DescriptionText[0] == "read only" ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(DescriptionTextTest, WritesNonEmptyLinesEachWithCrLf) {
+  struct Case {
+    const char* name;
+    Lines lines;
+    std::string bytes;
+  } cases[] = {
+      {"sparse lines", {"A", "", "B"}, "A\r\nB\r\n"},
+      {"all empty", {}, ""},
+      {"trailing spaces kept", {std::string(40, 'x') + "     "}, std::string(40, 'x') + "     \r\n"},
+      {"raw bytes", {"\t\x82\xdb"}, "\t\x82\xdb\r\n"},
+      {"last line only", Padded({"", "", "", "", "", "", "", "", "", "ten"}), "ten\r\n"},
+  };
+  for (const Case& c : cases) {
+    SetDescription(c.lines);
+    talvo::WriteDescriptionFile("FILE_ID.DIZ");
+    EXPECT_EQ(ReadBytes("FILE_ID.DIZ"), c.bytes) << c.name;
+  }
+}
+
+TEST_F(DescriptionTextTest, SavingOverALongerFileLeavesOnlyTheNewLines) {
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += "old line\r\n";
+  WriteBytes("FILE_ID.DIZ", ten);
+  SetDescription({"new 1", "new 2"});
+  talvo::WriteDescriptionFile("FILE_ID.DIZ");
+  EXPECT_EQ(ReadBytes("FILE_ID.DIZ"), "new 1\r\nnew 2\r\n");
+  EXPECT_EQ(Listing("."), Lines{"FILE_ID.DIZ"});
+}
+
+TEST_F(DescriptionTextTest, SaveWritesTheChosenFormats) {
+  struct Case {
+    bool cancelled, diz, sdi;
+    Lines files;
+  } cases[] = {
+      {true, true, true, {}},
+      {false, false, false, {"FILE_ID.DIZ"}},
+      {false, true, false, {"FILE_ID.DIZ"}},
+      {false, false, true, {"DESC.SDI"}},
+      {false, true, true, {"DESC.SDI", "FILE_ID.DIZ"}},
+  };
+  SetDescription({"A", "", "B"});
+  for (const Case& c : cases) {
+    std::filesystem::remove("FILE_ID.DIZ");
+    std::filesystem::remove("DESC.SDI");
+    talvo::JobCancelled = c.cancelled;
+    talvo::MakeDiz = c.diz;
+    talvo::MakeSdi = c.sdi;
+    talvo::SaveDescription();
+    EXPECT_EQ(Listing("."), c.files) << c.cancelled << c.diz << c.sdi;
+    for (const std::string& file : c.files) EXPECT_EQ(ReadBytes(file), "A\r\nB\r\n");
+  }
+}
+
+using DescriptionTextDeathTest = DescriptionTextTest;
+
+TEST_F(DescriptionTextDeathTest, DirectoryNamedFileIdDizCountsAndCannotBeRead) {
+  MakeDir("FILE_ID.DIZ");
+  WriteBytes("DESC.SDI", "not read\r\n");
+  EXPECT_EXIT(talvo::LoadExistingDescription(), ::testing::ExitedWithCode(5),
+              "^Runtime error 5: cannot read FILE_ID\\.DIZ \\(Is a directory\\)\n$");
+}
+
+TEST_F(DescriptionTextDeathTest, UnreadableFileEndsTheProgram) {
+  WriteBytes("FILE_ID.DIZ", "secret\r\n");
+  ::chmod("FILE_ID.DIZ", 0);
+  EXPECT_EXIT(
+      {
+        testing_support::DropPrivileges();
+        talvo::LoadExistingDescription();
+      },
+      ::testing::ExitedWithCode(5), "^Runtime error 5: cannot open FILE_ID\\.DIZ \\(Permission denied\\)\n$");
+}
+
+TEST_F(DescriptionTextDeathTest, WriteFailuresReportThenRescueTheLines) {
+  MakeDir("dir");
+  MakeDir("dir/FILE_ID.DIZ");
+  MakeDir("ro");
+  WriteBytes("ro/FILE_ID.DIZ", "old\r\n");
+  ::chmod("ro/FILE_ID.DIZ", 0444);
+  MakeDir("full");
+  WriteBytes("full/FILE_ID.DIZ", "old\r\n");
+  struct Case {
+    const char* name;
+    const char* dir;
+    bool unprivileged;
+    bool disk_full;
+    int code;
+    const char* report;
+  } cases[] = {
+      {"read-only file", "ro", true, false, 5, "cannot create FILE_ID\\.DIZ \\(Permission denied\\)"},
+      {"directory of that name", "dir", false, false, 5, "cannot create FILE_ID\\.DIZ \\(Is a directory\\)"},
+      {"disk full", "full", false, true, 101, "cannot write FILE_ID\\.DIZ \\(No space left on device\\)"},
+  };
+  SetDescription({"First line", "", "Third line"});
+  for (const Case& c : cases) {
+    std::string expected = "^Runtime error " + std::to_string(c.code) + ": " + c.report +
+                           "\nFirst line\nThird line\n$";
+    EXPECT_EXIT(
+        {
+          std::filesystem::current_path(c.dir);
+          if (c.unprivileged) testing_support::DropPrivileges();
+          std::optional<testing_support::FailingFiles> full;
+          if (c.disk_full) full.emplace(testing_support::FailingFiles::kWrite, ENOSPC);
+          talvo::SaveDescription();
+        },
+        ::testing::ExitedWithCode(c.code), expected)
+        << c.name;
+  }
+  EXPECT_EQ(ReadBytes("ro/FILE_ID.DIZ"), "old\r\n");
+  EXPECT_EQ(ReadBytes("full/FILE_ID.DIZ"), "old\r\n");
+  EXPECT_EQ(Listing("full"), Lines{"FILE_ID.DIZ"});
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cerrno>
+
+#include "os/file_system.h"
+
+namespace testing_support {
+
+// The real file system, except that one kind of call fails with a chosen errno.
+class FailingFiles : public os::FileSystem {
+ public:
+  enum Call { kRead, kWrite, kSync };
+
+  FailingFiles(Call call, int error) : call_(call), error_(error) { os::SetFileSystem(this); }
+  ~FailingFiles() override { os::SetFileSystem(nullptr); }
+
+  ssize_t Read(int fd, void* buffer, std::size_t size) override {
+    return call_ == kRead ? Fail() : os::FileSystem::Read(fd, buffer, size);
+  }
+  ssize_t Write(int fd, const void* buffer, std::size_t size) override {
+    return call_ == kWrite ? Fail() : os::FileSystem::Write(fd, buffer, size);
+  }
+  int Sync(int fd) override { return call_ == kSync ? static_cast<int>(Fail()) : os::FileSystem::Sync(fd); }
+
+ private:
+  ssize_t Fail() const {
+    errno = error_;
+    return -1;
+  }
+
+  Call call_;
+  int error_;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "os/failing_files.h"
+#include "os/scratch_dir.h"
+#include "os/text_file.h"
+#include "os/unprivileged.h"
+
+namespace {
+
+using testing_support::FailingFiles;
+using testing_support::Listing;
+using testing_support::ReadBytes;
+using testing_support::RunUnprivileged;
+using testing_support::ScratchDir;
+using testing_support::WriteBytes;
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+class ReplaceFileTest : public ::testing::Test {
+ protected:
+  ScratchDir dir;
+};
+
+TEST_F(ReplaceFileTest, NewFileGetsContentAndTheUsualMode) {
+  mode_t old_mask = ::umask(022);
+  EXPECT_EQ(os::ReplaceFile("NEW.TXT", "A\r\nB\r\n"), std::nullopt);
+  ::umask(old_mask);
+  EXPECT_EQ(ReadBytes("NEW.TXT"), "A\r\nB\r\n");
+  EXPECT_EQ(ModeOf("NEW.TXT"), 0644u);
+  EXPECT_EQ(Listing("."), std::vector<std::string>{"NEW.TXT"});
+}
+
+TEST_F(ReplaceFileTest, ExistingFileIsReplacedWholeAndKeepsItsMode) {
+  WriteBytes("OLD.TXT", "ten lines of old text\r\n...");
+  ::chmod("OLD.TXT", 0640);
+  EXPECT_EQ(os::ReplaceFile("OLD.TXT", "new\r\n"), std::nullopt);
+  EXPECT_EQ(ReadBytes("OLD.TXT"), "new\r\n");
+  EXPECT_EQ(ModeOf("OLD.TXT"), 0640u);
+  EXPECT_EQ(Listing("."), std::vector<std::string>{"OLD.TXT"});
+}
+
+TEST_F(ReplaceFileTest, SymbolicLinkStaysAndItsTargetIsReplaced) {
+  testing_support::MakeDir("real");
+  WriteBytes("real/TALVO.CFG", "old");
+  std::filesystem::create_symlink("real/TALVO.CFG", "TALVO.CFG");
+  EXPECT_EQ(os::ReplaceFile("TALVO.CFG", "new"), std::nullopt);
+  EXPECT_TRUE(std::filesystem::is_symlink("TALVO.CFG"));
+  EXPECT_EQ(ReadBytes("real/TALVO.CFG"), "new");
+}
+
+TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile) {
+  testing_support::MakeDir("A_DIR");
+  struct Case {
+    const char* name;
+    const char* path;
+    std::optional<FailingFiles::Call> inject;
+    int inject_error;
+    os::FileOp op;
+    int error;
+  } cases[] = {
+      {"disk full", "OLD.TXT", FailingFiles::kWrite, ENOSPC, os::FileOp::Write, ENOSPC},
+      {"sync fails", "OLD.TXT", FailingFiles::kSync, EIO, os::FileOp::Write, EIO},
+      {"directory of that name", "A_DIR", std::nullopt, 0, os::FileOp::Create, EISDIR},
+      {"missing directory", "NO_DIR/OLD.TXT", std::nullopt, 0, os::FileOp::Create, ENOENT},
+  };
+  for (const Case& c : cases) {
+    WriteBytes("OLD.TXT", "old content");
+    std::optional<FailingFiles> failing;
+    if (c.inject) failing.emplace(*c.inject, c.inject_error);
+    std::optional<os::FileFailure> failure = os::ReplaceFile(c.path, "new content");
+    failing.reset();
+    ASSERT_TRUE(failure.has_value()) << c.name;
+    EXPECT_EQ(failure->op, c.op) << c.name;
+    EXPECT_EQ(failure->error, c.error) << c.name;
+    EXPECT_EQ(ReadBytes("OLD.TXT"), "old content") << c.name;
+    EXPECT_TRUE(std::filesystem::is_directory("A_DIR")) << c.name;
+    EXPECT_EQ(Listing("."), (std::vector<std::string>{"A_DIR", "OLD.TXT"})) << c.name;
+  }
+}
+
+TEST_F(ReplaceFileTest, ReadOnlyFileIsRefusedEvenInAWritableDirectory) {
+  WriteBytes("RO.TXT", "old");
+  ::chmod("RO.TXT", 0444);
+  int result = RunUnprivileged([] {
+    std::optional<os::FileFailure> failure = os::ReplaceFile("RO.TXT", "new");
+    return failure && failure->op == os::FileOp::Create && failure->error == EACCES ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadBytes("RO.TXT"), "old");
+  EXPECT_EQ(Listing("."), std::vector<std::string>{"RO.TXT"});
+}
+
+TEST_F(ReplaceFileTest, WritableFileInALockedDirectoryIsOverwrittenInPlace) {
+  testing_support::MakeDir("locked");
+  WriteBytes("locked/F.TXT", "old content");
+  ::chmod("locked/F.TXT", 0666);
+  ::chmod("locked", 0755);
+  int result = RunUnprivileged([] { return os::ReplaceFile("locked/F.TXT", "new") ? 1 : 0; });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadBytes("locked/F.TXT"), "new");
+}
+
+}  // namespace
