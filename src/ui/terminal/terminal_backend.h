@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "ui/backend.h"
 
 namespace ui {
+
+namespace terminal {
+class Session;
+}
 
 // Presents the cell screen on a real terminal through ncursesw and decodes its
 // input into the toolkit's key codes.
@@ -19,6 +24,22 @@ class TerminalBackend : public Backend {
   // Installs the handlers that give the terminal back on SIGTERM, SIGHUP, SIGINT,
   // SIGQUIT (exit 128 + signal) and on crashes. Call before Open.
   static void InstallSignalHandlers();
+
+  ~TerminalBackend() override;
+
+  void Present(const CellScreen& screen, const CursorState& cursor) override;
+  std::optional<Event> WaitEvent(int timeout_ms) override;
+  std::uint64_t NowMs() override;
+  void Sleep(int ms) override;
+  void Bell() override;
+  void Suspend() override;
+  void Resume() override;
+  void Shutdown() override;
+
+ private:
+  explicit TerminalBackend(std::unique_ptr<terminal::Session> session);
+
+  std::unique_ptr<terminal::Session> session_;
 };
 
 }  // namespace ui

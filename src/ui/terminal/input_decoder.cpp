@@ -1,0 +1,173 @@
+#include "ui/terminal/input_decoder.h"
+
+#include <cctype>
+
+#include "ui/cp437.h"
+#include "ui/keys.h"
+#include "ui/terminal/key_sequences.h"
+#include "ui/terminal/mouse_report.h"
+
+namespace ui::terminal {
+namespace {
+
+constexpr char kEscByte = '\033';
+constexpr std::size_t kLongestCsi = 32;
+
+bool IsParameterByte(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
+bool IsIntermediateByte(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
+bool IsFinalByte(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+bool IsContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+struct Utf8Lead {
+  std::size_t length;
+  char32_t bits;
+  char32_t minimum;
+};
+
+std::optional<Utf8Lead> ReadUtf8Lead(unsigned char c) {
+  if (c >= 0xC2 && c <= 0xDF) return Utf8Lead{2, c & 0x1Fu, 0x80};
+  if (c >= 0xE0 && c <= 0xEF) return Utf8Lead{3, c & 0x0Fu, 0x800};
+  if (c >= 0xF0 && c <= 0xF4) return Utf8Lead{4, c & 0x07u, 0x10000};
+  return std::nullopt;
+}
+
+bool IsScalarValue(char32_t cp) { return cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF); }
+
+}  // namespace
+
+int TypedCharacterKey(char32_t code_point) {
+  std::optional<std::uint8_t> byte = UnicodeToCp437(code_point);
+  if (!byte || *byte < 0x20 || *byte == 0x7F) return key::kForeign;
+  return *byte;
+}
+
+void InputDecoder::AddSequence(std::string_view bytes, int code) {
+  if (bytes.size() < 2 || bytes[0] != kEscByte || code == key::kNone) return;
+  declared_.push_back({std::string(bytes), code});
+}
+
+std::optional<Event> InputDecoder::Next(bool timed_out) {
+  while (!buffer_.empty()) {
+    Step step = DecodeOne(buffer_, timed_out);
+    if (step.kind == Step::Incomplete) return std::nullopt;
+    buffer_.erase(0, step.used);
+    if (step.kind == Step::Produced) return step.event;
+  }
+  return std::nullopt;
+}
+
+std::vector<Event> InputDecoder::DecodeAll(std::string_view bytes, bool utf8) {
+  InputDecoder decoder(utf8);
+  decoder.Feed(bytes);
+  std::vector<Event> events;
+  while (auto event = decoder.Next(true)) events.push_back(*event);
+  return events;
+}
+
+InputDecoder::Step InputDecoder::DecodeOne(std::string_view bytes, bool timed_out) {
+  auto c = static_cast<unsigned char>(bytes[0]);
+  if (c == kEscByte) return DecodeEscape(bytes, timed_out);
+  if (c == 0) return {Step::Skipped, 1};
+  if (c == 0x7F) return {Step::Produced, 1, {key::kBackspace}};
+  if (c < 0x80) return {Step::Produced, 1, {c}};
+  if (utf8_) return DecodeUtf8(bytes, timed_out);
+  // Other locales: the byte as ISO 8859-1.
+  return {Step::Produced, 1, {TypedCharacterKey(c)}};
+}
+
+std::optional<InputDecoder::Step> InputDecoder::MatchDeclared(std::string_view bytes,
+                                                              bool timed_out) const {
+  const Declared* best = nullptr;
+  bool longer_possible = false;
+  for (const Declared& d : declared_) {
+    if (bytes.starts_with(d.bytes)) {
+      if (!best || d.bytes.size() > best->bytes.size()) best = &d;
+    } else if (std::string_view(d.bytes).starts_with(bytes)) {
+      longer_possible = true;
+    }
+  }
+  if (longer_possible && !timed_out) return Step{Step::Incomplete};
+  if (best) return Step{Step::Produced, best->bytes.size(), {best->code}};
+  return std::nullopt;
+}
+
+InputDecoder::Step InputDecoder::DecodeEscape(std::string_view bytes, bool timed_out) {
+  if (auto step = MatchDeclared(bytes, timed_out)) return *step;
+  if (bytes.size() == 1) return timed_out ? Step{Step::Produced, 1, {key::kEsc}} : Step{Step::Incomplete};
+  char next = bytes[1];
+  if (next == '[') return DecodeCsi(bytes, timed_out);
+  if (next == 'O') return DecodeSs3(bytes, timed_out);
+  if (next == '\t') return {Step::Produced, 2, {key::kShiftTab}};
+  if (std::isalpha(static_cast<unsigned char>(next))) return {Step::Produced, 2, {key::AltLetter(next)}};
+  return {Step::Produced, 1, {key::kEsc}};
+}
+
+InputDecoder::Step InputDecoder::DecodeCsi(std::string_view bytes, bool timed_out) {
+  const Step lone_esc{Step::Produced, 1, {key::kEsc}};
+  if (bytes.size() == 2) return timed_out ? lone_esc : Step{Step::Incomplete};
+  if (bytes[2] == '[') {  // Linux console F1-F5: ESC [ [ A ... ESC [ [ E
+    if (bytes.size() == 3) return timed_out ? lone_esc : Step{Step::Incomplete};
+    char letter = bytes[3];
+    if (letter >= 'A' && letter <= 'E')
+      return {Step::Produced, 4, {DosKeyCode(static_cast<SpecialKey>(letter - 'A'))}};
+    return {Step::Skipped, 4};
+  }
+  if (bytes[2] == 'M') return DecodeX10(bytes, timed_out);
+  std::size_t i = 2;
+  while (i < bytes.size() && IsParameterByte(bytes[i]) && i < kLongestCsi) ++i;
+  std::size_t params_end = i;
+  while (i < bytes.size() && IsIntermediateByte(bytes[i]) && i < kLongestCsi) ++i;
+  if (i >= kLongestCsi) return {Step::Skipped, i};
+  if (i == bytes.size()) return timed_out ? lone_esc : Step{Step::Incomplete};
+  if (!IsFinalByte(bytes[i])) return lone_esc;
+  std::string_view params = bytes.substr(2, params_end - 2);
+  char final_byte = bytes[i];
+  std::size_t used = i + 1;
+  if (params.starts_with('<')) return Mouse(DecodeSgrMouse(params, final_byte), used);
+  int code = params_end == i ? CsiKeyCode(params, final_byte) : key::kNone;
+  if (code == key::kNone) return {Step::Skipped, used};
+  return {Step::Produced, used, {code}};
+}
+
+InputDecoder::Step InputDecoder::DecodeSs3(std::string_view bytes, bool timed_out) {
+  const Step alt_o{Step::Produced, 2, {key::AltLetter('O')}};
+  std::size_t i = 2;
+  while (i < bytes.size() && IsParameterByte(bytes[i]) && i < kLongestCsi) ++i;
+  if (i >= kLongestCsi) return {Step::Skipped, i};
+  if (i == bytes.size()) return timed_out ? alt_o : Step{Step::Incomplete};
+  if (!IsFinalByte(bytes[i])) return alt_o;
+  int code = Ss3KeyCode(bytes.substr(2, i - 2), bytes[i]);
+  if (code == key::kNone) return {Step::Skipped, i + 1};
+  return {Step::Produced, i + 1, {code}};
+}
+
+InputDecoder::Step InputDecoder::DecodeX10(std::string_view bytes, bool timed_out) {
+  constexpr std::size_t kLength = 6;  // ESC [ M b x y
+  if (bytes.size() < kLength) return timed_out ? Step{Step::Skipped, bytes.size()} : Step{Step::Incomplete};
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  return Mouse(DecodeX10Mouse(byte(3), byte(4), byte(5), left_held_), kLength);
+}
+
+InputDecoder::Step InputDecoder::Mouse(std::optional<Event> event, std::size_t used) {
+  if (!event) return {Step::Skipped, used};
+  if (event->code == key::kLeftButton) left_held_ = true;
+  if (event->code == key::kLeftRelease) left_held_ = false;
+  return {Step::Produced, used, *event};
+}
+
+InputDecoder::Step InputDecoder::DecodeUtf8(std::string_view bytes, bool timed_out) {
+  const Step foreign_byte{Step::Produced, 1, {key::kForeign}};
+  std::optional<Utf8Lead> lead = ReadUtf8Lead(static_cast<unsigned char>(bytes[0]));
+  if (!lead) return foreign_byte;
+  char32_t cp = lead->bits;
+  for (std::size_t i = 1; i < lead->length; ++i) {
+    if (i == bytes.size()) return timed_out ? Step{Step::Produced, i, {key::kForeign}} : Step{Step::Incomplete};
+    auto c = static_cast<unsigned char>(bytes[i]);
+    if (!IsContinuationByte(c)) return {Step::Produced, i, {key::kForeign}};
+    cp = (cp << 6) | (c & 0x3Fu);
+  }
+  if (cp < lead->minimum || !IsScalarValue(cp)) return {Step::Produced, lead->length, {key::kForeign}};
+  return {Step::Produced, lead->length, {TypedCharacterKey(cp)}};
+}
+
+}  // namespace ui::terminal

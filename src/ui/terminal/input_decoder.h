@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/backend.h"
+
+namespace ui::terminal {
+
+// The code a typed Unicode character arrives as: its code-page-437 code, or
+// kForeign when the code page has none. Characters whose code-page-437 code is a
+// control code (the picture glyphs) also give kForeign, so that typing a note sign
+// never acts as Enter.
+int TypedCharacterKey(char32_t code_point);
+
+// Turns the bytes a terminal sends into toolkit events, all in one place:
+// characters (UTF-8 or, in other locales, single bytes), control keys, the escape
+// sequences of xterm, tmux, screen, rxvt and the Linux console, the sequences the
+// terminal type's terminfo entry declares, and SGR and X10 mouse reports.
+//
+// The program reads the terminal's bytes itself instead of through ncurses' keypad
+// decoding: the numbers ncurses gives extended keys differ per terminal type, Home
+// and End arrive in two forms whatever TERM says, and ncurses' mouse decoding loses
+// drags. One decoder over raw bytes handles all of that and can be tested without
+// a terminal.
+class InputDecoder {
+ public:
+  explicit InputDecoder(bool utf8 = true) : utf8_(utf8) {}
+
+  // A sequence the terminal type declares for a key (from terminfo). Sequences not
+  // starting with ESC are ignored: single bytes decode the same everywhere.
+  void AddSequence(std::string_view bytes, int code);
+
+  void Feed(std::string_view bytes) { buffer_.append(bytes); }
+  bool HasPendingBytes() const { return !buffer_.empty(); }
+
+  // The next event from the bytes fed so far. Returns nothing when the buffer is
+  // empty or holds only the start of a sequence; with timed_out (no more bytes came
+  // within the escape delay) such a start is decoded as what it is so far, e.g. a
+  // lone ESC as the Esc key.
+  std::optional<Event> Next(bool timed_out);
+
+  // Every event the bytes give, as if the terminal fell silent after them.
+  static std::vector<Event> DecodeAll(std::string_view bytes, bool utf8 = true);
+
+ private:
+  struct Step {
+    enum Kind { Produced, Skipped, Incomplete } kind;
+    std::size_t used = 0;
+    Event event{};
+  };
+
+  Step DecodeOne(std::string_view bytes, bool timed_out);
+  Step DecodeEscape(std::string_view bytes, bool timed_out);
+  Step DecodeCsi(std::string_view bytes, bool timed_out);
+  Step DecodeSs3(std::string_view bytes, bool timed_out);
+  Step DecodeX10(std::string_view bytes, bool timed_out);
+  Step DecodeUtf8(std::string_view bytes, bool timed_out);
+  std::optional<Step> MatchDeclared(std::string_view bytes, bool timed_out) const;
+  Step Mouse(std::optional<Event> event, std::size_t used);
+
+  struct Declared {
+    std::string bytes;
+    int code;
+  };
+
+  bool utf8_;
+  bool left_held_ = false;
+  std::string buffer_;
+  std::vector<Declared> declared_;
+};
+
+}  // namespace ui::terminal

@@ -1,0 +1,55 @@
+#include "ui/terminal/small_terminal_notice.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string_view>
+
+namespace ui::terminal {
+namespace {
+
+std::vector<std::string> Wrap(std::string_view paragraph, int width) {
+  std::vector<std::string> lines;
+  std::istringstream words{std::string(paragraph)};
+  std::string word, line;
+  while (words >> word) {
+    while (static_cast<int>(word.size()) > width) {
+      if (!line.empty()) lines.push_back(std::move(line));
+      line.clear();
+      lines.push_back(word.substr(0, width));
+      word.erase(0, width);
+    }
+    if (word.empty()) continue;
+    if (line.empty()) {
+      line = word;
+    } else if (static_cast<int>(line.size() + 1 + word.size()) <= width) {
+      line += ' ' + word;
+    } else {
+      lines.push_back(std::move(line));
+      line = word;
+    }
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+}  // namespace
+
+std::vector<NoticeLine> SmallTerminalNotice(int width, int height) {
+  if (width < 1 || height < 1) return {};
+  std::string size = "(now " + std::to_string(width) + " x " + std::to_string(height) + ")";
+  std::vector<std::string> lines;
+  for (std::string_view paragraph : {std::string_view("The terminal is too small."),
+                                     std::string_view("TALVO needs at least 80 columns and 25 rows."),
+                                     std::string_view(size)})
+    for (std::string& line : Wrap(paragraph, width)) lines.push_back(std::move(line));
+  int shown = std::min(static_cast<int>(lines.size()), height);
+  int top = (height - shown) / 2;
+  std::vector<NoticeLine> notice;
+  for (int i = 0; i < shown; ++i) {
+    int length = static_cast<int>(lines[i].size());
+    notice.push_back({top + i, (width - length) / 2, lines[i]});
+  }
+  return notice;
+}
+
+}  // namespace ui::terminal
