@@ -1,0 +1,226 @@
+#include "config/config_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "config/config_file.h"
+#include "os/scratch_dir.h"
+#include "support/headless_fixture.h"
+#include "ui/box.h"
+#include "ui/form.h"
+#include "ui/keys.h"
+
+namespace {
+
+using talvo::ConfigEntries;
+using testing_support::Attrs;
+using testing_support::ReadBytes;
+using testing_support::RowAttrs;
+using testing_support::RowText;
+using testing_support::WriteBytes;
+namespace key = ui::key;
+
+const std::string kDot = "\xfa";
+std::string Dots(int count) {
+  std::string dots;
+  for (int i = 0; i < count; ++i) dots += kDot;
+  return dots;
+}
+
+int Beeps() {
+  int beeps = 0;
+  for (const ui::SoundEvent& e : ui::Speaker().log())
+    if (e == ui::SoundEvent{ui::SoundEvent::Tone, 2000, 100}) ++beeps;
+  return beeps;
+}
+
+class ConfigScreenTest : public testing_support::HeadlessTest {
+ protected:
+  ConfigScreenTest() {
+    if (const char* path = std::getenv("PATH")) saved_path_ = path;
+    ::unsetenv("PATH");
+    ConfigEntries = {};
+    talvo::ConfigPath.clear();
+    ui::Look() = ui::FormLook{};
+    ui::Look().message = 31;
+  }
+  ~ConfigScreenTest() override {
+    if (saved_path_) ::setenv("PATH", saved_path_->c_str(), 1);
+  }
+
+  // Runs the screen; true when it returned by itself.
+  bool Run() { return RunScript([] { talvo::ConfigScreen(); }); }
+  const ui::CellScreen& Shot(std::size_t i = 0) const { return backend.snapshots().at(i).screen; }
+
+  testing_support::ScratchDir dir;
+  std::optional<std::string> saved_path_;
+};
+
+// The screen as it must stand with field 1 focused, every field empty.
+ui::CellScreen ExpectedFirstScreen() {
+  ui::CellScreen s;
+  s.FillAll(176, 15);
+  ui::DrawTitledBox(s, 15, 3, 65, 14, 27, 31, 30, 2, " Configuration Screen ");
+  ui::DrawFilledBox(s, 10, 19, 70, 21, 18, 1);
+  s.Write(13, 20, 31, "Press TAB to switch fields, F10 to save and ESC to quit");
+  s.Write(19, 5, 79, "TALVO Path Name");
+  s.Write(19, 7, 78, "PKZip Path Name");
+  s.Write(28, 9, 78, "Y or N");
+  s.Write(28, 11, 78, "Y or N");
+  s.Write(35, 5, 31, Dots(20));
+  s.Write(35, 7, 48, Dots(20));
+  s.Write(35, 9, 48, kDot);
+  s.Write(35, 11, 48, kDot);
+  s.Write(24, 13, 31, "Enter TALVO.EXE Path, 40 chars Max");
+  return s;
+}
+
+TEST_F(ConfigScreenTest, FirstVisitWithoutFileShowsEmptyFieldsCellForCell) {
+  backend.Snapshot().Key(key::kEsc);
+  ASSERT_TRUE(Run());
+  const ui::CellScreen& s = Shot();
+  EXPECT_EQ(testing_support::Differences(s, ExpectedFirstScreen()), (std::vector<std::pair<int, int>>{}));
+  EXPECT_EQ(s.at(15, 3).ch, 201);
+  EXPECT_EQ(s.at(65, 14).ch, 188);
+  EXPECT_EQ(RowText(s, 3, 29, 50), " Configuration Screen ");
+  EXPECT_EQ(s.at(10, 19).ch, 218);
+  EXPECT_EQ(s.at(11, 20).attr, 18);
+  const ui::CursorState& cursor = backend.snapshots()[0].cursor;
+  EXPECT_EQ(cursor.col, 35);
+  EXPECT_EQ(cursor.row, 5);
+  EXPECT_EQ(cursor.shape, ui::CursorShape::Underline);
+  EXPECT_TRUE(ui::Pointer().visible);
+  EXPECT_TRUE(testing_support::Listing(".").empty());
+  EXPECT_TRUE(talvo::ConfigPath.empty());
+}
+
+TEST_F(ConfigScreenTest, FocusMovesWithLabelFieldAndMessage) {
+  const int rows[] = {5, 7, 9, 11};
+  const int label_cols[] = {19, 19, 28, 28};
+  const int widths[] = {20, 20, 1, 1};
+  const std::string messages[] = {"Enter TALVO.EXE Path, 40 chars Max", "Enter PKZIP.EXE Path, 40 chars Max",
+                                  "Enable Authenticity Verification?", "Add a Default Zip Comment?"};
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    bool click_label_2;
+    int focused;  // index into rows
+  } cases[] = {
+      {"start", {}, false, 0},
+      {"Tab", {key::kTab}, false, 1},
+      {"Tab Tab", {key::kTab, key::kTab}, false, 2},
+      {"Tab x3", {key::kTab, key::kTab, key::kTab}, false, 3},
+      {"Tab wraps", {key::kTab, key::kTab, key::kTab, key::kTab}, false, 0},
+      {"Shift-Tab wraps back", {key::kShiftTab}, false, 3},
+      {"back from 4 to 3", {key::kShiftTab, key::kShiftTab}, false, 2},
+      {"Enter, Up, Down do nothing", {key::kEnter, key::kUp, key::kDown}, false, 0},
+      {"click on a label", {}, true, 1},
+  };
+  for (const Case& c : cases) {
+    for (int k : c.keys) backend.Key(k);
+    if (c.click_label_2) backend.Click(20, 7);
+    backend.Snapshot().Key(key::kEsc);
+    std::uint64_t start = backend.NowMs();
+    ASSERT_TRUE(Run()) << c.name;
+    const ui::CellScreen& s = backend.snapshots().back().screen;
+    for (int i = 0; i < 4; ++i) {
+      bool focused = i == c.focused;
+      EXPECT_EQ(s.at(label_cols[i], rows[i]).attr, focused ? 79 : 78) << c.name << " label " << i;
+      EXPECT_EQ(RowAttrs(s, rows[i], 35, 34 + widths[i]), Attrs(widths[i], focused ? 31 : 48))
+          << c.name << " field " << i;
+    }
+    std::string message = messages[c.focused];
+    message.resize(34, ' ');
+    EXPECT_EQ(RowText(s, 13, 24, 57), message) << c.name;
+    EXPECT_EQ(RowAttrs(s, 13, 24, 57), Attrs(34, 31)) << c.name;
+    EXPECT_EQ(backend.snapshots().back().cursor.row, rows[c.focused]) << c.name;
+    EXPECT_EQ(backend.NowMs() - start, c.click_label_2 ? 175u : 0u) << c.name;
+  }
+}
+
+TEST_F(ConfigScreenTest, FortyCharacterPathScrollsInItsCellsAndIsSavedWhole) {
+  const std::string path40 = "/abcdefghijklmnopqrstuvwxyz0123456789ABC";
+  ASSERT_EQ(path40.size(), 40u);
+  ConfigEntries.ProgramDir = dir.path();
+  backend.Key(key::kTab).Text(path40.substr(0, 20)).Snapshot();
+  backend.Text(path40.substr(20)).Snapshot().Key('x').Snapshot().Key(key::kF10);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(RowText(Shot(0), 7, 35, 54), path40.substr(1, 19) + kDot);
+  EXPECT_EQ(backend.snapshots()[0].cursor.col, 54);
+  EXPECT_EQ(RowText(Shot(1), 7, 35, 54), path40.substr(20));
+  EXPECT_EQ(backend.snapshots()[1].cursor.col, 55);
+  EXPECT_TRUE(Shot(2) == Shot(1));
+  EXPECT_EQ(Beeps(), 1);
+  EXPECT_EQ(RowText(ui::Screen(), 7, 35, 54), path40.substr(0, 20));
+  EXPECT_EQ(RowText(ui::Screen(), 13, 24, 57), std::string(34, ' '));
+  EXPECT_EQ(ReadBytes("TALVO.CFG"), dir.path() + "\r\n" + path40 + "\r\n\r\n\r\n");
+  ConfigEntries = {};
+  talvo::ConfigPath = dir.path() + "/TALVO.CFG";
+  talvo::LoadConfig();
+  EXPECT_EQ(ConfigEntries.ArchiverDir, path40);
+}
+
+TEST_F(ConfigScreenTest, YesNoFieldsTakeOnlyYesOrNoInUpperCase) {
+  ConfigEntries.ProgramDir = dir.path();
+  backend.Keys({key::kTab, key::kTab, 'x', 'y', 'n', key::kForeign, key::kTab, 'N', key::kF10});
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Beeps(), 3);
+  EXPECT_EQ(ConfigEntries.VerifyDefault, "Y");
+  EXPECT_EQ(ConfigEntries.CommentDefault, "N");
+  EXPECT_EQ(ReadBytes("TALVO.CFG"), dir.path() + "\r\n\r\nY\r\nN\r\n");
+}
+
+TEST_F(ConfigScreenTest, LongerStoredAnswerShowsItsFirstLetterAndComesBackWhole) {
+  WriteBytes("TALVO.CFG", "/prog\r\n/pk\r\nyes\r\nno\r\n");
+  backend.Snapshot().Keys({key::kTab, key::kTab, key::kTab, key::kHome, 'y', key::kEsc});
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(talvo::ConfigPath, dir.path() + "/TALVO.CFG");
+  EXPECT_EQ(Shot().at(35, 9).ch, 'y');
+  EXPECT_EQ(Shot().at(35, 11).ch, 'n');
+  EXPECT_EQ(Shot().at(36, 9).ch, ' ');
+  EXPECT_EQ(RowText(Shot(), 5, 35, 54), "/prog" + Dots(15));
+  EXPECT_EQ(ConfigEntries.VerifyDefault, "yes");
+  EXPECT_EQ(ConfigEntries.CommentDefault, "Y");
+}
+
+TEST_F(ConfigScreenTest, EscCopiesBackWithoutSavingUntilTheNextLoad) {
+  const std::string old = "/old\r\n/oldpk\r\nY\r\nN\r\n";
+  WriteBytes("TALVO.CFG", old);
+  backend.Keys({key::kTab, key::kAltD}).Text("/newpk").Key(key::kEsc);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(ReadBytes("TALVO.CFG"), old);
+  EXPECT_EQ(ConfigEntries.ArchiverDir, "/newpk");
+  EXPECT_EQ(ConfigEntries.ProgramDir, "/old");
+  backend.Key(key::kEsc);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(ConfigEntries.ArchiverDir, "/oldpk");
+}
+
+TEST_F(ConfigScreenTest, F10SavesIntoTheTypedDirectoryNotTheFileFound) {
+  testing_support::MakeDir("sub");
+  WriteBytes("TALVO.CFG", "/found\r\n\r\n\r\n\r\n");
+  const std::string target = dir.path() + "/sub";
+  backend.Key(key::kAltD).Text(target).Keys({key::kTab, key::kTab, 'n', key::kF10});
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(ReadBytes("sub/TALVO.CFG"), target + "\r\n\r\nN\r\n\r\n");
+  EXPECT_EQ(ReadBytes("TALVO.CFG"), "/found\r\n\r\n\r\n\r\n");
+}
+
+TEST_F(ConfigScreenTest, EnsureConfigOpensTheScreenOnlyWithoutAFile) {
+  backend.Key(key::kEsc);
+  ConfigEntries.ArchiverDir = "/pk";
+  ASSERT_TRUE(RunScript([] { talvo::EnsureConfig(); }));
+  EXPECT_TRUE(backend.ScriptDone());
+  EXPECT_TRUE(talvo::ConfigPath.empty());
+  EXPECT_EQ(ConfigEntries.ArchiverDir, "/pk");
+
+  WriteBytes("TALVO.CFG", "/a\r\n/b\r\n\r\n\r\n");
+  backend.Key(key::kEsc);
+  ASSERT_TRUE(RunScript([] { talvo::EnsureConfig(); }));
+  EXPECT_FALSE(backend.ScriptDone());
+  EXPECT_EQ(talvo::ConfigPath, dir.path() + "/TALVO.CFG");
+  EXPECT_EQ(ConfigEntries.ArchiverDir, "/pk");
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+#include "ui/fields/text_field.h"
+
+#include <gtest/gtest.h>
+
+#include "support/headless_fixture.h"
+#include "ui/fields/masked_field.h"
+#include "ui/form.h"
+#include "ui/keys.h"
+
+namespace {
+
+using testing_support::HeadlessTest;
+using testing_support::RowAttrs;
+using testing_support::RowText;
+namespace key = ui::key;
+
+int Beeps() {
+  int beeps = 0;
+  for (const ui::SoundEvent& e : ui::Speaker().log())
+    if (e == ui::SoundEvent{ui::SoundEvent::Tone, 2000, 100}) ++beeps;
+  return beeps;
+}
+
+class TextFieldTest : public HeadlessTest {
+ protected:
+  // Gives the field the focus, then hands it the keys.
+  void Type(ui::TextField& field, const std::vector<int>& keys) {
+    field.Draw(true);
+    field.Enter();
+    for (int k : keys) field.HandleKey(k);
+  }
+};
+
+TEST_F(TextFieldTest, EditingKeys) {
+  const std::string forty(40, 'f');
+  struct Case {
+    const char* name;
+    std::string value;
+    std::vector<int> keys;
+    std::string text;
+    int cursor;
+    int beeps;
+  } cases[] = {
+      {"typing appends", "", {'a', 'b', 130}, "ab\x82", 3, 0},
+      {"overwrite after Home", "abc", {key::kHome, 'X'}, "Xbc", 1, 0},
+      {"Ins inserts", "abc", {key::kHome, key::kIns, 'X'}, "Xabc", 1, 0},
+      {"Ins twice overwrites again", "abc", {key::kHome, key::kIns, key::kIns, 'X'}, "Xbc", 1, 0},
+      {"Backspace", "abc", {key::kBackspace}, "ab", 2, 0},
+      {"Backspace at the start", "abc", {key::kHome, key::kBackspace}, "abc", 0, 0},
+      {"Del under the cursor", "abc", {key::kHome, key::kDel}, "bc", 0, 0},
+      {"Del after the last character", "abc", {key::kDel}, "abc", 3, 0},
+      {"Left and Right", "abc", {key::kLeft, key::kLeft, 'X', key::kRight}, "aXc", 3, 0},
+      {"Right stops after the last", "ab", {key::kHome, key::kRight, key::kRight, key::kRight, 'X'}, "abX", 3, 0},
+      {"Left stops at the start", "ab", {key::kHome, key::kLeft, 'X'}, "Xb", 1, 0},
+      {"End", "abc", {key::kHome, key::kEnd, 'd'}, "abcd", 4, 0},
+      {"Alt-D erases all", "abc", {key::kAltD, 'z'}, "z", 1, 0},
+      {"41st character refused", forty, {'x'}, forty, 40, 1},
+      {"overwrite in a full field", forty, {key::kHome, 'x'}, "x" + forty.substr(1), 1, 0},
+      {"insert into a full field refused", forty, {key::kHome, key::kIns, 'x'}, forty, 0, 1},
+      {"foreign character refused", "ab", {key::kForeign}, "ab", 2, 1},
+      {"Enter, Up, Down and controls do nothing", "ab", {key::kEnter, key::kUp, key::kDown, 1}, "ab", 2, 0},
+  };
+  for (const Case& c : cases) {
+    ui::Speaker().ClearLog();
+    ui::TextField field(35, 5, 20, 40);
+    field.SetValue(c.value);
+    Type(field, c.keys);
+    EXPECT_EQ(field.Value(), c.text) << c.name;
+    EXPECT_EQ(field.cursor(), c.cursor) << c.name;
+    EXPECT_EQ(Beeps(), c.beeps) << c.name;
+  }
+}
+
+TEST_F(TextFieldTest, CursorShapeFollowsInsertMode) {
+  ui::TextField field(35, 5, 20, 40);
+  Type(field, {});
+  EXPECT_EQ(ui::Cursor().shape, ui::CursorShape::Underline);
+  field.HandleKey(key::kIns);
+  EXPECT_TRUE(field.insert_mode());
+  EXPECT_EQ(ui::Cursor().shape, ui::CursorShape::HalfBlock);
+  field.HandleKey(key::kIns);
+  EXPECT_EQ(ui::Cursor().shape, ui::CursorShape::Underline);
+}
+
+TEST_F(TextFieldTest, WindowScrollsSidewaysWithTheCursor) {
+  ui::Look().field_focus = 31;
+  ui::Look().field_normal = 48;
+  ui::TextField field(10, 3, 5, 10);
+  const ui::CellScreen& s = ui::Screen();
+  const std::string dot = "\xfa";
+  struct Step {
+    std::vector<int> keys;
+    std::string cells;
+    int cursor_col;
+  } steps[] = {
+      {{}, dot + dot + dot + dot + dot, 10},
+      {{'a', 'b', 'c'}, "abc" + dot + dot, 13},
+      {{'d', 'e'}, "bcde" + dot, 14},
+      {{key::kHome}, "abcde", 10},
+      {{key::kEnd, 'f', 'g', 'h', 'i', 'j'}, "fghij", 15},
+      {{key::kLeft, key::kLeft, key::kLeft, key::kLeft, key::kLeft, key::kLeft}, "efghi", 10},
+  };
+  field.Draw(true);
+  field.Enter();
+  for (const Step& step : steps) {
+    for (int k : step.keys) field.HandleKey(k);
+    EXPECT_EQ(RowText(s, 3, 10, 14), step.cells);
+    EXPECT_EQ(ui::Cursor().col, step.cursor_col);
+    EXPECT_EQ(ui::Cursor().row, 3);
+    EXPECT_EQ(RowAttrs(s, 3, 10, 14), testing_support::Attrs(5, 31));
+  }
+  field.Leave();
+  field.Draw(false);
+  EXPECT_EQ(RowText(s, 3, 10, 14), "abcde");
+  EXPECT_EQ(RowAttrs(s, 3, 10, 14), testing_support::Attrs(5, 48));
+}
+
+TEST_F(TextFieldTest, MaskedYesNoField) {
+  struct Case {
+    const char* name;
+    std::string value;
+    std::vector<int> keys;
+    std::string value_after;
+    int beeps;
+  } cases[] = {
+      {"y stored as Y", "", {'y'}, "Y", 0},
+      {"N stays N", "", {'N'}, "N", 0},
+      {"x refused", "", {'x'}, "", 1},
+      {"second character refused", "", {'y', 'n'}, "Y", 1},
+      {"typed over after Home", "Y", {key::kHome, 'n'}, "N", 0},
+      {"typed over after Left", "Y", {key::kLeft, 'n'}, "N", 0},
+      {"after Backspace", "Y", {key::kBackspace, 'n'}, "N", 0},
+      {"after Alt-D", "Y", {key::kAltD, 'n'}, "N", 0},
+      {"Del behind the character does nothing", "Y", {key::kDel, 'n'}, "Y", 1},
+      {"Del on the character", "Y", {key::kHome, key::kDel, 'n'}, "N", 0},
+      {"longer word handed back whole", "yes", {key::kHome, key::kRight}, "yes", 0},
+      {"longer word replaced when edited", "yes", {key::kHome, 'n'}, "N", 0},
+  };
+  for (const Case& c : cases) {
+    ui::Speaker().ClearLog();
+    ui::MaskedField field(35, 9, "!", "YyNn");
+    field.SetValue(c.value);
+    Type(field, c.keys);
+    EXPECT_EQ(field.Value(), c.value_after) << c.name;
+    EXPECT_EQ(Beeps(), c.beeps) << c.name;
+  }
+}
+
+TEST_F(TextFieldTest, MaskedFieldShowsFirstCharacterWithCursorBehindIt) {
+  ui::MaskedField field(35, 9, "!", "YyNn");
+  field.SetValue("yes");
+  Type(field, {});
+  EXPECT_EQ(ui::Screen().at(35, 9).ch, 'y');
+  EXPECT_EQ(ui::Screen().at(36, 9).ch, ' ');
+  EXPECT_EQ(ui::Cursor().col, 36);
+}
+
+TEST_F(TextFieldTest, LabelAndMessageFollowTheFocus) {
+  ui::Look() = ui::FormLook{};
+  ui::Look().message = 31;
+  ui::Screen().FillAll(' ', 30);
+  ui::TextField field(35, 5, 20, 40);
+  field.SetLabel("TALVO Path Name");
+  field.SetMessage(24, 13, "Enter TALVO.EXE Path");
+  const ui::CellScreen& s = ui::Screen();
+  field.Draw(false);
+  EXPECT_EQ(RowText(s, 5, 18, 34), " TALVO Path Name ");
+  EXPECT_EQ(RowAttrs(s, 5, 19, 33), testing_support::Attrs(15, 78));
+  EXPECT_EQ(RowText(s, 13, 24, 43), std::string(20, ' '));
+  field.Draw(true);
+  field.Enter();
+  EXPECT_EQ(RowAttrs(s, 5, 19, 33), testing_support::Attrs(15, 79));
+  EXPECT_EQ(RowText(s, 13, 24, 43), "Enter TALVO.EXE Path");
+  EXPECT_EQ(RowAttrs(s, 13, 24, 43), testing_support::Attrs(20, 31));
+  field.Leave();
+  field.Draw(false);
+  EXPECT_EQ(RowText(s, 13, 23, 44), std::string(22, ' '));
+  EXPECT_EQ(RowAttrs(s, 13, 24, 43), testing_support::Attrs(20, 31));
+  EXPECT_EQ(s.at(23, 13).attr, 30);
+  EXPECT_EQ(s.at(44, 13).attr, 30);
+  EXPECT_EQ(RowAttrs(s, 5, 19, 33), testing_support::Attrs(15, 78));
+  EXPECT_TRUE(field.Contains(19, 5));
+  EXPECT_TRUE(field.Contains(54, 5));
+  EXPECT_FALSE(field.Contains(34, 5));
+  EXPECT_FALSE(field.Contains(55, 5));
+}
+
+TEST_F(TextFieldTest, ClickInAFormFocusesAndPlacesTheCursor) {
+  ui::ControlKeys keys;
+  ui::TextField first(35, 5, 20, 40), second(35, 7, 20, 40);
+  first.SetValue("one");
+  second.SetValue("second value");
+  second.SetLabel("PKZip Path Name");
+  ui::Form form;
+  form.Add(&keys);
+  form.Add(&first);
+  form.Add(&second);
+  backend.Click(37, 7).Key('X').Key(key::kEsc);
+  ASSERT_TRUE(RunScript([&] { form.Run(); }));
+  EXPECT_EQ(second.Value(), "seXond value");
+  EXPECT_EQ(backend.NowMs(), static_cast<std::uint64_t>(ui::kFocusClickPauseMs));
+  backend.Click(20, 7).Key('!').Key(key::kEsc);
+  ASSERT_TRUE(RunScript([&] { form.Run(); }));
+  EXPECT_EQ(second.Value(), "seXond value!");
+  EXPECT_EQ(first.Value(), "one");
+}
+
+}  // namespace
