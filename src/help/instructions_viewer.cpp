@@ -1,8 +1,39 @@
 #include "help/instructions_viewer.h"
 
-namespace talvo {
+#include "help/instruction_lines.h"
+#include "ui/text_viewer.h"
+#include "ui/toolkit.h"
 
-// Filled in with the instructions viewer.
-void InstructionsViewer() {}
+namespace talvo {
+namespace {
+
+constexpr std::uint8_t kLightShade = 176;
+
+// Fastest repeat: rate code 0 (30 characters a second), delay code 0 (250 ms).
+void SetFastKeyboard() {
+  ui::Speaker().SetTypematic(0, 0);
+  ui::Speaker().set_key_click(true);
+}
+
+void SetUpViewer(ui::TextViewer& viewer) {
+  viewer.SetScrollBars(true, false);
+  viewer.SetHorizontalLimit(1);
+  viewer.SetStretch(false);
+  viewer.SetTitle("TALVO Version 1.12S Instructions");
+  viewer.SetPosition(6, 2, 74, 23, 2);
+  viewer.SetColours(23, 27, 31, 30);
+}
+
+}  // namespace
+
+void InstructionsViewer() {
+  const InstructionLineArray InstructionLines = BuildInstructionLines();
+  ui::Screen().FillAll(kLightShade, 15);
+  SetFastKeyboard();
+  ui::TextViewer viewer(InstructionLines, static_cast<int>(kInstructionLineWidth));
+  SetUpViewer(viewer);
+  viewer.Run();
+  viewer.Dispose();
+}
 
 }  // namespace talvo
