@@ -1,5 +1,7 @@
 #include "help/instructions_viewer.h"
 
+#include <cstdint>
+
 #include "help/instruction_lines.h"
 #include "ui/text_viewer.h"
 #include "ui/toolkit.h"
@@ -9,8 +11,9 @@ namespace {
 
 constexpr std::uint8_t kLightShade = 176;
 
-// Fastest repeat: rate code 0 (30 characters a second), delay code 0 (250 ms).
-void SetFastKeyboard() {
+// The fastest keyboard repeat (rate code 0: 30 characters a second, delay code 0:
+// 250 ms) and the key click; both stay in force for the rest of the run.
+void SetKeyboardForTheRun() {
   ui::Speaker().SetTypematic(0, 0);
   ui::Speaker().set_key_click(true);
 }
@@ -29,7 +32,7 @@ void SetUpViewer(ui::TextViewer& viewer) {
 void InstructionsViewer() {
   const InstructionLineArray InstructionLines = BuildInstructionLines();
   ui::Screen().FillAll(kLightShade, 15);
-  SetFastKeyboard();
+  SetKeyboardForTheRun();
   ui::TextViewer viewer(InstructionLines, static_cast<int>(kInstructionLineWidth));
   SetUpViewer(viewer);
   viewer.Run();
