@@ -36,6 +36,8 @@ struct AllCase {
   Lines after;
 };
 
+void PrintTo(const AllCase& c, std::ostream* os) { *os << c.name; }
+
 class RewrapAllTest : public ::testing::TestWithParam<AllCase> {};
 
 TEST_P(RewrapAllTest, GivesTheWrappedLines) {
