@@ -1,0 +1,61 @@
+#include "description/description_editor.h"
+
+#include "archive/job_state.h"
+#include "archive/options_screen.h"
+#include "description/description_field.h"
+#include "description/description_text.h"
+#include "ui/box.h"
+#include "ui/button.h"
+#include "ui/form.h"
+#include "ui/keys.h"
+#include "ui/toolkit.h"
+
+namespace talvo {
+namespace {
+
+void DrawEditorScreen() {
+  ui::CellScreen& s = ui::Screen();
+  s.FillAll(178, 15);
+  ui::SetCursorShape(ui::CursorShape::Underline);
+  ui::DrawFilledBox(s, 20, 2, 60, 5, 30, 1);
+  s.WriteCentred(3, 30, "Enter the FILE_ID.DIZ Text for File");
+  s.WriteCentred(4, 31, ArchiveDisplayName(ArchiveName));
+  ui::DrawFilledBox(s, 14, 7, 67, 19, 18, 1);
+}
+
+void SetButtonColours() {
+  ui::FormLook& look = ui::Look();
+  look.button_normal = 30;
+  look.button_hot_normal = 26;
+  look.button_focus = 12;
+  look.button_hot_focus = 9;
+}
+
+// One build of the screen with new objects; returns the form's result.
+int RunEditorScreen() {
+  ui::ShowPointer();
+  DrawEditorScreen();
+  DescriptionField field(17, 8, 48, 11, "");
+  field.Bind(DescriptionText.data(), kDescriptionLines, kDescriptionWidth);
+  field.FrameOn();
+  field.RewrapAll();
+  ui::Button button(28, 21, "   ~F10~ to Process File   ", ui::kFormFinished, ui::key::kF10);
+  ui::ControlKeys keys;
+  ui::Form form;
+  form.Add(&field);
+  SetButtonColours();
+  form.Add(&button);
+  form.Add(&keys);
+  return form.Run();
+}
+
+}  // namespace
+
+void DescriptionEditor() {
+  if (JobCancelled) return;
+  while (RunEditorScreen() != ui::kFormFinished) {
+  }
+  OptionsScreen();
+}
+
+}  // namespace talvo
