@@ -1,0 +1,180 @@
+#include "description/description_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "archive/job_state.h"
+#include "description/description_text.h"
+#include "support/headless_fixture.h"
+#include "ui/box.h"
+#include "ui/form.h"
+#include "ui/keys.h"
+#include "ui/toolkit.h"
+
+namespace {
+
+using testing_support::Differences;
+using testing_support::RowText;
+namespace key = ui::key;
+
+const std::string kPrompt = "Compose your FILE_ID.DIZ/DESC.SDI text here.";
+const std::string kOptionsTitle = "Choose Processing Options for File";
+
+// The editor's screen built from the literal positions and colours of its design.
+// `view` holds the lines shown on rows 9 to 17; `mark_row` is the scroll mark's row
+// while the field has the focus.
+ui::CellScreen ExpectedEditor(const std::vector<std::string>& view, bool field_focused, int mark_row,
+                              const std::string& display_name = "TOOLS.ZIP") {
+  ui::CellScreen s;
+  s.FillAll(178, 15);
+  ui::DrawFilledBox(s, 20, 2, 60, 5, 30, 1);
+  s.Write(23, 3, 30, "Enter the FILE_ID.DIZ Text for File");
+  s.Write((80 - static_cast<int>(display_name.size())) / 2 + 1, 4, 31, display_name);
+  ui::DrawFilledBox(s, 14, 7, 67, 19, 18, 1);
+  ui::DrawFrame(s, 17, 8, 64, 18, field_focused ? 79 : 78, field_focused ? 2 : 1);
+  std::uint8_t text_attr = field_focused ? 31 : 48;
+  s.Fill(18, 9, 63, 17, ' ', text_attr);
+  for (std::size_t i = 0; i < view.size(); ++i) s.Write(18, 9 + static_cast<int>(i), text_attr, view[i]);
+  if (field_focused) {
+    s.PutChar(63, 9, 24, 31);
+    s.Fill(63, 10, 63, 16, 176, 31);
+    s.PutChar(63, mark_row, 8, 31);
+    s.PutChar(63, 17, 25, 31);
+  }
+  std::uint8_t button_attr = field_focused ? 30 : 12;
+  ui::DrawFrame(s, 28, 21, 54, 23, button_attr, field_focused ? 1 : 5);
+  s.Write(29, 22, button_attr, "   F10 to Process File   ");
+  s.Write(32, 22, field_focused ? 26 : 9, "F10");
+  return s;
+}
+
+std::vector<std::string> Numbered(int from, int to) {
+  std::vector<std::string> lines;
+  for (int n = from; n <= to; ++n) lines.push_back("Line " + std::to_string(n));
+  return lines;
+}
+
+class EditorTest : public testing_support::HeadlessTest {
+ protected:
+  EditorTest() {
+    talvo::JobCancelled = false;
+    talvo::ArchiveName = "/home/sysop/files/TOOLS.ZIP";
+    talvo::DescriptionText = {};
+    talvo::DescriptionText[0] = kPrompt;
+    ui::Look().button_normal = ui::Look().button_hot_normal = 7;
+    ui::Look().button_focus = ui::Look().button_hot_focus = 7;
+  }
+
+  void SetText(const std::vector<std::string>& lines) {
+    talvo::DescriptionText = {};
+    for (std::size_t i = 0; i < lines.size(); ++i) talvo::DescriptionText[i] = lines[i];
+  }
+
+  // Runs the editor; true when it returned by itself.
+  bool RunEditor() {
+    return RunScript([] { talvo::DescriptionEditor(); });
+  }
+
+  bool OptionsScreenShown() const { return RowText(backend.final_screen(), 4, 24, 57) == kOptionsTitle; }
+};
+
+TEST_F(EditorTest, CancelledJobTouchesNothing) {
+  talvo::JobCancelled = true;
+  ui::CellScreen before = ui::Screen();
+  ASSERT_TRUE(RunEditor());
+  EXPECT_TRUE(ui::Screen() == before);
+  EXPECT_EQ(backend.presents(), 0);
+  EXPECT_FALSE(ui::Pointer().visible);
+}
+
+TEST_F(EditorTest, FirstJobShowsThePromptWithTheFieldFocused) {
+  backend.Snapshot();
+  ASSERT_FALSE(RunEditor());
+  const ui::HeadlessBackend::Frame& frame = backend.snapshots().at(0);
+  EXPECT_TRUE(Differences(frame.screen, ExpectedEditor({kPrompt}, true, 10)).empty());
+  EXPECT_EQ(frame.cursor.col, 18);
+  EXPECT_EQ(frame.cursor.row, 9);
+  EXPECT_EQ(frame.cursor.shape, ui::CursorShape::Underline);
+  EXPECT_TRUE(ui::Pointer().visible);
+  EXPECT_EQ(talvo::DescriptionText[0], kPrompt);
+  EXPECT_EQ(ui::Look().button_normal, 30);
+  EXPECT_EQ(ui::Look().button_hot_normal, 26);
+  EXPECT_EQ(ui::Look().button_focus, 12);
+  EXPECT_EQ(ui::Look().button_hot_focus, 9);
+}
+
+TEST_F(EditorTest, TabFocusesTheButtonAndShiftTabReturns) {
+  backend.Key(key::kTab).Snapshot().Key(key::kShiftTab).Snapshot();
+  ASSERT_FALSE(RunEditor());
+  const auto& shots = backend.snapshots();
+  EXPECT_TRUE(Differences(shots.at(0).screen, ExpectedEditor({kPrompt}, false, 0)).empty());
+  EXPECT_EQ(shots[0].cursor.col, 41);
+  EXPECT_EQ(shots[0].cursor.row, 22);
+  EXPECT_TRUE(Differences(shots.at(1).screen, ExpectedEditor({kPrompt}, true, 10)).empty());
+  EXPECT_EQ(shots[1].cursor.col, 18);
+}
+
+TEST_F(EditorTest, ScrollMarkFollowsTheCursorLine) {
+  SetText(Numbered(1, 10));
+  backend.Snapshot();
+  for (int i = 0; i < 4; ++i) backend.Key(key::kDown);
+  backend.Snapshot();
+  for (int i = 0; i < 5; ++i) backend.Key(key::kDown);
+  backend.Snapshot();
+  ASSERT_FALSE(RunEditor());
+  const auto& shots = backend.snapshots();
+  EXPECT_TRUE(Differences(shots.at(0).screen, ExpectedEditor(Numbered(1, 9), true, 10)).empty());
+  EXPECT_TRUE(Differences(shots.at(1).screen, ExpectedEditor(Numbered(1, 9), true, 13)).empty());
+  EXPECT_TRUE(Differences(shots.at(2).screen, ExpectedEditor(Numbered(2, 10), true, 16)).empty());
+  EXPECT_EQ(shots[2].cursor.row, 17);
+}
+
+TEST_F(EditorTest, EscRebuildsTheScreenWithNewObjects) {
+  SetText({"Fast tool ", "for DOS"});
+  backend.Keys({key::kDown, key::kIns}).Text("XY").Key(key::kEsc).Snapshot().Text("Z").Key(key::kF10);
+  ASSERT_FALSE(RunEditor());
+  // The re-wrap ran before the first screen; the rebuilt field starts at line 1 in
+  // overwrite mode, so Z replaces the first character.
+  const ui::HeadlessBackend::Frame& rebuilt = backend.snapshots().at(0);
+  EXPECT_TRUE(Differences(rebuilt.screen, ExpectedEditor({"Fast tool for DOS"}, true, 10)).empty());
+  EXPECT_EQ(rebuilt.cursor.col, 18);
+  EXPECT_EQ(rebuilt.cursor.row, 9);
+  EXPECT_EQ(rebuilt.cursor.shape, ui::CursorShape::Underline);
+  EXPECT_EQ(talvo::DescriptionText[0], "Zast tool for DOS");
+  EXPECT_EQ(talvo::DescriptionText[1], "");
+  EXPECT_TRUE(OptionsScreenShown());
+}
+
+TEST_F(EditorTest, TypingOnTheCursorLineIsKeptUnlessTheFormEndsByEscape) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    std::string line1;
+    bool options_ran;
+  } cases[] = {
+      {"Esc drops it", {'N', 'e', 'w', key::kEsc}, kPrompt, false},
+      {"Down stores it", {'N', 'e', 'w', key::kDown, key::kEsc}, "Newpose your FILE_ID.DIZ/DESC.SDI text here.", false},
+      {"F10 stores it", {'N', 'e', 'w', key::kF10}, "Newpose your FILE_ID.DIZ/DESC.SDI text here.", true},
+      {"Enter on the button", {'N', 'e', 'w', key::kTab, key::kEnter}, "Newpose your FILE_ID.DIZ/DESC.SDI text here.", true},
+  };
+  for (const Case& c : cases) {
+    talvo::DescriptionText = {};
+    talvo::DescriptionText[0] = kPrompt;
+    for (int k : c.keys) backend.Key(k);
+    ASSERT_FALSE(RunEditor());
+    EXPECT_EQ(talvo::DescriptionText[0], c.line1) << c.name;
+    EXPECT_EQ(OptionsScreenShown(), c.options_ran) << c.name;
+  }
+}
+
+TEST_F(EditorTest, ArchiveNameWithoutExtensionShowsALoneDot) {
+  talvo::ArchiveName = "/home/sysop/files/README";
+  backend.Snapshot();
+  ASSERT_FALSE(RunEditor());
+  const ui::CellScreen& s = backend.snapshots().at(0).screen;
+  EXPECT_TRUE(Differences(s, ExpectedEditor({kPrompt}, true, 10, "README.")).empty());
+}
+
+}  // namespace
