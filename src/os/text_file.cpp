@@ -136,8 +136,8 @@ std::optional<FileFailure> WriteNewAndRename(const std::string& target, const st
     if (old && error == EACCES) return OverwriteInPlace(target, content, true);
     return FileFailure{FileOp::Create, error};
   }
-  ::fchmod(fd, old ? old->st_mode & 07777 : NewFileMode());
   if (old) (void)!::fchown(fd, old->st_uid, old->st_gid);  // succeeds only where allowed
+  ::fchmod(fd, old ? old->st_mode & 07777 : NewFileMode());
   std::optional<FileFailure> failure = FinishFile(fd, content, true);
   if (!failure && Files().Rename(temp.c_str(), target.c_str()) != 0)
     failure = FileFailure{FileOp::Create, errno};
