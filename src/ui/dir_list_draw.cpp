@@ -1,0 +1,82 @@
+#include "ui/box.h"
+#include "ui/dir_list.h"
+#include "ui/dir_list_message.h"
+#include "ui/dir_list_text.h"
+#include "ui/toolkit.h"
+
+namespace ui {
+namespace {
+
+constexpr int kCellWidth = 15;
+constexpr int kPartialWidth = 4;
+constexpr int kInnerWidth = DirList::kRight - DirList::kLeft - 1;  // 49
+constexpr int kTitleRight = 60;
+constexpr int kTitleWidth = 43;
+constexpr std::uint8_t kTrack = 176, kMark = 8;
+constexpr std::uint8_t kArrowUp = 24, kArrowDown = 25, kArrowRight = 26, kArrowLeft = 27;
+constexpr std::uint8_t kDividerLine = 196;
+
+std::string CellText(const std::string& name) {
+  std::string text = CutWithMark(ShownName(name), kCellWidth);
+  text.resize(kCellWidth, ' ');
+  return text;
+}
+
+}  // namespace
+
+void DirList::DrawAll() {
+  DrawTitle();
+  DrawEntries();
+  Screen().Fill(kLeft + 1, kBottom - 2, kRight - 1, kBottom - 2, kDividerLine, window_look_.border);
+  DrawMessage();
+  DrawScrollBars();
+}
+
+void DirList::DrawTitle() {
+  std::uint8_t line = FrameStyle(window_look_.frame_style).top;
+  Screen().Fill(kLeft + 1, kTop, kRight - 1, kTop, line, window_look_.border);
+  std::string title = CutWithMark(ShownName(directory_) + mask_, kTitleWidth);
+  Screen().WriteBetween(kLeft + 1, kTitleRight, kTop, window_look_.title, title);
+}
+
+void DirList::DrawEntries() {
+  constexpr int kColumnsShown = 4;
+  for (int cell = 0; cell < kColumnsShown * ListPosition::kCellsPerColumn; ++cell) {
+    int column = cell / ListPosition::kCellsPerColumn;
+    int col = kLeft + 1 + column * kCellWidth;
+    int row = kTop + 1 + cell % ListPosition::kCellsPerColumn;
+    int index = position_.top + cell;
+    std::string text(kCellWidth, ' ');
+    std::uint8_t attr = window_look_.body;
+    if (index < count()) {
+      const os::DirectoryEntry& entry = entries_[index];
+      text = CellText(entry.name);
+      attr = cell == position_.cell ? colours_.highlight
+             : entry.directory      ? colours_.directory
+                                    : colours_.file;
+    }
+    if (column == kColumnsShown - 1) text.resize(kPartialWidth);
+    Screen().Write(col, row, attr, text);
+  }
+}
+
+void DirList::DrawMessage() {
+  std::string details = placeholder_ ? kNoMatchText : EntryDetails(highlighted());
+  Screen().Write(kLeft + 1, kBottom - 1, window_look_.title, CentredLine(details, kInnerWidth));
+}
+
+void DirList::DrawScrollBars() {
+  CellScreen& s = Screen();
+  std::uint8_t attr = window_look_.border;
+  int current = position_.current() + 1;
+  s.PutChar(kRight, kTop + 1, kArrowUp, attr);
+  s.PutChar(kRight, kBottom - 1, kArrowDown, attr);
+  s.Fill(kRight, kTop + 2, kRight, kBottom - 2, kTrack, attr);
+  s.PutChar(kRight, kTop + 2 + ScrollMark(current, count(), kBottom - kTop - 3), kMark, attr);
+  s.PutChar(kLeft + 1, kBottom, kArrowLeft, attr);
+  s.PutChar(kRight - 1, kBottom, kArrowRight, attr);
+  s.Fill(kLeft + 2, kBottom, kRight - 2, kBottom, kTrack, attr);
+  s.PutChar(kLeft + 2 + ScrollMark(current, count(), kRight - kLeft - 3), kBottom, kMark, attr);
+}
+
+}  // namespace ui

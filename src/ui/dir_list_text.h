@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+// The cell bytes a file-system name is shown with. A valid UTF-8 sequence whose
+// character exists in code page 437 shows as that one code-page byte; every other
+// byte (ASCII, control bytes, stray or invalid UTF-8, characters the code page
+// lacks) shows as itself, so each such byte appears as its code-page glyph.
+std::string ShownName(std::string_view bytes);
+
+// The mark in the last cell of a text that was cut to fit its cells.
+inline constexpr std::uint8_t kCutMark = 175;  // the double angle quote
+
+// Text cut to at most `cells` cells; a cut text ends in the cut mark.
+std::string CutWithMark(std::string_view shown, std::size_t cells);
+
+}  // namespace ui

@@ -1,0 +1,171 @@
+#include "os/directory.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int64_t kStamp = 1700000000;  // 2023-11-14 22:13:20 UTC
+
+// A fresh directory for each test, removed afterwards; the current directory is
+// given back.
+class DirectoryTest : public ::testing::Test {
+ protected:
+  DirectoryTest() {
+    std::string pattern = fs::temp_directory_path() / "talvo-dir-XXXXXX";
+    root_ = mkdtemp(pattern.data());
+    previous_ = fs::current_path();
+  }
+  ~DirectoryTest() override {
+    fs::current_path(previous_);
+    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(root_);
+  }
+
+  std::string Path(const std::string& name) const { return (root_ / name).string(); }
+  void MakeFile(const std::string& name, std::size_t size, mode_t mode = 0644) const {
+    std::ofstream(Path(name), std::ios::binary) << std::string(size, 'x');
+    chmod(Path(name).c_str(), mode);
+    timespec times[2] = {{kStamp, 0}, {kStamp, 0}};
+    utimensat(AT_FDCWD, Path(name).c_str(), times, 0);
+  }
+
+  std::map<std::string, os::DirectoryEntry> ListByName(const std::string& path) const {
+    std::vector<os::DirectoryEntry> entries;
+    EXPECT_TRUE(os::Directories().List(path, entries));
+    std::map<std::string, os::DirectoryEntry> by_name;
+    for (auto& entry : entries) by_name[entry.name] = entry;
+    return by_name;
+  }
+
+  fs::path root_;
+  fs::path previous_;
+};
+
+TEST_F(DirectoryTest, ListGivesEveryEntryWithItsAttributes) {
+  fs::create_directory(Path("sub"));
+  fs::create_directory(Path(".cache"));
+  fs::create_directory_symlink(Path("sub"), Path("to-sub"));
+  fs::create_symlink(Path("missing"), Path("dangling.zip"));
+  MakeFile("a.zip", 5);
+  MakeFile(".hidden.zip", 7);
+  mkfifo(Path("pipe.zip").c_str(), 0644);
+  auto entries = ListByName(root_.string());
+
+  struct Expected {
+    std::string name;
+    bool directory, regular, hidden;
+    std::uint64_t size;
+  };
+  const Expected table[] = {
+      {"..", true, false, false, 0},        {".", true, false, true, 0},
+      {"sub", true, false, false, 0},       {".cache", true, false, true, 0},
+      {"to-sub", true, false, false, 0},    {"dangling.zip", false, false, false, 0},
+      {"a.zip", false, true, false, 5},     {".hidden.zip", false, true, true, 7},
+      {"pipe.zip", false, false, false, 0},
+  };
+  EXPECT_EQ(entries.size(), std::size(table));
+  for (const Expected& e : table) {
+    SCOPED_TRACE(e.name);
+    ASSERT_TRUE(entries.count(e.name));
+    const os::DirectoryEntry& got = entries[e.name];
+    EXPECT_EQ(got.directory, e.directory);
+    EXPECT_EQ(got.regular, e.regular);
+    EXPECT_EQ(got.hidden, e.hidden);
+    if (e.regular) {
+      EXPECT_EQ(got.size, e.size);
+    }
+  }
+  EXPECT_EQ(entries["a.zip"].mtime, kStamp);
+}
+
+TEST_F(DirectoryTest, SizesAreSixtyFourBit) {
+  std::string name = Path("big.zip");
+  int fd = open(name.c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, off_t{5} << 32), 0);  // sparse, 20 GiB
+  close(fd);
+  EXPECT_EQ(ListByName(root_.string())["big.zip"].size, std::uint64_t{5} << 32);
+}
+
+// Write access is judged for the real user, so the check runs in a child that
+// has given up root.
+TEST_F(DirectoryTest, ReadOnlyMeansTheUserMayNotWriteAndNeverADirectory) {
+  MakeFile("locked.zip", 1, 0444);
+  MakeFile("open.zip", 1, 0666);
+  fs::create_directory(Path("closed"));
+  chmod(Path("closed").c_str(), 0555);
+  chmod(root_.c_str(), 0755);
+  pid_t child = fork();
+  if (child == 0) {
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    std::vector<os::DirectoryEntry> entries;
+    if (!os::Directories().List(root_.string(), entries)) _exit(11);
+    int bits = 0;
+    for (const auto& e : entries) {
+      if (e.name == "locked.zip" && e.read_only) bits |= 1;
+      if (e.name == "open.zip" && !e.read_only) bits |= 2;
+      if (e.name == "closed" && !e.read_only) bits |= 4;
+    }
+    _exit(bits);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+}
+
+TEST_F(DirectoryTest, ListOfAMissingDirectoryFails) {
+  std::vector<os::DirectoryEntry> entries;
+  EXPECT_FALSE(os::Directories().List(Path("nowhere"), entries));
+  EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(DirectoryTest, ChangeAndCurrent) {
+  fs::create_directory(Path("sub"));
+  os::DirectorySearch& search = os::Directories();
+  ASSERT_TRUE(search.Change(Path("sub")));
+  EXPECT_EQ(search.Current(), fs::canonical(Path("sub")).string());
+  EXPECT_FALSE(search.Change(Path("missing")));
+  EXPECT_EQ(search.Current(), fs::canonical(Path("sub")).string());
+}
+
+TEST_F(DirectoryTest, KeepCurrentDirectoryComesBackEvenAfterARename) {
+  fs::create_directory(Path("start"));
+  fs::create_directory(Path("elsewhere"));
+  fs::current_path(Path("start"));
+  {
+    os::KeepCurrentDirectory keep;
+    fs::current_path(Path("elsewhere"));
+    fs::rename(Path("start"), Path("renamed"));
+  }
+  EXPECT_EQ(fs::current_path(), fs::canonical(Path("renamed")));
+}
+
+TEST(LocalTimeTest, BreaksATimeStampDownInTheLocalZone) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  os::LocalTime t = os::ToLocalTime(kStamp);
+  EXPECT_EQ(std::vector<int>({t.year, t.month, t.day, t.hour, t.minute}),
+            std::vector<int>({2023, 11, 14, 22, 13}));
+  setenv("TZ", "Asia/Tokyo", 1);
+  tzset();
+  t = os::ToLocalTime(kStamp);
+  EXPECT_EQ(std::vector<int>({t.year, t.month, t.day, t.hour, t.minute}),
+            std::vector<int>({2023, 11, 15, 7, 13}));
+}
+
+}  // namespace

@@ -1,0 +1,488 @@
+#include "ui/dir_list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+
+#include "support/headless_fixture.h"
+#include "ui/dir_list_entries.h"
+#include "ui/dir_list_message.h"
+#include "ui/dir_list_position.h"
+#include "ui/dir_list_text.h"
+#include "ui/keys.h"
+#include "ui/dir_list_fake.h"
+
+namespace {
+
+using testing_support::Dir;
+using testing_support::FakeDirectories;
+using testing_support::File;
+using testing_support::HeadlessTest;
+using testing_support::RowAttrs;
+using testing_support::RowText;
+namespace key = ui::key;
+
+constexpr std::int64_t kStamp = 1700000000;  // Tue 2023-11-14 22:13:20 UTC
+
+void UseUtc() {
+  setenv("TZ", "UTC", 1);
+  tzset();
+}
+
+std::vector<std::string> Names(const std::vector<os::DirectoryEntry>& entries) {
+  std::vector<std::string> names;
+  for (const auto& e : entries) names.push_back(e.name);
+  return names;
+}
+
+TEST(MaskTest, MatchesDosWildcardsInAnyCase) {
+  struct Case {
+    const char* name;
+    bool matches;
+  };
+  const Case cases[] = {{"UPLOAD.ZIP", true}, {"upload.zip", true}, {"a.Zip", true},
+                        {".zip", true},       {"x.tar.zip", true},  {"zip", false},
+                        {"a.zipx", false},    {"a.zi", false},      {"a_zip", false}};
+  for (const Case& c : cases) EXPECT_EQ(ui::MatchesMask(c.name, "*.ZIP"), c.matches) << c.name;
+  EXPECT_TRUE(ui::MatchesMask("AB.ZIP", "?B.*"));
+  EXPECT_FALSE(ui::MatchesMask("ABC.ZIP", "?B.*"));
+  EXPECT_TRUE(ui::MatchesMask("*.zip", "\\*.ZIP") == false);
+}
+
+TEST(SortTest, NamesRunFromZToAByFirstPartThenRest) {
+  std::vector<os::DirectoryEntry> entries;
+  for (const char* name : {"A.ZIP", "..", "B.ZIP", "SUB", "AB.ZIP", "A.B", "A", "a.zip", "A.ZIPX"})
+    entries.push_back(File(name));
+  ui::SortByNameDescending(entries);
+  EXPECT_EQ(Names(entries), (std::vector<std::string>{"a.zip", "SUB", "B.ZIP", "AB.ZIP", "A.ZIPX",
+                                                      "A.ZIP", "A.B", "A", ".."}));
+}
+
+TEST(SortTest, HighBytesCompareAboveAscii) {
+  std::vector<os::DirectoryEntry> entries{File("z.zip"), File("\xC3\xA9.zip"), File("~.zip")};
+  ui::SortByNameDescending(entries);
+  EXPECT_EQ(Names(entries), (std::vector<std::string>{"\xC3\xA9.zip", "~.zip", "z.zip"}));
+}
+
+TEST(SelectTest, PlainDirectoriesFirstThenMatchingFilesInReadingOrder) {
+  auto pipe = File("pipe.zip");
+  pipe.regular = false;
+  auto link_to_dir = Dir("linked");
+  struct Case {
+    std::string directory;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"/files/", {"..", "b-dir", "linked", "x.zip", "z.ZIP", ".hidden.zip", "A.zip"}},
+      {"/", {"b-dir", "linked", "x.zip", "z.ZIP", ".hidden.zip", "A.zip"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<os::DirectoryEntry> read{Dir("."),        File("z.ZIP"),   Dir(".."),
+                                         Dir(".git"),     File("notes.txt"), File(".hidden.zip"),
+                                         Dir("b-dir"),    pipe,            File("A.zip"),
+                                         link_to_dir,     Dir("x.zip")};
+    EXPECT_EQ(Names(ui::SelectEntries(read, c.directory, "*.ZIP")), c.expected) << c.directory;
+  }
+}
+
+TEST(SizeColumnTest, RightAlignedInEightOrInUnits) {
+  struct Case {
+    std::uint64_t size;
+    const char* text;
+  };
+  const Case cases[] = {{0, "       0"},
+                        {99999999, "99999999"},
+                        {100000000, "  97656K"},
+                        {std::uint64_t{20} << 30, "  20480M"},
+                        {std::uint64_t{3} << 50, "3145728G"},
+                        {UINT64_MAX, "16383P"}};
+  for (const Case& c : cases) EXPECT_EQ(ui::SizeColumn(c.size), std::string(8 - std::min<std::size_t>(8, std::string(c.text).size()), ' ') + c.text) << c.size;
+}
+
+TEST(EntryDetailsTest, FortyFourCharactersInTheDosLayout) {
+  UseUtc();
+  auto file = [](std::string name, std::int64_t at, bool ro, bool hidden) {
+    auto e = File(std::move(name), 1234, at);
+    e.read_only = ro;
+    e.hidden = hidden;
+    return e;
+  };
+  auto dir = Dir("SUB");
+  dir.mtime = kStamp;
+  struct Case {
+    os::DirectoryEntry entry;
+    const char* line;
+  };
+  const std::int64_t midnight = 1699920000;  // 2023-11-14 00:00 UTC
+  const Case cases[] = {
+      {file("UPLOAD.ZIP", kStamp, false, false), "UPLOAD.ZIP      1234 Nov 14,2023 10:13p     "},
+      {file("A.ZIP", midnight + 5 * 60, true, false), "A.ZIP           1234 Nov 14,2023 12:05a R   "},
+      {file(".B.ZIP", midnight + 12 * 3600, false, true), ".B.ZIP          1234 Nov 14,2023 12:00p  H  "},
+      {file("C.ZIP", midnight + 9 * 3600 + 7 * 60, true, true), "C.ZIP           1234 Nov 14,2023  9:07a RH  "},
+      {file("a-very-long-name.zip", kStamp, false, false), "a-very-long\xAF    1234 Nov 14,2023 10:13p     "},
+      {dir, "SUB            <DIR> Nov 14,2023 10:13p     "},
+  };
+  for (const Case& c : cases) {
+    std::string line = ui::EntryDetails(c.entry);
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(line.size(), 44u);
+  }
+}
+
+TEST(ShownNameTest, Utf8DecodedWhereTheCodePageHasItOtherwiseBytesAsTheyAre) {
+  struct Case {
+    std::string bytes, shown;
+  };
+  const Case cases[] = {
+      {"plain.zip", "plain.zip"},
+      {"caf\xC3\xA9.zip", "caf\x82.zip"},           // e acute
+      {"\xE2\x96\x91.zip", "\xB0.zip"},             // light shade
+      {"\xE6\x97\xA5.zip", "\xE6\x97\xA5.zip"},     // CJK: not in the code page
+      {"\xC3.zip", "\xC3.zip"},                     // cut sequence
+      {"\xC0\xAF.zip", "\xC0\xAF.zip"},             // overlong "/"
+      {"\xED\xA0\x80", "\xED\xA0\x80"},             // surrogate
+      {"\x1b]2;PWNED\x07.zip", "\x1b]2;PWNED\x07.zip"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ui::ShownName(c.bytes), c.shown);
+}
+
+TEST(CutTest, CutTextEndsInTheMark) {
+  EXPECT_EQ(ui::CutWithMark("ABCDEFGHIJKLMNO", 15), "ABCDEFGHIJKLMNO");
+  EXPECT_EQ(ui::CutWithMark("ABCDEFGHIJKLMNOP", 15), "ABCDEFGHIJKLMN\xAF");
+}
+
+TEST(ScrollMarkTest, PositionOnTheTrack) {
+  struct Case {
+    int current, total, track, mark;
+  };
+  const Case cases[] = {{1, 100, 7, 0}, {2, 100, 7, 0},  {50, 100, 7, 3}, {99, 100, 7, 6},
+                        {100, 100, 7, 6}, {1, 1, 47, 0}, {22, 40, 47, 25}, {15, 15, 47, 46}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ui::ScrollMark(c.current, c.total, c.track), c.mark) << c.current << "/" << c.total;
+}
+
+TEST(MoveTest, KeysMoveTheHighlightAndTheView) {
+  struct Case {
+    int key, count;
+    ui::ListPosition from, to;
+  };
+  const Case cases[] = {
+      {key::kDown, 40, {0, 0}, {0, 1}},     {key::kDown, 40, {0, 6}, {0, 7}},
+      {key::kDown, 40, {0, 20}, {1, 20}},   {key::kDown, 5, {0, 4}, {0, 4}},
+      {key::kUp, 40, {3, 0}, {2, 0}},       {key::kUp, 40, {0, 0}, {0, 0}},
+      {key::kUp, 40, {0, 7}, {0, 6}},       {key::kLeft, 40, {0, 9}, {0, 2}},
+      {key::kPgUp, 40, {10, 3}, {3, 3}},    {key::kLeft, 40, {5, 3}, {0, 0}},
+      {key::kRight, 40, {0, 3}, {0, 10}},   {key::kPgDn, 12, {0, 8}, {0, 11}},
+      {key::kRight, 40, {0, 16}, {7, 16}},  {key::kRight, 40, {14, 16}, {21, 16}},
+      {key::kRight, 40, {18, 20}, {25, 14}},
+      {key::kRight, 20, {0, 15}, {0, 19}},  {key::kHome, 40, {12, 17}, {0, 3}},
+      {key::kHome, 2, {0, 1}, {0, 1}},      {key::kEnd, 40, {0, 0}, {19, 20}},
+      {key::kEnd, 9, {0, 0}, {0, 8}},       {key::kCtrlPgUp, 40, {12, 5}, {0, 0}},
+      {key::kCtrlPgDn, 40, {0, 0}, {39, 0}}, {key::kCtrlPgDn, 40, {25, 2}, {25, 14}},
+      {key::kF5, 40, {4, 4}, {4, 4}},
+  };
+  for (const Case& c : cases) {
+    ui::ListPosition got = ui::MovedBy(c.key, c.from, c.count);
+    EXPECT_EQ(got, c.to) << "key " << c.key << " from " << c.from.top << "," << c.from.cell;
+  }
+}
+
+// ---- the list on screen --------------------------------------------------------
+
+ui::WindowLook ChooserLook() {
+  ui::WindowLook look;
+  look.frame_style = 3;
+  look.border = 14;
+  look.body = 31;
+  look.title = 116;
+  look.icons = 4;
+  return look;
+}
+
+// A backend that can also deliver mouse events exactly as given, before its script.
+class RawEventBackend : public ui::HeadlessBackend {
+ public:
+  std::deque<ui::Event> raw;
+  std::optional<ui::Event> WaitEvent(int timeout_ms) override {
+    if (raw.empty()) return HeadlessBackend::WaitEvent(timeout_ms);
+    ui::Event event = raw.front();
+    raw.pop_front();
+    return event;
+  }
+};
+
+class DirListTest : public HeadlessTest {
+ protected:
+  DirListTest() {
+    UseUtc();
+    std::vector<os::DirectoryEntry> files{Dir("."), Dir(".."), Dir("SUB")};
+    for (int i = 1; i <= 30; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "F%02d.ZIP", i);
+      files.push_back(File(name, static_cast<std::uint64_t>(i) * 1000, kStamp));
+    }
+    fake.dirs["/files"] = files;
+    fake.dirs["/files/SUB"] = {Dir("."), Dir(".."), File("Y.ZIP", 7, kStamp), Dir("DEEP"),
+                               File("A.ZIP", 9, kStamp)};
+    fake.dirs["/files/SUB/DEEP"] = {Dir("."), Dir("..")};
+    fake.cwd = "/files";
+  }
+
+  int RunList() {
+    int last = -1;
+    list.ReadCurrentDirectory();
+    list.SortByName();
+    RunScript([&] { last = list.Run(); });
+    return last;
+  }
+
+  FakeDirectories fake;
+  ui::DirList list{fake, "*.ZIP", ChooserLook(), ui::DirListColours{}};
+};
+
+// Sorted: SUB, F30 ... F01, "..": 32 entries.
+std::string CellName(int index) {
+  if (index == 0) return "SUB";
+  if (index == 31) return "..";
+  char name[16];
+  std::snprintf(name, sizeof name, "F%02d.ZIP", 31 - index);
+  return name;
+}
+
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+// Rows 10 to 16 as they must show with `top` in cell 1 and `cell` highlighted.
+void ExpectCells(const ui::CellScreen& s, int top, int cell, int count) {
+  for (int row = 0; row < 7; ++row) {
+    std::string text;
+    std::vector<std::uint8_t> attrs;
+    for (int column = 0; column < 4; ++column) {
+      int k = column * 7 + row;
+      int index = top + k;
+      std::size_t width = column < 3 ? 15 : 4;
+      std::string name = index < count ? CellName(index) : "";
+      text += Padded(name, 15).substr(0, width);
+      std::uint8_t attr = index >= count             ? 31
+                          : k == cell                ? 79
+                          : name == "SUB" || name == ".." ? 23
+                                                     : 31;
+      attrs.insert(attrs.end(), width, attr);
+    }
+    EXPECT_EQ(RowText(s, 10 + row, 16, 64), text) << "row " << 10 + row;
+    EXPECT_EQ(RowAttrs(s, 10 + row, 16, 64), attrs) << "row " << 10 + row;
+  }
+}
+
+// Both scroll bars in the border colour with the mark where it must stand.
+void ExpectScrollBars(const ui::CellScreen& s, int vertical_mark_row, int horizontal_mark_col) {
+  std::string vertical;
+  for (int row = 10; row <= 18; ++row) vertical.push_back(static_cast<char>(s.at(65, row).ch));
+  std::string expected_v = "\x18" + std::string(7, '\xB0') + "\x19";
+  expected_v[static_cast<std::size_t>(vertical_mark_row - 10)] = '\x08';
+  EXPECT_EQ(vertical, expected_v);
+  std::string expected_h = "\x1B" + std::string(47, '\xB0') + "\x1A";
+  expected_h[static_cast<std::size_t>(horizontal_mark_col - 16)] = '\x08';
+  EXPECT_EQ(RowText(s, 19, 16, 64), expected_h);
+  for (int row = 10; row <= 18; ++row) EXPECT_EQ(s.at(65, row).attr, 14);
+  EXPECT_EQ(RowAttrs(s, 19, 16, 64), testing_support::Attrs(49, 14));
+}
+
+std::string MessageRow(const std::string& details) {
+  return Padded(std::string((49 - details.size()) / 2, ' ') + details, 49);
+}
+
+TEST_F(DirListTest, FirstFrameCellForCell) {
+  ui::Screen().FillAll(178, 15);
+  backend.Snapshot().Key(key::kEsc);
+  EXPECT_EQ(RunList(), key::kEsc);
+  ASSERT_EQ(backend.snapshots().size(), 1u);
+  const ui::CellScreen& s = backend.snapshots()[0].screen;
+  // Frame style 3 in 14; title centred between columns 16 and 60.
+  std::string title = "/files/*.ZIP";
+  std::string top = "\xD6" + std::string(49, '\xC4') + "\xB7";
+  top.replace(1 + (45 - title.size()) / 2, title.size(), title);
+  EXPECT_EQ(RowText(s, 9, 15, 65), top);
+  EXPECT_EQ(s.at(15, 9).attr, 14);
+  EXPECT_EQ(s.at(16 + (45 - 12) / 2, 9).attr, 116);
+  EXPECT_EQ(s.at(15, 12).ch, 186);
+  EXPECT_EQ(s.at(15, 19).ch, 211);
+  EXPECT_EQ(s.at(65, 19).ch, 189);
+  ExpectCells(s, 0, 0, 32);
+  EXPECT_EQ(RowText(s, 17, 16, 64), std::string(49, '\xC4'));
+  EXPECT_EQ(RowAttrs(s, 17, 16, 64), testing_support::Attrs(49, 14));
+  EXPECT_EQ(RowText(s, 18, 16, 64), MessageRow("SUB            <DIR> Jan 01,1970 12:00a     "));
+  EXPECT_EQ(RowAttrs(s, 18, 16, 64), testing_support::Attrs(49, 116));
+  ExpectScrollBars(s, 11, 17);
+  // Shadow: 2 columns right, 1 row below, attribute 7 over the characters under it.
+  EXPECT_TRUE(testing_support::AllAttr(s, 66, 10, 67, 20, 7));
+  EXPECT_TRUE(testing_support::AllAttr(s, 17, 20, 67, 20, 7));
+  EXPECT_EQ(s.at(66, 10).ch, 178);
+  EXPECT_EQ(s.at(16, 20).attr, 15);
+  EXPECT_EQ(backend.snapshots()[0].cursor.shape, ui::CursorShape::Hidden);
+  // Removed: the screen under it is back.
+  EXPECT_TRUE(testing_support::AllChar(ui::Screen(), 1, 1, 80, 25, 178));
+  EXPECT_TRUE(testing_support::AllAttr(ui::Screen(), 1, 1, 80, 25, 15));
+}
+
+TEST_F(DirListTest, MovesShowTheHighlightMessageAndScrollBars) {
+  struct Case {
+    const char* what;
+    std::vector<int> keys;
+    int top, cell;
+  };
+  std::vector<int> to_21(20, key::kDown);
+  auto with = [&](std::vector<int> keys, std::vector<int> more) {
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys;
+  };
+  const Case cases[] = {
+      {"Down to cell 21", to_21, 0, 20},
+      {"Down from cell 21", with(to_21, {key::kDown}), 1, 20},
+      {"Right from the third column", with({key::kRight, key::kRight}, {key::kRight}), 7, 14},
+      {"Ctrl+PgDn", {key::kCtrlPgDn}, 31, 0},
+      {"Home", with(to_21, {key::kDown, key::kDown, key::kUp, key::kUp, key::kUp, key::kUp, key::kUp,
+                              key::kHome}),
+       0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::ResetToolkit();
+    backend = ui::HeadlessBackend();
+    fake.cwd = "/files";
+    for (int k : c.keys) backend.Key(k);
+    backend.Snapshot().Key(key::kEsc);
+    RunList();
+    ASSERT_EQ(backend.snapshots().size(), 1u);
+    const ui::CellScreen& s = backend.snapshots()[0].screen;
+    ExpectCells(s, c.top, c.cell, 32);
+    int current = c.top + c.cell + 1;
+    int v = current == 1 ? 0 : current >= 32 ? 6 : current * 7 / 32;
+    int h = current == 1 ? 0 : current >= 32 ? 46 : current * 47 / 32;
+    ExpectScrollBars(s, 11 + v, 17 + h);
+    std::string name = CellName(current - 1);
+    std::string details = name == ".." ? "..             <DIR> Jan 01,1970 12:00a     "
+                                       : Padded(name, 12) + ui::SizeColumn(static_cast<std::uint64_t>(31 - (current - 1)) * 1000) +
+                                             " Nov 14,2023 10:13p     ";
+    if (name == "SUB") details = "SUB            <DIR> Jan 01,1970 12:00a     ";
+    EXPECT_EQ(RowText(s, 18, 16, 64), MessageRow(details));
+  }
+}
+
+TEST_F(DirListTest, EnteringADirectoryListsItUnsortedAndRetitles) {
+  backend.Key(key::kEnter).Snapshot().Key(key::kF10);  // SUB is first
+  EXPECT_EQ(RunList(), key::kF10);
+  EXPECT_EQ(fake.cwd, "/files/SUB");
+  EXPECT_EQ(list.directory(), "/files/SUB/");
+  EXPECT_EQ(Names(list.entries()), (std::vector<std::string>{"..", "DEEP", "Y.ZIP", "A.ZIP"}));
+  const ui::CellScreen& s = backend.snapshots()[0].screen;
+  EXPECT_EQ(RowText(s, 9, 16 + (45 - 16) / 2, 16 + (45 - 16) / 2 + 15), "/files/SUB/*.ZIP");
+  EXPECT_EQ(s.at(16, 9).ch, 196);  // the old, longer title is gone
+  EXPECT_EQ(RowText(s, 10, 16, 30), Padded("..", 15));
+  EXPECT_EQ(s.at(16, 10).attr, 79);
+}
+
+TEST_F(DirListTest, ADirectoryWithoutArchivesShowsOnlyItsDirectories) {
+  fake.cwd = "/files/SUB/DEEP";
+  backend.Snapshot().Key(key::kEsc);
+  RunList();
+  EXPECT_EQ(Names(list.entries()), std::vector<std::string>{".."});
+  EXPECT_FALSE(list.placeholder());
+}
+
+TEST_F(DirListTest, PlaceholderCannotBeChosen) {
+  fake.dirs["/"] = {Dir("."), Dir(".."), File("readme.txt")};
+  fake.cwd = "/";
+  backend.Key(key::kEnter).Click(20, 10).Snapshot().Key(key::kEsc);
+  EXPECT_EQ(RunList(), key::kEsc);
+  ASSERT_TRUE(list.placeholder());
+  EXPECT_EQ(Names(list.entries()), std::vector<std::string>{"No Files"});
+  EXPECT_EQ(backend.bells(), 2);
+  const ui::CellScreen& s = backend.snapshots()[0].screen;
+  EXPECT_EQ(RowText(s, 10, 16, 30), Padded("No Files", 15));
+  EXPECT_EQ(s.at(16, 10).attr, 79);
+  EXPECT_EQ(RowText(s, 18, 16, 64), MessageRow("No matching files found"));
+  EXPECT_EQ(RowText(s, 9, 16 + (45 - 6) / 2, 16 + (45 - 6) / 2 + 5), "/*.ZIP");
+}
+
+TEST_F(DirListTest, ADirectoryThatCannotBeEnteredBeepsAndTheListStays) {
+  fake.unreadable.insert("/files/SUB");
+  backend.Key(key::kEnter).Snapshot().Key(key::kEsc);
+  EXPECT_EQ(RunList(), key::kEsc);
+  EXPECT_EQ(backend.bells(), 1);
+  EXPECT_EQ(fake.cwd, "/files");
+  EXPECT_EQ(list.directory(), "/files/");
+  EXPECT_EQ(list.entries().size(), 32u);
+}
+
+TEST_F(DirListTest, ClicksChooseFilesAndEnterDirectories) {
+  // F30.ZIP stands in cell 2 (row 11), SUB in cell 1.
+  backend.Click(20, 11);
+  EXPECT_EQ(RunList(), 0);
+  EXPECT_EQ(list.highlighted().name, "F30.ZIP");
+
+  backend = ui::HeadlessBackend();
+  ui::ResetToolkit();
+  // The partial column and the divider row do nothing; then cell 14 (column 2,
+  // row 16) holds F18.ZIP.
+  backend.Click(61, 10).Click(20, 17).Click(40, 16);
+  EXPECT_EQ(RunList(), 0);
+  EXPECT_EQ(list.highlighted().name, "F18.ZIP");
+}
+
+TEST_F(DirListTest, DoubleClickOnADirectoryEntersItOnce) {
+  // The press enters SUB; the second press of the double click lands on the new
+  // listing's second cell (DEEP) and is not applied.
+  backend.Click(20, 10).Click(20, 10).Snapshot().Key(key::kEsc);
+  EXPECT_EQ(RunList(), key::kEsc);
+  EXPECT_EQ(list.directory(), "/files/SUB/");
+  EXPECT_EQ(list.position().current(), 0);
+}
+
+TEST_F(DirListTest, DoubleClickOnAFileChoosesIt) {
+  RawEventBackend raw;
+  ui::SetBackend(&raw);
+  raw.raw.push_back({key::kDoubleClick, 35, 12});  // cell 10: F22.ZIP
+  int last = -1;
+  list.ReadCurrentDirectory();
+  list.SortByName();
+  ASSERT_TRUE(RunScript([&] { last = list.Run(); }));
+  EXPECT_EQ(last, key::kDoubleClick);
+  EXPECT_EQ(list.highlighted().name, "F22.ZIP");
+}
+
+TEST_F(DirListTest, ScrollBarArrowsAndTracksMoveTheHighlight) {
+  struct Case {
+    int col, row;
+    ui::ListPosition to;
+  };
+  const Case cases[] = {{65, 18, {0, 1}}, {64, 19, {0, 7}}, {65, 17, {0, 7}},
+                        {40, 19, {0, 7}}, {65, 10, {0, 0}}, {16, 19, {0, 0}}};
+  for (const Case& c : cases) {
+    ui::ResetToolkit();
+    backend = ui::HeadlessBackend();
+    backend.Click(c.col, c.row).Key(key::kEsc);
+    RunList();
+    EXPECT_EQ(list.position(), c.to) << c.col << "," << c.row;
+  }
+}
+
+TEST_F(DirListTest, HostileNamesShowAsGlyphsCutWithAMark) {
+  fake.dirs["/files"] = {Dir(".."), File("\x1b]2;PWNED\x07.zip"), File("a very long name; rm -rf.zip"),
+                         File("caf\xC3\xA9.zip")};
+  backend.Snapshot().Key(key::kEnter);
+  list.ReadCurrentDirectory();
+  RunScript([&] { list.Run(); });
+  const ui::CellScreen& s = backend.snapshots()[0].screen;
+  EXPECT_EQ(RowText(s, 11, 16, 30), "\x1b]2;PWNED\x07.zip ");
+  EXPECT_EQ(RowText(s, 12, 16, 30), "a very long na\xAF");
+  EXPECT_EQ(RowText(s, 13, 16, 30), Padded("caf\x82.zip", 15));
+  EXPECT_EQ(list.highlighted().name, "..");
+}
+
+}  // namespace
