@@ -173,7 +173,7 @@ void Session::HandleSignals() {
     reset_prog_mode();
     EnterModes();
     painter_.ForgetCursor();
-    Repaint();
+    FollowSize();
   }
 }
 

@@ -1,0 +1,315 @@
+#pragma once
+
+// Runs a program in a detached tmux session on a private server, for end-to-end
+// tests on a real terminal emulator: send keys or raw bytes, read the screen back
+// with its colours, wait for the program's exit code. Every wait polls the screen
+// with a timeout; nothing sleeps a fixed time.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace testing_support {
+
+// One cell of the captured screen: its character (UTF-8) and colours as ANSI
+// colour numbers, -1 for the terminal's default.
+struct TmuxCell {
+  std::string text = " ";
+  int fg = -1;
+  int bg = -1;
+  bool bold = false;
+};
+using TmuxRow = std::vector<TmuxCell>;
+
+struct CommandResult {
+  int status = -1;
+  std::string output;
+};
+
+// Runs argv directly (no shell) with the given environment, collecting stdout.
+inline CommandResult RunCommand(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  int out[2];
+  if (pipe(out) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, STDIN_FILENO);
+    close(out[0]);
+    close(out[1]);
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    execvpe(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+  close(out[1]);
+  CommandResult result;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(out[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+// Splits tmux's "capture-pane -e" output into rows of cells. The colour state
+// carries over from one row to the next, as tmux writes it.
+inline std::vector<TmuxRow> ParseCapture(std::string_view text, int width) {
+  std::vector<TmuxRow> rows(1);
+  TmuxCell pen;
+  std::size_t i = 0;
+  auto apply = [&pen](const std::vector<int>& p) {
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      int v = p[k];
+      if (v == 0) pen = TmuxCell{};
+      else if (v == 1) pen.bold = true;
+      else if (v == 22) pen.bold = false;
+      else if (v >= 30 && v <= 37) pen.fg = v - 30;
+      else if (v == 39) pen.fg = -1;
+      else if (v >= 40 && v <= 47) pen.bg = v - 40;
+      else if (v == 49) pen.bg = -1;
+      else if (v >= 90 && v <= 97) pen.fg = v - 90 + 8;
+      else if (v >= 100 && v <= 107) pen.bg = v - 100 + 8;
+      else if ((v == 38 || v == 48) && k + 2 < p.size() && p[k + 1] == 5) {
+        (v == 38 ? pen.fg : pen.bg) = p[k + 2];
+        k += 2;
+      }
+    }
+  };
+  while (i < text.size()) {
+    char c = text[i];
+    if (c == '\n') {
+      rows.emplace_back();
+      ++i;
+    } else if (c == '\033' && i + 1 < text.size() && text[i + 1] == '[') {
+      std::size_t end = text.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", i + 2);
+      if (end == std::string_view::npos) break;
+      if (text[end] == 'm') {
+        std::vector<int> params{0};
+        for (char d : text.substr(i + 2, end - i - 2)) {
+          if (d == ';') params.push_back(0);
+          else if (d >= '0' && d <= '9') params.back() = params.back() * 10 + (d - '0');
+        }
+        apply(params);
+      }
+      i = end + 1;
+    } else if (c == '\033') {
+      i += 2;  // charset selections and the like
+    } else {
+      std::size_t length = 1;
+      auto lead = static_cast<unsigned char>(c);
+      if (lead >= 0xF0) length = 4;
+      else if (lead >= 0xE0) length = 3;
+      else if (lead >= 0xC0) length = 2;
+      TmuxCell cell = pen;
+      cell.text = std::string(text.substr(i, length));
+      rows.back().push_back(cell);
+      i += length;
+    }
+  }
+  if (!rows.empty() && rows.back().empty()) rows.pop_back();
+  for (TmuxRow& row : rows) row.resize(static_cast<std::size_t>(width));
+  return rows;
+}
+
+class TmuxSession {
+ public:
+  struct Options {
+    std::string command;  // run by /bin/sh -c in the pane
+    std::string working_dir = ".";
+    std::vector<std::pair<std::string, std::string>> env;
+    int width = 80;
+    int height = 25;
+    std::string term = "xterm-256color";
+    // Give the pane a terminfo entry of the same name without "background colour
+    // erase", so that cleared cells keep their colours in captures.
+    bool without_bce = false;
+  };
+
+  explicit TmuxSession(const Options& options) : options_(options) {
+    static int counter = 0;
+    socket_ = "talvo-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "TMUX=", 5) != 0 && std::strncmp(*e, "LC_ALL=", 7) != 0) env_.push_back(*e);
+    env_.push_back("LC_ALL=C.UTF-8");
+    std::vector<std::string> args = {"tmux", "-u", "-L", socket_, "-f", "/dev/null", "start-server", ";",
+                                     "set-option", "-g", "default-terminal", options.term, ";",
+                                     "set-option", "-g", "remain-on-exit", "on", ";",
+                                     "set-option", "-g", "escape-time", "0", ";",
+                                     "new-session", "-d", "-s", "talvo-test", "-x", std::to_string(options.width), "-y",
+                                     std::to_string(options.height), "-c", options.working_dir};
+    std::vector<std::pair<std::string, std::string>> pane_env = options.env;
+    pane_env.emplace_back("LC_ALL", "C.UTF-8");
+    if (options.without_bce) pane_env.emplace_back("TERMINFO", MakeTerminfoWithoutBce());
+    for (const auto& [name, value] : pane_env) {
+      args.push_back("-e");
+      args.push_back(name + "=" + value);
+    }
+    args.push_back(options.command);
+    started_ = RunCommand(args, env_).status == 0;
+  }
+
+  ~TmuxSession() {
+    Kill();
+    if (!terminfo_dir_.empty()) std::filesystem::remove_all(terminfo_dir_);
+  }
+
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  bool started() const { return started_; }
+
+  // Runs a tmux command on this server and returns its output.
+  CommandResult Tmux(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"tmux", "-u", "-L", socket_});
+    return RunCommand(args, env_);
+  }
+
+  // Keys by tmux's key names ("Down", "Enter", "C-c", "e", ...).
+  void SendKeys(const std::vector<std::string>& keys) const {
+    std::vector<std::string> args = {"send-keys", "-t", Target()};
+    args.insert(args.end(), keys.begin(), keys.end());
+    Tmux(args);
+  }
+
+  // Bytes exactly as given.
+  void SendRaw(std::string_view bytes) const {
+    std::vector<std::string> args = {"send-keys", "-t", Target(), "-H"};
+    char hex[3];
+    for (char c : bytes) {
+      std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(c));
+      args.push_back(hex);
+    }
+    Tmux(args);
+  }
+
+  // The screen as text rows (UTF-8), padded to the width.
+  std::vector<std::string> Capture() const {
+    std::vector<std::string> rows;
+    for (const TmuxRow& row : CaptureCells()) {
+      std::string text;
+      for (const TmuxCell& cell : row) text += cell.text;
+      rows.push_back(text);
+    }
+    return rows;
+  }
+
+  // Row 1..height of Capture().
+  std::string Row(int row) const {
+    std::vector<std::string> rows = Capture();
+    return row >= 1 && row <= static_cast<int>(rows.size()) ? rows[row - 1] : std::string();
+  }
+
+  std::vector<TmuxRow> CaptureCells() const {
+    CommandResult result = Tmux({"capture-pane", "-p", "-e", "-N", "-t", Target()});
+    std::vector<TmuxRow> rows = ParseCapture(result.output, Width());
+    rows.resize(static_cast<std::size_t>(Height()), TmuxRow(static_cast<std::size_t>(Width())));
+    return rows;
+  }
+
+  // A tmux format of the pane, e.g. "#{alternate_on}" or "#{cursor_x}".
+  std::string Format(const std::string& format) const {
+    std::string out = Tmux({"display-message", "-p", "-t", Target(), format}).output;
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+
+  bool WaitFor(const std::function<bool()>& condition, int timeout_ms = 10000) const {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      if (condition()) return true;
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  bool WaitForText(std::string_view text, int timeout_ms = 10000) const {
+    return WaitFor([&] {
+      for (const std::string& row : Capture())
+        if (row.find(text) != std::string::npos) return true;
+      return false;
+    }, timeout_ms);
+  }
+
+  bool Dead() const { return Format("#{pane_dead}") == "1"; }
+
+  // The exit status of the pane's command once it has ended.
+  std::optional<int> ExitCode() const {
+    std::string out = Format("#{pane_dead} #{pane_dead_status}");
+    if (out.rfind("1 ", 0) != 0) return std::nullopt;
+    return std::atoi(out.c_str() + 2);
+  }
+
+  std::optional<int> WaitForExit(int timeout_ms = 10000) const {
+    std::optional<int> code;
+    WaitFor([&] { return (code = ExitCode()).has_value(); }, timeout_ms);
+    return code;
+  }
+
+  void Resize(int width, int height) {
+    options_.width = width;
+    options_.height = height;
+    Tmux({"resize-window", "-t", Target(), "-x", std::to_string(width), "-y", std::to_string(height)});
+  }
+
+  void Kill() {
+    if (!started_) return;
+    Tmux({"kill-server"});
+    started_ = false;
+  }
+
+  int Width() const { return options_.width; }
+  int Height() const { return options_.height; }
+
+ private:
+  std::string Target() const { return "talvo-test"; }
+
+  std::string MakeTerminfoWithoutBce() {
+    char pattern[] = "/tmp/talvo-terminfo-XXXXXX";
+    if (!mkdtemp(pattern)) return {};
+    terminfo_dir_ = pattern;
+    std::string source = RunCommand({"infocmp", "-x", options_.term}, env_).output;
+    std::string edited;
+    std::istringstream lines(source);
+    for (std::string line; std::getline(lines, line);) {
+      std::string::size_type at;
+      while ((at = line.find(" bce,")) != std::string::npos || (at = line.find("\tbce,")) != std::string::npos)
+        line.erase(at + 1, 4);
+      edited += line + "\n";
+    }
+    std::string source_file = terminfo_dir_ + "/entry.src";
+    std::ofstream(source_file) << edited;
+    RunCommand({"tic", "-x", "-o", terminfo_dir_, source_file}, env_);
+    return terminfo_dir_;
+  }
+
+  Options options_;
+  std::string socket_;
+  std::vector<std::string> env_;
+  std::string terminfo_dir_;
+  bool started_ = false;
+};
+
+}  // namespace testing_support

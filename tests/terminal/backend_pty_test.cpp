@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <memory>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "terminal/pty_child.h"
+#include "ui/keys.h"
+#include "ui/terminal/terminal_backend.h"
+
+namespace {
+
+using testing_support::PtyChild;
+using testing_support::SameModes;
+
+void Report(int fd, const std::string& line) {
+  std::string text = line + "\n";
+  ssize_t ignored = write(fd, text.data(), text.size());
+  (void)ignored;
+}
+
+// Reads one line from the (cooked) terminal while the backend is suspended.
+void ReadLine() {
+  char c = 0;
+  while (read(STDIN_FILENO, &c, 1) == 1 && c != '\n') {
+  }
+}
+
+// The child: opens the backend, shows a screen and reports every event as
+// "code col row". Some keys ask for an action: q ends, b rings the bell, s
+// suspends until a line is typed, c crashes, t throws out of everything.
+int EventEcho(int report) {
+  setenv("TERM", "xterm-256color", 1);
+  setenv("LC_ALL", "C.UTF-8", 1);
+  unsetenv("ESCDELAY");
+  ui::TerminalBackend::InstallSignalHandlers();
+  std::string error;
+  std::unique_ptr<ui::TerminalBackend> backend = ui::TerminalBackend::Open(error);
+  if (!backend) {
+    Report(report, "error " + error);
+    return 2;
+  }
+  ui::CellScreen screen;
+  screen.Write(1, 1, 0x1F, "READY");
+  screen.Write(1, 2, 0x07, "\x1b[31mEVIL\x07\x0d\x9b");
+  ui::CursorState cursor{1, 3, ui::CursorShape::Hidden};
+  backend->Present(screen, cursor);
+  Report(report, "ready");
+  for (;;) {
+    std::optional<ui::Event> event = backend->WaitEvent(-1);
+    if (!event) continue;
+    Report(report, std::to_string(event->code) + " " + std::to_string(event->col) + " " + std::to_string(event->row));
+    switch (event->code) {
+      case 'q':
+        backend->Shutdown();
+        return 0;
+      case 'b':
+        backend->Bell();
+        break;
+      case 's':
+        backend->Suspend();
+        Report(report, "suspended");
+        ReadLine();
+        backend->Resume();
+        Report(report, "resumed");
+        break;
+      case 'c':
+        raise(SIGSEGV);
+        break;
+      case 't':
+        throw std::runtime_error("out of everything");
+    }
+  }
+}
+
+class BackendPtyTest : public ::testing::Test {
+ protected:
+  void StartAt(int width, int height) {
+    child_ = std::make_unique<PtyChild>(width, height, EventEcho);
+    ASSERT_TRUE(child_->WaitForReport("ready")) << child_->reports();
+  }
+
+  void TypeAndExpect(std::string_view bytes, const std::string& report) {
+    child_->Type(bytes);
+    EXPECT_TRUE(child_->WaitForReport(report)) << "after typing " << bytes.substr(1) << ":\n" << child_->reports();
+  }
+
+  std::unique_ptr<PtyChild> child_;
+};
+
+TEST_F(BackendPtyTest, TypedBytesArriveAsKeyAndMouseEvents) {
+  StartAt(80, 25);
+  TypeAndExpect("\033[B", "336 0 0");
+  TypeAndExpect("\033[5;5~", "388 0 0");
+  TypeAndExpect("\033[1~\033OF", "335 0 0");
+  TypeAndExpect("\xc3\xa9", "130 0 0");
+  TypeAndExpect("\033[<0;30;14M", "513 30 14");
+  TypeAndExpect("\033[<32;31;14M", "515 31 14");
+  TypeAndExpect("\033[<0;31;14m", "514 31 14");
+  TypeAndExpect("\033", "27 0 0");  // alone: Esc once the escape delay is over
+  TypeAndExpect("\x03\x1a\x1c\r\x7f", "8 0 0");
+  EXPECT_NE(child_->reports().find("\n327 0 0\n335 0 0\n"), std::string::npos);
+  EXPECT_NE(child_->reports().find("\n3 0 0\n26 0 0\n28 0 0\n13 0 0\n8 0 0\n"), std::string::npos)
+      << "Ctrl+C, Ctrl+Z, Ctrl+\\ are keys, not signals:\n" << child_->reports();
+  TypeAndExpect("q", "113 0 0");
+  std::optional<int> status = child_->WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_TRUE(SameModes(child_->Modes(), child_->initial_modes()));
+}
+
+TEST_F(BackendPtyTest, ScreenBytesAreShownAsGlyphsNeverSentRaw) {
+  StartAt(80, 25);
+  const std::string& out = child_->output();
+  ASSERT_TRUE(child_->WaitForOutput("EVIL"));
+  EXPECT_NE(out.find("\xe2\x86\x90[31mEVIL\xe2\x80\xa2\xe2\x99\xaa\xc2\xa2"), std::string::npos)
+      << "ESC, BEL, CR and 0x9B as their CP437 glyphs";
+  EXPECT_EQ(out.find("\x1b[31mEVIL"), std::string::npos);
+  EXPECT_NE(out.find("\033[97m\033[44mREADY"), std::string::npos) << "attribute 0x1F: white on blue";
+  EXPECT_NE(out.find("\033[?1049h"), std::string::npos) << "alternate screen";
+  EXPECT_NE(out.find("\033[?1000h\033[?1002h\033[?1006h"), std::string::npos) << "mouse reporting";
+  EXPECT_FALSE(SameModes(child_->Modes(), child_->initial_modes()));
+}
+
+TEST_F(BackendPtyTest, BellRingsOnce) {
+  StartAt(80, 25);
+  std::size_t before = child_->output().size();
+  TypeAndExpect("b", "98 0 0");
+  TypeAndExpect("q", "113 0 0");
+  ASSERT_TRUE(child_->WaitForExit().has_value());
+  std::string after = child_->output().substr(before);
+  EXPECT_EQ(std::count(after.begin(), after.end(), '\a'), 1);
+}
+
+TEST_F(BackendPtyTest, SuspendGivesTheTerminalBackAndResumeTakesItAgain) {
+  StartAt(80, 25);
+  std::size_t before = child_->output().size();
+  TypeAndExpect("s", "suspended");
+  EXPECT_TRUE(SameModes(child_->Modes(), child_->initial_modes()));
+  ASSERT_TRUE(child_->WaitFor([&] { return child_->output().find("\033[?1049l", before) != std::string::npos; }));
+  std::string given_back = child_->output().substr(before);
+  EXPECT_NE(given_back.find("\033[?1000l"), std::string::npos);
+  EXPECT_NE(given_back.find("\033[?1049l"), std::string::npos);
+  EXPECT_NE(given_back.find("\033[?25h"), std::string::npos) << "visible cursor";
+  before = child_->output().size();
+  child_->Type("\n");
+  ASSERT_TRUE(child_->WaitForReport("resumed"));
+  ASSERT_TRUE(child_->WaitFor([&] { return child_->output().find("READY", before) != std::string::npos; }))
+      << "the screen is drawn again";
+  std::string taken = child_->output().substr(before);
+  EXPECT_NE(taken.find("\033[?1049h"), std::string::npos);
+  EXPECT_NE(taken.find("\033[?1000h"), std::string::npos);
+  EXPECT_FALSE(SameModes(child_->Modes(), child_->initial_modes()));
+  TypeAndExpect("\033[A", "328 0 0");
+  TypeAndExpect("q", "113 0 0");
+  ASSERT_TRUE(child_->WaitForExit().has_value());
+}
+
+struct SignalCase {
+  int sig;
+  const char* name;
+};
+
+class BackendSignalTest : public BackendPtyTest, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(BackendSignalTest, EndsWith128PlusSignalAndRestoresTheTerminal) {
+  StartAt(80, 25);
+  std::size_t before = child_->output().size();
+  kill(child_->pid(), GetParam().sig);
+  std::optional<int> status = child_->WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status)) << "killed by signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 128 + GetParam().sig);
+  EXPECT_TRUE(SameModes(child_->Modes(), child_->initial_modes()));
+  std::string tail = child_->output().substr(before);
+  EXPECT_NE(tail.find("\033[?1006l\033[?1002l\033[?1000l"), std::string::npos);
+  EXPECT_NE(tail.find("\033[?1049l"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, BackendSignalTest,
+                         ::testing::Values(SignalCase{SIGTERM, "TERM"}, SignalCase{SIGHUP, "HUP"},
+                                           SignalCase{SIGINT, "INT"}, SignalCase{SIGQUIT, "QUIT"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BackendPtyTest, CrashRestoresTheTerminalAndDiesOfTheSignal) {
+  StartAt(80, 25);
+  std::size_t before = child_->output().size();
+  child_->Type("c");
+  std::optional<int> status = child_->WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFSIGNALED(*status));
+  EXPECT_EQ(WTERMSIG(*status), SIGSEGV);
+  EXPECT_TRUE(SameModes(child_->Modes(), child_->initial_modes()));
+  std::string tail = child_->output().substr(before);
+  EXPECT_NE(tail.find("\033[?1000l"), std::string::npos);
+  EXPECT_NE(tail.find("\033[?1049l"), std::string::npos);
+}
+
+TEST_F(BackendPtyTest, UncaughtExceptionRestoresTheTerminalFirst) {
+  StartAt(80, 25);
+  child_->Type("t");
+  std::optional<int> status = child_->WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFSIGNALED(*status)) << "exit status " << WEXITSTATUS(*status) << ": " << child_->stderr_text();
+  EXPECT_EQ(WTERMSIG(*status), SIGABRT);
+  EXPECT_TRUE(SameModes(child_->Modes(), child_->initial_modes()));
+  EXPECT_NE(child_->stderr_text().find("out of everything"), std::string::npos) << child_->stderr_text();
+}
+
+TEST_F(BackendPtyTest, TooSmallTerminalShowsNoticeSwallowsKeysAndComesBack) {
+  StartAt(60, 20);
+  ASSERT_TRUE(child_->WaitForOutput("TALVO needs at least 80 columns and 25 rows."));
+  EXPECT_EQ(child_->output().find("READY"), std::string::npos);
+  ASSERT_TRUE(child_->TypeAtOnce("x\033[B"));
+  std::size_t before = child_->output().size();
+  child_->Resize(100, 30);
+  ASSERT_TRUE(child_->WaitFor([&] { return child_->output().find("READY", before) != std::string::npos; }));
+  TypeAndExpect("y", "121 0 0");
+  EXPECT_EQ(child_->reports(), "ready\n121 0 0\n") << "keys typed while too small do nothing";
+  before = child_->output().size();
+  child_->Resize(80, 24);
+  ASSERT_TRUE(child_->WaitFor([&] { return child_->output().find("(now 80 x 24)", before) != std::string::npos; }));
+  before = child_->output().size();
+  child_->Resize(80, 25);
+  ASSERT_TRUE(child_->WaitFor([&] { return child_->output().find("READY", before) != std::string::npos; }));
+  TypeAndExpect("q", "113 0 0");
+  ASSERT_TRUE(child_->WaitForExit().has_value());
+}
+
+}  // namespace
