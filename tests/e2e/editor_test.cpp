@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "os/scratch_dir.h"
+#include "support/tmux_session.h"
+
+namespace {
+
+using testing_support::ReadBytes;
+using testing_support::TmuxSession;
+
+// A whole description job in the real program: the user picks TEST.ZIP, types a
+// description whose last word wraps and a line of code-page-437 characters, and
+// finishes; FILE_ID.DIZ then holds the wrapped lines byte for byte and the archiver
+// has added it to the archive.
+class EditorEndToEnd : public ::testing::Test {
+ protected:
+  EditorEndToEnd() : work_(scratch_.path() + "/work"), archiver_(scratch_.path() + "/arch") {
+    testing_support::MakeDir(work_);
+    testing_support::MakeDir(archiver_);
+    testing_support::MakeDir(scratch_.path() + "/empty-path");
+    std::filesystem::copy_file(std::string(TALVO_BINARY_DIR) + "/lib/talvo/PKZIP.EXE", archiver_ + "/PKZIP.EXE");
+    testing_support::WriteBytes(work_ + "/TALVO.CFG", work_ + "\r\n" + archiver_ + "\r\nN\r\nN\r\n");
+    testing_support::WriteBytes(scratch_.path() + "/readme.txt", "inside the archive\n");
+    testing_support::RunCommand({"zip", "-q", "-j", work_ + "/TEST.ZIP", scratch_.path() + "/readme.txt"},
+                                {"PATH=/usr/bin:/bin"});
+  }
+
+  TmuxSession::Options Options() const {
+    TmuxSession::Options options;
+    options.command = std::string(TALVO_BINARY_DIR) + "/bin/talvo";
+    options.working_dir = work_;
+    options.env = {{"HOME", scratch_.path()}, {"PATH", scratch_.path() + "/empty-path"}};
+    return options;
+  }
+
+  // The characters of one row between two columns (counted from 1), as UTF-8.
+  static std::string Cells(const TmuxSession& tmux, int row, int col1, int col2) {
+    std::vector<testing_support::TmuxRow> rows = tmux.CaptureCells();
+    std::string text;
+    for (int col = col1; col <= col2; ++col) text += rows.at(row - 1).at(col - 1).text;
+    return text;
+  }
+
+  static bool RowStartsWith(const TmuxSession& tmux, int row, const std::string& text) {
+    return tmux.WaitFor([&] { return Cells(tmux, row, 18, 62).rfind(text, 0) == 0; });
+  }
+
+  testing_support::ScratchDir scratch_;
+  std::string work_;
+  std::string archiver_;
+};
+
+TEST_F(EditorEndToEnd, WrappedLinesAndCodePage437BytesReachFileIdDiz) {
+  ASSERT_TRUE(std::filesystem::exists(work_ + "/TEST.ZIP"));
+  TmuxSession tmux(Options());
+  ASSERT_TRUE(tmux.started());
+  ASSERT_TRUE(tmux.WaitForText("Main Menu"));
+  tmux.SendKeys({"s"});
+  ASSERT_TRUE(tmux.WaitForText("*.ZIP"));
+  ASSERT_TRUE(tmux.WaitForText("TEST.ZIP"));
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Enter the FILE_ID.DIZ Text for File"));
+  ASSERT_TRUE(RowStartsWith(tmux, 9, "Compose your FILE_ID.DIZ/DESC.SDI text here."));
+
+  tmux.SendKeys({"-N", "44", "DC"});
+  ASSERT_TRUE(tmux.WaitFor([&] { return Cells(tmux, 9, 18, 62) == std::string(45, ' '); }));
+  // "wraps" crosses column 45: the 46th character takes the word to line 2.
+  tmux.SendKeys({"-l", "Composes BBS descriptions for uploads and wraps words"});
+  ASSERT_TRUE(RowStartsWith(tmux, 10, "wraps words "));
+  const std::string line1 = "Composes BBS descriptions for uploads and ";
+  EXPECT_EQ(Cells(tmux, 9, 18, 62), line1 + std::string(45 - line1.size(), ' '));
+  tmux.SendKeys({"Down"});
+  tmux.SendKeys({"-l", "░▒▓é"});
+  ASSERT_TRUE(RowStartsWith(tmux, 11, "░▒▓é "));
+
+  tmux.SendKeys({"F10"});
+  ASSERT_TRUE(tmux.WaitForText("Choose Processing Options for File"));
+  tmux.SendKeys({"F10"});
+  const std::string expected = line1 + "\r\nwraps words\r\n\xb0\xb1\xb2\x82\r\n";
+  EXPECT_TRUE(tmux.WaitFor([&] { return ReadBytes(work_ + "/FILE_ID.DIZ") == expected; }))
+      << ReadBytes(work_ + "/FILE_ID.DIZ");
+  ASSERT_TRUE(tmux.WaitForText("Main Menu"));
+  testing_support::CommandResult listed =
+      testing_support::RunCommand({"unzip", "-p", work_ + "/TEST.ZIP", "FILE_ID.DIZ"}, {"PATH=/usr/bin:/bin"});
+  EXPECT_EQ(listed.output, expected);
+
+  tmux.SendKeys({"e"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
+}  // namespace
