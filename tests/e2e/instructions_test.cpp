@@ -5,12 +5,41 @@
 #include <filesystem>
 #include <string>
 
-#include "help/instruction_lines.h"
 #include "support/tmux_session.h"
 
 namespace {
 
 using testing_support::TmuxSession;
+
+// Lines 21 to 40 of the instructions, as the window shows them after one PgDn.
+const char* const kSecondPage[] = {
+    "this option once for each machine TALVO is installed. The",
+    "Configuration screen has 4 items which MUST be filled in or the",
+    "program may not run properly. Items 1 & 2 should have an entry",
+    "similar to this: C:\\UTIL or D:\\UTILITY. Do not add a backslash to",
+    "the end of the path name! Entry 3 should be answered Y if you are",
+    "a registered user of PKZIP and have Authenticity verification",
+    "capability. Entry 4 should be answered with Y for automatic Zip",
+    "Comment availability.",
+    "",
+    "When you are through with the Configuration screen, press F10 to",
+    "save the options to a file called TALVO.CFG. This file will be",
+    "saved to the directory that TALVO.EXE is stored. You will then be",
+    "returned to the Main Menu. You may now Start TALVO.",
+    "",
+    "Suggestions:",
+    "Run the program from within the directory containing the ZIP",
+    "files you want processed.",
+    "Make sure you have sufficient space on your hard disk. At least",
+    "double the space of the ZIP file to be processed.",
+    "If a ZIP file you wish to process has Authenticity Verification",
+};
+
+// A text row of the window: the line from column 7, spaces to column 73.
+std::string WindowRow(std::string line) {
+  line.resize(67, ' ');
+  return line;
+}
 
 // The text of cells col1 to col2 (from 1) of a captured row.
 std::string CellText(const testing_support::TmuxRow& row, int col1, int col2) {
@@ -41,22 +70,22 @@ class InstructionsEndToEnd : public ::testing::Test {
 };
 
 TEST_F(InstructionsEndToEnd, PgDnShowsLines21To40AndEscReturnsToTheMainMenu) {
-  const auto lines = talvo::BuildInstructionLines();
   TmuxSession tmux(Options());
   ASSERT_TRUE(tmux.started());
   ASSERT_TRUE(tmux.WaitForText("Main Menu"));
 
   tmux.SendKeys({"i"});
   ASSERT_TRUE(tmux.WaitForText("TALVO Version 1.12S Instructions"));
-  ASSERT_TRUE(tmux.WaitFor([&] { return CellText(tmux.CaptureCells()[2], 7, 71) == lines[0]; }));
+  ASSERT_TRUE(tmux.WaitFor([&] {
+    return CellText(tmux.CaptureCells()[2], 7, 73) ==
+           WindowRow("   TALVO allows you to create and insert FILE_ID.DIZ and/or");
+  }));
 
   tmux.SendKeys({"PgDn"});
-  ASSERT_TRUE(tmux.WaitFor([&] { return CellText(tmux.CaptureCells()[2], 7, 71) == lines[20]; }));
+  ASSERT_TRUE(tmux.WaitFor([&] { return CellText(tmux.CaptureCells()[2], 7, 73) == WindowRow(kSecondPage[0]); }));
   auto screen = tmux.CaptureCells();
-  for (int row = 3; row <= 22; ++row) {
-    const std::string& line = lines[static_cast<std::size_t>(row + 17)];
-    EXPECT_EQ(CellText(screen[row - 1], 7, 73), line + "  ") << "row " << row;
-  }
+  for (int row = 3; row <= 22; ++row)
+    EXPECT_EQ(CellText(screen[row - 1], 7, 73), WindowRow(kSecondPage[row - 3])) << "row " << row;
   EXPECT_EQ(CellText(screen[10], 74, 74), "\u25D8") << "thumb on row 11";
 
   tmux.SendKeys({"Escape"});
