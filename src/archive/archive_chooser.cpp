@@ -1,0 +1,57 @@
+#include "archive/archive_chooser.h"
+
+#include "archive/job_state.h"
+#include "os/directory.h"
+#include "ui/box.h"
+#include "ui/dir_list.h"
+#include "ui/keys.h"
+#include "ui/ticker.h"
+#include "ui/toolkit.h"
+
+namespace talvo {
+namespace {
+
+void DrawChooserScreen() {
+  ui::CellScreen& s = ui::Screen();
+  s.FillAll(178, 15);
+  ui::SetCursorShape(ui::CursorShape::Hidden);
+  ui::DrawFilledBox(s, 17, 3, 63, 6, 2, 2);
+  ui::TickerText(19, 4, 15, "Choose The ZIP File in Which To Insert Your");
+  ui::TickerText(26, 5, 15, "FILE_ID.DIZ Description File");
+  ui::DrawFilledBox(s, 26, 22, 54, 24, 10, 2);
+  s.WriteCentred(23, 15, "Press ESC to Quit");
+  ui::SetCursorShape(ui::CursorShape::Underline);
+  ui::SetCursorShape(ui::CursorShape::HalfBlock);
+}
+
+ui::WindowLook ListWindowLook() {
+  ui::WindowLook look;
+  look.frame_style = 3;
+  look.border = 14;
+  look.body = 31;
+  look.title = 116;
+  look.icons = 4;
+  look.close_icon = false;
+  look.shadow = true;
+  return look;
+}
+
+}  // namespace
+
+void ArchiveChooser() {
+  DrawChooserScreen();
+  JobCancelled = false;
+  int last_key = 0;
+  {
+    os::KeepCurrentDirectory start;
+    ui::DirList list(os::Directories(), "*.ZIP", ListWindowLook(), ui::DirListColours{79, 23, 31});
+    list.ReadCurrentDirectory();
+    list.SortByName();
+    last_key = list.Run();
+    ArchiveName = list.directory() + list.highlighted().name;
+  }
+  if (last_key == ui::key::kEsc || last_key == ui::key::kF10 || ArchiveName.empty())
+    JobCancelled = true;
+}
+
+}  // namespace talvo

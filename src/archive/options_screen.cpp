@@ -1,0 +1,63 @@
+#include "archive/options_screen.h"
+
+#include "archive/job_state.h"
+#include "ui/box.h"
+#include "ui/button.h"
+#include "ui/check_boxes.h"
+#include "ui/dir_list_text.h"
+#include "ui/form.h"
+#include "ui/toolkit.h"
+
+namespace talvo {
+namespace {
+
+constexpr int kNameCells = 40;  // inside the box of columns 20 to 61
+
+void SetOptionColours() {
+  ui::FormLook& look = ui::Look();
+  look.check_normal = 23;
+  look.check_hot_normal = 30;
+  look.check_focus = 0;
+  look.check_hot_focus = 31;
+  look.button_normal = 30;
+  look.button_hot_normal = 26;
+  look.button_focus = 12;
+  look.button_hot_focus = 9;
+}
+
+void DrawOptionsScreen() {
+  ui::CellScreen& s = ui::Screen();
+  s.FillAll(178, 15);
+  ui::DrawShadowedBox(s, 20, 3, 61, 6, 30, 1);
+  s.WriteCentred(4, 30, "Choose Processing Options for File");
+  std::string name = ui::CutWithMark(ui::ShownName(ArchiveDisplayName(ArchiveName)), kNameCells);
+  s.WriteCentred(5, 31, name);
+  ui::DrawFrame(s, 20, 11, 61, 16, 30, 2);
+  ui::DrawShadowedBox(s, 20, 11, 61, 16, 30, 2);
+  ui::DrawShadowedBox(s, 31, 21, 50, 23, 30, 1);
+}
+
+}  // namespace
+
+void OptionsScreen() {
+  ui::ControlKeys keys;
+  ui::CheckBoxes boxes(23, 12, 38, 6);
+  boxes.Add("~D~IZ format - (FILE_ID.DIZ)", 'D', true);
+  boxes.Add("~S~DI format - (DESC.SDI)", 'S', false);
+  boxes.Add("~E~nable Authenticity Verification", 'E', false);
+  boxes.Add("~I~nsert Zip Comment File", 'I', false);
+  ui::Button button(31, 21, "  ~P~rocess Options  ", ui::kFormFinished, 'P');
+  SetOptionColours();
+  DrawOptionsScreen();
+  ui::Form form;
+  form.Add(&keys);
+  form.Add(&boxes);
+  form.Add(&button);
+  if (form.Run() != ui::kFormFinished) return;
+  MakeDiz = boxes.on(0);
+  MakeSdi = boxes.on(1);
+  UseVerification = boxes.on(2);
+  AddZipComment = boxes.on(3);
+}
+
+}  // namespace talvo
