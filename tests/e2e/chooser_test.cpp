@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "os/scratch_dir.h"
+#include "support/tmux_session.h"
+
+namespace {
+
+using testing_support::TmuxSession;
+
+// The archive chooser in the real program: the work directory holds TALVO.CFG,
+// a subdirectory and the archives under test; Start Program opens the chooser on it.
+class ChooserEndToEnd : public ::testing::Test {
+ protected:
+  ChooserEndToEnd() : work_(scratch_.path() + "/work"), archiver_(scratch_.path() + "/arch") {
+    testing_support::MakeDir(work_ + "/sub");
+    testing_support::MakeDir(archiver_);
+    testing_support::MakeDir(scratch_.path() + "/empty-path");
+    testing_support::WriteBytes(work_ + "/TALVO.CFG", work_ + "\r\n" + archiver_ + "\r\nN\r\nN\r\n");
+  }
+
+  void MakeArchive(const std::string& name) const { testing_support::WriteBytes(work_ + "/" + name, "PK"); }
+
+  TmuxSession::Options Options() const {
+    TmuxSession::Options options;
+    options.command = std::string(TALVO_BINARY_DIR) + "/bin/talvo";
+    options.working_dir = work_;
+    options.env = {{"HOME", scratch_.path()}, {"PATH", scratch_.path() + "/empty-path"}};
+    return options;
+  }
+
+  // The characters of one row between two columns (counted from 1), as UTF-8.
+  static std::string Cells(const TmuxSession& tmux, int row, int col1, int col2) {
+    std::vector<testing_support::TmuxRow> rows = tmux.CaptureCells();
+    std::string text;
+    for (int col = col1; col <= col2; ++col) text += rows.at(row - 1).at(col - 1).text;
+    return text;
+  }
+
+  static bool CellsBecome(const TmuxSession& tmux, int row, int col1, const std::string& text) {
+    return tmux.WaitFor([&] { return Cells(tmux, row, col1, col1 + 14).rfind(text, 0) == 0; });
+  }
+
+  void OpenChooser(TmuxSession& tmux) const {
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.WaitForText("Main Menu"));
+    tmux.SendKeys({"s"});
+    ASSERT_TRUE(tmux.WaitForText(work_ + "/*.ZIP"));
+  }
+
+  testing_support::ScratchDir scratch_;
+  std::string work_, archiver_;
+};
+
+TEST_F(ChooserEndToEnd, ListsTheDirectoryAndEnterOnAnArchiveOpensTheEditor) {
+  MakeArchive("b.zip");
+  MakeArchive("A.ZIP");
+  TmuxSession tmux(Options());
+  OpenChooser(tmux);
+  EXPECT_TRUE(CellsBecome(tmux, 10, 16, "sub  "));
+  EXPECT_TRUE(CellsBecome(tmux, 11, 16, "b.zip  "));
+  EXPECT_TRUE(CellsBecome(tmux, 12, 16, "A.ZIP  "));
+  EXPECT_TRUE(CellsBecome(tmux, 13, 16, "..  "));
+  EXPECT_NE(tmux.Row(18).find("sub            <DIR>"), std::string::npos);
+  EXPECT_NE(tmux.Row(23).find("Press ESC to Quit"), std::string::npos);
+
+  tmux.SendKeys({"Down"});
+  ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Row(18).find("b.zip              2 ") != std::string::npos; }));
+  tmux.SendKeys({"Enter"});
+  EXPECT_TRUE(tmux.WaitForText("Enter the FILE_ID.DIZ Text for File"));
+  EXPECT_TRUE(tmux.WaitForText("b.zip"));
+}
+
+TEST_F(ChooserEndToEnd, NamesWithEscapeSequencesDoNotReachTheTerminal) {
+  MakeArchive("\x1b]2;PWNED\x07.zip");
+  MakeArchive("\x1b[?1049l.zip");
+  MakeArchive("caf\xC3\xA9.zip");
+  TmuxSession tmux(Options());
+  ASSERT_TRUE(tmux.WaitForText("Main Menu"));
+  const std::string title = tmux.Format("#{pane_title}");
+  OpenChooser(tmux);
+  // Sorted: sub, café, the two escape names (ESC as its arrow, BEL as its bullet), "..".
+  EXPECT_TRUE(CellsBecome(tmux, 11, 16, "caf\u00e9.zip"));
+  EXPECT_TRUE(CellsBecome(tmux, 12, 16, "\u2190]2;PWNED\u2022.zip"));
+  EXPECT_TRUE(CellsBecome(tmux, 13, 16, "\u2190[?1049l.zip"));
+  EXPECT_EQ(tmux.Format("#{pane_title}"), title);
+  EXPECT_EQ(tmux.Format("#{pane_title}").find("PWNED"), std::string::npos);
+  EXPECT_EQ(tmux.Format("#{alternate_on}"), "1");
+
+  tmux.SendKeys({"Down", "Down"});
+  ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Row(18).find("PWNED") != std::string::npos; }));
+  tmux.SendKeys({"Enter"});
+  EXPECT_TRUE(tmux.WaitForText("Enter the FILE_ID.DIZ Text for File"));
+  EXPECT_EQ(tmux.Format("#{pane_title}"), title);
+  EXPECT_EQ(tmux.Format("#{alternate_on}"), "1");
+}
+
+TEST_F(ChooserEndToEnd, EnterOnADirectoryGoesIntoItAndEscapeBackToTheMainMenu) {
+  MakeArchive("b.zip");
+  TmuxSession tmux(Options());
+  OpenChooser(tmux);
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText(work_ + "/sub/*.ZIP"));
+  EXPECT_TRUE(CellsBecome(tmux, 10, 16, "..  "));
+  tmux.SendKeys({"Escape"});
+  EXPECT_TRUE(tmux.WaitFor([&] { return tmux.Row(11).find("Main Menu") != std::string::npos; }));
+}
+
+}  // namespace
