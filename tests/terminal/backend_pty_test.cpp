@@ -121,7 +121,7 @@ TEST_F(BackendPtyTest, ScreenBytesAreShownAsGlyphsNeverSentRaw) {
   EXPECT_NE(out.find("\xe2\x86\x90[31mEVIL\xe2\x80\xa2\xe2\x99\xaa\xc2\xa2"), std::string::npos)
       << "ESC, BEL, CR and 0x9B as their CP437 glyphs";
   EXPECT_EQ(out.find("\x1b[31mEVIL"), std::string::npos);
-  EXPECT_NE(out.find("\033[97m\033[44mREADY"), std::string::npos) << "attribute 0x1F: white on blue";
+  EXPECT_NE(out.find("\033[97;44mREADY"), std::string::npos) << "attribute 0x1F: white on blue";
   EXPECT_NE(out.find("\033[?1049h"), std::string::npos) << "alternate screen";
   EXPECT_NE(out.find("\033[?1000h\033[?1002h\033[?1006h"), std::string::npos) << "mouse reporting";
   EXPECT_FALSE(SameModes(child_->Modes(), child_->initial_modes()));

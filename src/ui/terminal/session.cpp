@@ -8,12 +8,12 @@
 
 #include <clocale>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "ui/terminal/key_sequences.h"
 #include "ui/terminal/signals.h"
+#include "ui/terminal/tty_modes.h"
 #include "ui/terminal/tty_write.h"
 
 namespace ui::terminal {
@@ -26,8 +26,9 @@ bool LocaleIsUtf8() {
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-// Checks what Open needs before anything touches the terminal.
-bool CheckTerminal(std::string& term, std::string& error) {
+// Checks what Open needs before anything touches the terminal, and loads the
+// terminal type's entry.
+bool LoadTerminal(std::string& error) {
   if (!isatty(STDIN_FILENO)) {
     error = "standard input is not a terminal";
     return false;
@@ -41,13 +42,17 @@ bool CheckTerminal(std::string& term, std::string& error) {
     error = "the terminal type is not set (TERM is empty)";
     return false;
   }
-  term = name;
   int status = 0;
-  if (setupterm(term.c_str(), STDOUT_FILENO, &status) != OK) {
-    error = "unknown terminal type \"" + term + "\"";
+  if (setupterm(name, STDOUT_FILENO, &status) != OK) {
+    error = std::string("unknown terminal type \"") + name + "\"";
     return false;
   }
-  del_curterm(cur_term);
+  char* cup = tigetstr(const_cast<char*>("cup"));
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+    del_curterm(cur_term);
+    error = std::string("the terminal type \"") + name + "\" cannot address the cursor";
+    return false;
+  }
   return true;
 }
 
@@ -60,87 +65,73 @@ InputDecoder MakeDecoder(bool utf8) {
   return decoder;
 }
 
-void SetInputModes() {
-  raw();
-  noecho();
-  nonl();
-  keypad(stdscr, FALSE);
-  meta(stdscr, TRUE);
-  intrflush(stdscr, FALSE);
-  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
-}
-
-std::string Capability(const char* name) {
-  char* value = tigetstr(const_cast<char*>(name));
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-  return value;
-}
-
 }  // namespace
 
 std::unique_ptr<Session> Session::Open(std::string& error) {
   std::setlocale(LC_ALL, "");
-  std::string term;
-  if (!CheckTerminal(term, error)) return nullptr;
-  termios saved_modes{};
-  tcgetattr(STDIN_FILENO, &saved_modes);
-  ::screen* curses_screen = newterm(term.c_str(), stdout, stdin);
-  if (curses_screen == nullptr) {
-    error = "cannot start the terminal \"" + term + "\"";
+  if (!LoadTerminal(error)) return nullptr;
+  termios user_modes{};
+  if (tcgetattr(STDIN_FILENO, &user_modes) != 0) {
+    del_curterm(cur_term);
+    error = "cannot read the terminal's modes";
     return nullptr;
   }
-  set_term(curses_screen);
-  SetInputModes();
-  std::unique_ptr<Session> session(new Session(curses_screen, saved_modes, LocaleIsUtf8()));
+  bool utf8 = LocaleIsUtf8();
+  std::unique_ptr<Session> session(new Session(cur_term, user_modes, TerminalCaps::FromTerminfo(), utf8));
   g_current = session.get();
-  session->EnterModes();
-  session->FollowSize();
+  session->TakeTerminal();
   return session;
 }
 
-Session::Session(::screen* curses_screen, const termios& saved_modes, bool utf8)
-    : curses_screen_(curses_screen),
-      saved_modes_(saved_modes),
-      painter_(utf8, STDOUT_FILENO),
+Session::Session(::term* terminfo, const termios& user_modes, TerminalCaps caps, bool utf8)
+    : terminfo_(terminfo),
+      user_modes_(user_modes),
+      renderer_(std::move(caps), utf8),
       reader_(STDIN_FILENO, WakeFd(), MakeDecoder(utf8), EscapeDelayMs()) {}
 
 Session::~Session() { Shutdown(); }
 
 Session* Session::Current() { return g_current; }
 
-std::string Session::CrashRestoreSequence() const {
-  return std::string(kMouseOff) + painter_.AnyCursorStyleReset() + Capability("cnorm") +
-         Capability("sgr0") + Capability("rmcup");
+void Session::Send(const std::string& text) { WriteToTerminal(STDOUT_FILENO, text); }
+
+// What a crash handler writes: every mode this session set, undone.
+void Session::ArmCrashRestore() {
+  std::string restore = std::string(kMouseOff) + renderer_.Restore() + renderer_.caps().rmcup;
+  if (restore == armed_restore_) return;
+  armed_restore_ = restore;
+  terminal::ArmCrashRestore(restore, user_modes_);
 }
 
-void Session::EnterModes() {
-  WriteToTerminal(STDOUT_FILENO, kMouseOn);
-  ArmCrashRestore(CrashRestoreSequence(), saved_modes_);
+void Session::TakeTerminal() {
+  SetModes(STDIN_FILENO, RawModes(user_modes_));
+  renderer_.Forget();
+  Send(renderer_.caps().smcup + std::string(kMouseOn));
+  armed_restore_.clear();
+  ArmCrashRestore();
+  full_paint_ = true;
+  width_ = height_ = 0;
+  FollowSize();
 }
 
-void Session::LeaveModes() {
+void Session::GiveTerminalBack() {
   DisarmCrashRestore();
-  WriteToTerminal(STDOUT_FILENO, std::string(kMouseOff) + painter_.CursorStyleReset());
+  Send(std::string(kMouseOff) + renderer_.Restore() + renderer_.caps().rmcup);
+  SetModes(STDIN_FILENO, user_modes_);
 }
 
 void Session::Shutdown() {
   if (!open_) return;
   open_ = false;
-  if (!suspended_) {
-    LeaveModes();
-    endwin();
-  }
-  delscreen(curses_screen_);
+  if (!suspended_) GiveTerminalBack();
   SetProgramRunning(false);
+  del_curterm(terminfo_);
   if (g_current == this) g_current = nullptr;
 }
 
 void Session::Suspend() {
   if (!open_ || suspended_) return;
-  LeaveModes();
-  def_prog_mode();
-  endwin();
-  painter_.ForgetCursor();
+  GiveTerminalBack();
   suspended_ = true;
   SetProgramRunning(true);
 }
@@ -149,14 +140,11 @@ void Session::Resume() {
   if (!open_ || !suspended_) return;
   SetProgramRunning(false);
   suspended_ = false;
-  reset_prog_mode();
-  EnterModes();
-  FollowSize();
-  Repaint();
+  TakeTerminal();
 }
 
 void Session::Bell() {
-  if (open_ && !suspended_) beep();
+  if (open_ && !suspended_) Send(renderer_.caps().bel.empty() ? "\a" : renderer_.caps().bel);
 }
 
 [[noreturn]] void Session::Terminate(int sig) {
@@ -168,35 +156,33 @@ void Session::HandleSignals() {
   DrainWake();
   if (int sig = PendingTermination()) Terminate(sig);
   if (suspended_) return;
-  if (TakeResize()) FollowSize();
   if (TakeContinue()) {
-    reset_prog_mode();
-    EnterModes();
-    painter_.ForgetCursor();
-    FollowSize();
+    TakeTerminal();  // whoever stopped the program may have changed the modes
+    TakeResize();
   }
+  if (TakeResize()) FollowSize();
 }
 
 // Takes the terminal's size from the kernel; shows the notice while it is too
-// small and the screen again once it is large enough.
+// small and the whole screen again once it is large enough.
 void Session::FollowSize() {
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-      (size.ws_row != LINES || size.ws_col != COLS))
-    resizeterm(size.ws_row, size.ws_col);
-  too_small_ = COLS < kColumns || LINES < kRows;
-  if (too_small_) {
-    painter_.ShowNotice(COLS, LINES);
-    full_paint_ = true;
-  } else {
-    Repaint();
+  int width = kColumns, height = kRows;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    width = size.ws_col;
+    height = size.ws_row;
   }
-}
-
-void Session::Repaint() {
-  full_paint_ = true;
-  painter_.ClearAll();
-  if (have_wanted_) Paint();
+  bool changed = width != width_ || height != height_;
+  width_ = width;
+  height_ = height;
+  too_small_ = width < kColumns || height < kRows;
+  if (too_small_) {
+    std::string out;
+    renderer_.Notice(width, height, out);
+    Send(out);
+  }
+  if (changed || too_small_) full_paint_ = true;
+  if (!too_small_ && have_wanted_) Paint();
 }
 
 void Session::Present(const CellScreen& screen, const CursorState& cursor) {
@@ -211,12 +197,14 @@ void Session::Paint() {
   bool cursor_same = shown_cursor_.col == wanted_cursor_.col && shown_cursor_.row == wanted_cursor_.row &&
                      shown_cursor_.shape == wanted_cursor_.shape;
   if (!full_paint_ && cursor_same && shown_ == wanted_) return;
-  painter_.DrawCells(wanted_, full_paint_ ? nullptr : &shown_);
-  painter_.PlaceCursor(wanted_cursor_);
-  painter_.Update();
+  std::string out;
+  renderer_.Frame(full_paint_ ? nullptr : &shown_, wanted_, out);
+  renderer_.Cursor(wanted_cursor_, out);
+  Send(out);
   shown_ = wanted_;
   shown_cursor_ = wanted_cursor_;
   full_paint_ = false;
+  ArmCrashRestore();
 }
 
 bool Session::ReadOne(std::uint64_t deadline, bool limited, Event& event) {

@@ -9,14 +9,16 @@
 
 #include "ui/backend.h"
 #include "ui/cell_screen.h"
-#include "ui/terminal/curses_painter.h"
 #include "ui/terminal/input_reader.h"
+#include "ui/terminal/renderer.h"
 
-struct screen;  // ncurses' SCREEN
+struct term;  // ncurses' TERMINAL
 
 namespace ui::terminal {
 
 // One run of the program on the terminal: from taking it over to giving it back.
+// The terminal type's sequences come from terminfo (ncurses' setupterm); the
+// terminal modes, the alternate screen and the drawing are done here.
 class Session {
  public:
   static std::unique_ptr<Session> Open(std::string& error);
@@ -34,22 +36,22 @@ class Session {
   static Session* Current();
 
  private:
-  Session(::screen* curses_screen, const termios& saved_modes, bool utf8);
+  Session(::term* terminfo, const termios& user_modes, TerminalCaps caps, bool utf8);
 
+  void TakeTerminal();
+  void GiveTerminalBack();
   void HandleSignals();
   [[noreturn]] void Terminate(int sig);
-  // Reads until an event, a timeout or a signal; false on timeout.
+  // Reads until an event, the deadline or a signal; false at the deadline.
   bool ReadOne(std::uint64_t deadline, bool limited, Event& event);
   void FollowSize();
-  void Repaint();
   void Paint();
-  void EnterModes();
-  void LeaveModes();
-  std::string CrashRestoreSequence() const;
+  void Send(const std::string& text);
+  void ArmCrashRestore();
 
-  ::screen* curses_screen_;
-  termios saved_modes_;
-  CursesPainter painter_;
+  ::term* terminfo_;
+  termios user_modes_;
+  Renderer renderer_;
   InputReader reader_;
   std::deque<Event> queue_;
   CellScreen wanted_;
@@ -59,8 +61,11 @@ class Session {
   CursorState shown_cursor_;
   bool full_paint_ = true;
   bool too_small_ = false;
+  int width_ = 0;
+  int height_ = 0;
   bool suspended_ = false;
   bool open_ = true;
+  std::string armed_restore_;
 };
 
 }  // namespace ui::terminal

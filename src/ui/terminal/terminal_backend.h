@@ -12,8 +12,9 @@ namespace terminal {
 class Session;
 }
 
-// Presents the cell screen on a real terminal through ncursesw and decodes its
-// input into the toolkit's key codes.
+// Presents the cell screen on a real terminal, with the sequences of its terminfo
+// entry (ncurses' terminfo library), and decodes its input into the toolkit's key
+// codes.
 class TerminalBackend : public Backend {
  public:
   // Takes over the terminal (alternate screen, raw modes, mouse reporting). Returns

@@ -1,0 +1,202 @@
+#include "ui/terminal/renderer.h"
+
+#include <utility>
+
+#include "ui/cp437.h"
+#include "ui/terminal/narrow_glyph.h"
+#include "ui/terminal/small_terminal_notice.h"
+
+namespace ui::terminal {
+namespace {
+
+// Cursor styles of the DECSCUSR sequence that terminfo's Ss sends.
+constexpr int kSteadyBlock = 2;
+constexpr int kSteadyUnderline = 4;
+
+bool IsSgr(const std::string& s) {
+  if (s.size() < 3 || s[0] != '\033' || s[1] != '[' || s.back() != 'm') return false;
+  for (std::size_t i = 2; i + 1 < s.size(); ++i)
+    if (!((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) return false;
+  return true;
+}
+
+void AppendUtf8(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string JoinSgr(const std::string& a, const std::string& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  if (!IsSgr(a) || !IsSgr(b)) return a + b;
+  std::string pa = a.substr(2, a.size() - 3), pb = b.substr(2, b.size() - 3);
+  if (pa.empty() || pb.empty()) return a + b;  // "ESC [ m" resets
+  return "\033[" + pa + ";" + pb + "m";
+}
+
+Renderer::Renderer(TerminalCaps caps, bool utf8)
+    : caps_(std::move(caps)), utf8_(utf8), mode_(ChooseColourMode(caps_.colours)) {}
+
+void Renderer::Forget() {
+  col_ = row_ = -1;
+  pen_known_ = false;
+  visibility_ = -1;
+  style_sent_ = -1;
+}
+
+void Renderer::MoveTo(int col, int row, std::string& out) {
+  if (col == col_ && row == row_) return;
+  out += caps_.MoveTo(col, row);
+  col_ = col;
+  row_ = row;
+}
+
+void Renderer::ResetPen(std::string& out) {
+  out += caps_.sgr0;
+  pen_ = Pen{};
+  // sgr0 ends the line-drawing set where it holds rmacs (xterm's "ESC ( B").
+  bool ends_line_drawing = caps_.rmacs.empty() || caps_.sgr0.find(caps_.rmacs) != std::string::npos;
+  pen_.line_drawing = ends_line_drawing ? 0 : -1;
+  pen_known_ = true;
+}
+
+void Renderer::SetStyle(const CellStyle& style, std::string& out) {
+  const CellStyle& now = pen_.style;
+  if (pen_known_ && now == style) return;
+  if (!pen_known_ || (now.bold && !style.bold) || (now.reverse && !style.reverse) ||
+      (now.fg >= 0 && style.fg < 0) || (now.bg >= 0 && style.bg < 0))
+    ResetPen(out);
+  std::string sgr;
+  if (style.bold && !pen_.style.bold) sgr = JoinSgr(sgr, caps_.bold);
+  if (style.reverse && !pen_.style.reverse) sgr = JoinSgr(sgr, caps_.rev);
+  if (style.fg >= 0 && style.fg != pen_.style.fg) sgr = JoinSgr(sgr, caps_.Foreground(style.fg));
+  if (style.bg >= 0 && style.bg != pen_.style.bg) sgr = JoinSgr(sgr, caps_.Background(style.bg));
+  out += sgr;
+  pen_.style = style;
+}
+
+void Renderer::SetLineDrawing(bool on, std::string& out) {
+  if (pen_.line_drawing == (on ? 1 : 0)) return;
+  out += on ? caps_.smacs : caps_.rmacs;
+  pen_.line_drawing = on ? 1 : 0;
+}
+
+void Renderer::PutGlyph(std::uint8_t byte, std::string& out) {
+  if (utf8_) {
+    AppendUtf8(Cp437ToUnicode(byte), out);
+    return;
+  }
+  NarrowGlyph glyph = NarrowGlyphFor(byte);
+  char line_drawing = glyph.acs ? caps_.LineDrawing(glyph.acs) : 0;
+  if (line_drawing) {
+    SetLineDrawing(true, out);
+    out += line_drawing;
+    return;
+  }
+  if (!caps_.rmacs.empty()) SetLineDrawing(false, out);
+  out += glyph.ascii;
+}
+
+void Renderer::PutCell(int col, int row, Cell cell, std::string& out) {
+  bool last_cell = col == kColumns && row == kRows;
+  bool scrolls = caps_.auto_margin && !caps_.delayed_wrap;
+  if (last_cell && scrolls && caps_.rmam.empty()) return;  // would scroll the screen
+  MoveTo(col, row, out);
+  SetStyle(StyleFor(cell.attr, mode_), out);
+  if (last_cell && scrolls) out += caps_.rmam;
+  PutGlyph(cell.ch, out);
+  if (last_cell && scrolls) out += caps_.smam;
+  // After the last column the cursor waits to wrap: its place is not certain.
+  if (col == kColumns) col_ = row_ = -1;
+  else ++col_;
+}
+
+// Rewriting unchanged cells between two changes is better than moving the cursor
+// when it takes fewer bytes.
+bool Renderer::WorthBridging(const CellScreen& next, int from_col, int to_col, int row) {
+  Pen saved_pen = pen_;
+  bool saved_known = pen_known_;
+  int saved_col = col_, saved_row = row_;
+  std::string bridge;
+  for (int col = from_col; col < to_col; ++col) PutCell(col, row, next.at(col, row), bridge);
+  pen_ = saved_pen;
+  pen_known_ = saved_known;
+  col_ = saved_col;
+  row_ = saved_row;
+  return bridge.size() < caps_.MoveTo(to_col, row).size();
+}
+
+void Renderer::Frame(const CellScreen* shown, const CellScreen& next, std::string& out) {
+  if (!shown) {
+    ResetPen(out);
+    out += caps_.clear;
+    col_ = row_ = 1;
+  }
+  for (int row = 1; row <= kRows; ++row) {
+    auto changed = [&](int col) { return !shown || !(shown->at(col, row) == next.at(col, row)); };
+    for (int col = 1; col <= kColumns; ++col) {
+      if (!changed(col)) continue;
+      PutCell(col, row, next.at(col, row), out);
+      int gap_end = col + 1;
+      while (gap_end <= kColumns && !changed(gap_end)) ++gap_end;
+      if (gap_end <= kColumns && gap_end > col + 1 && WorthBridging(next, col + 1, gap_end, row))
+        for (int bridge = col + 1; bridge < gap_end; ++bridge) PutCell(bridge, row, next.at(bridge, row), out);
+    }
+  }
+}
+
+void Renderer::SetVisibility(int visibility, std::string& out) {
+  if (visibility == visibility_) return;
+  if (visibility == 0) out += caps_.civis;
+  else if (visibility == 2 && !caps_.cvvis.empty()) out += caps_.cvvis;
+  else out += caps_.cnorm;
+  visibility_ = visibility;
+}
+
+void Renderer::Cursor(const CursorState& cursor, std::string& out) {
+  bool visible = cursor.shape != CursorShape::Hidden && CellScreen::Inside(cursor.col, cursor.row);
+  if (!visible) {
+    SetVisibility(0, out);
+    return;
+  }
+  MoveTo(cursor.col, cursor.row, out);
+  bool underline = cursor.shape == CursorShape::Underline;
+  if (caps_.cursor_style.empty()) {
+    SetVisibility(underline ? 1 : 2, out);
+    return;
+  }
+  int style = underline ? kSteadyUnderline : kSteadyBlock;
+  if (style != style_sent_) {
+    out += caps_.CursorStyle(style);
+    style_sent_ = style;
+    style_touched_ = true;
+  }
+  SetVisibility(1, out);
+}
+
+void Renderer::Notice(int width, int height, std::string& out) {
+  ResetPen(out);
+  out += caps_.clear;
+  col_ = row_ = -1;
+  for (const NoticeLine& line : SmallTerminalNotice(width, height)) {
+    out += caps_.MoveTo(line.col + 1, line.row + 1);
+    out += line.text;
+  }
+  SetVisibility(0, out);
+}
+
+std::string Renderer::Restore() const {
+  return (style_touched_ ? caps_.cursor_style_reset : std::string()) + caps_.sgr0 + caps_.cnorm;
+}
+
+}  // namespace ui::terminal
