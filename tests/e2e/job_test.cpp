@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "os/scratch_dir.h"
+#include "support/tmux_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadBytes;
+using testing_support::RunCommand;
+using testing_support::TmuxSession;
+
+const std::vector<std::string> kToolPath = {"PATH=/usr/bin:/bin"};
+
+// Whole jobs in the real program with the shipped PKZIP.EXE: TALVO.CFG is found on
+// PATH, the archiver directory holds PKZIP.EXE and COMMENT.DIZ, and the work
+// directory holds one archive, so the chooser opens on it.
+class JobEndToEnd : public ::testing::Test {
+ protected:
+  JobEndToEnd()
+      : work_(scratch_.path() + "/work"), settings_(scratch_.path() + "/settings"),
+        archiver_(scratch_.path() + "/pk") {
+    for (const std::string& dir : {work_, settings_, archiver_}) testing_support::MakeDir(dir);
+    fs::copy_file(std::string(TALVO_BINARY_DIR) + "/lib/talvo/PKZIP.EXE", archiver_ + "/PKZIP.EXE");
+    testing_support::WriteBytes(archiver_ + "/COMMENT.DIZ", "Uploaded to The Board\r\n\xC9\xCD\xBB\r\n");
+    testing_support::WriteBytes(settings_ + "/TALVO.CFG",
+                                settings_ + "\r\n" + archiver_ + "\r\nY\r\nY\r\n");
+    testing_support::WriteBytes(scratch_.path() + "/readme.txt", "inside\n");
+  }
+
+  void MakeArchive(const std::string& name) {
+    archive_ = work_ + "/" + name;
+    ASSERT_EQ(RunCommand({"zip", "-q", "-j", archive_, scratch_.path() + "/readme.txt"}, kToolPath).status, 0);
+  }
+
+  TmuxSession::Options Options() const {
+    TmuxSession::Options options;
+    // tmux gives the pane the server's PATH whatever the session environment says,
+    // so the search path is set on the command itself.
+    options.command = "PATH='/nowhere:" + settings_ + ":/usr/bin:/bin' exec '" + std::string(TALVO_BINARY_DIR) +
+                      "/bin/talvo'";
+    options.working_dir = work_;
+    options.env = {{"HOME", scratch_.path()}};
+    return options;
+  }
+
+  std::string Unzip(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv = {"unzip"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunCommand(argv, kToolPath).output;
+  }
+
+  // Main menu, Start Program, Enter on the only archive; the editor is then up.
+  void OpenEditor(TmuxSession& tmux) {
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.WaitForText("Main Menu"));
+    tmux.SendKeys({"s"});
+    ASSERT_TRUE(tmux.WaitForText("Press ESC to Quit"));
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitForText("Enter the FILE_ID.DIZ Text for File"));
+  }
+
+  // Replaces the prompt on line 1 by text, finishes, ticks the given options and
+  // processes; waits for the main menu to come back.
+  void ComposeAndProcess(TmuxSession& tmux, const std::string& text, const std::vector<std::string>& options) {
+    tmux.SendKeys({"-N", "44", "DC"});
+    tmux.SendKeys({"-l", text});
+    ASSERT_TRUE(tmux.WaitForText(text));
+    tmux.SendKeys({"F10"});
+    ASSERT_TRUE(tmux.WaitForText("Choose Processing Options for File"));
+    for (const std::string& key : options) tmux.SendKeys({key});
+    tmux.SendKeys({"F10"});
+    ASSERT_TRUE(tmux.WaitFor([&] { return !tmux.Row(4).empty() && tmux.Capture().size() > 0 &&
+                                          tmux.Row(11).find("Main Menu") != std::string::npos; },
+                             20000));
+  }
+
+  void Quit(TmuxSession& tmux) {
+    tmux.SendKeys({"e"});
+    EXPECT_EQ(tmux.WaitForExit(), 0);
+  }
+
+  testing_support::ScratchDir scratch_;
+  std::string work_, settings_, archiver_, archive_;
+};
+
+TEST_F(JobEndToEnd, BothFormatsVerificationAndCommentEndInTheArchive) {
+  MakeArchive("UPLOAD.ZIP");
+  TmuxSession tmux(Options());
+  OpenEditor(tmux);
+  ComposeAndProcess(tmux, "Fast tool for BBS uploads", {"s", "e", "i"});
+  Quit(tmux);
+
+  const std::string expected = "Fast tool for BBS uploads\r\n";
+  EXPECT_EQ(ReadBytes(work_ + "/FILE_ID.DIZ"), expected);
+  EXPECT_EQ(ReadBytes(work_ + "/DESC.SDI"), expected);
+  EXPECT_EQ(Unzip({"-p", archive_, "FILE_ID.DIZ"}), expected);
+  EXPECT_EQ(Unzip({"-p", archive_, "DESC.SDI"}), expected);
+  EXPECT_EQ(Unzip({"-p", archive_, "readme.txt"}), "inside\n");
+  std::string archive_bytes = ReadBytes(archive_);
+  const std::string comment = ReadBytes(archiver_ + "/COMMENT.DIZ");
+  ASSERT_GE(archive_bytes.size(), comment.size());
+  EXPECT_EQ(archive_bytes.substr(archive_bytes.size() - comment.size()), comment);
+  EXPECT_NE(Unzip({"-z", archive_}).find("Uploaded to The Board"), std::string::npos);
+  EXPECT_EQ(RunCommand({"unzip", "-tq", archive_}, kToolPath).status, 0);
+}
+
+TEST_F(JobEndToEnd, CancelledJobWritesAndRunsNothing) {
+  MakeArchive("UPLOAD.ZIP");
+  const std::string before = ReadBytes(archive_);
+  TmuxSession tmux(Options());
+  ASSERT_TRUE(tmux.started());
+  ASSERT_TRUE(tmux.WaitForText("Main Menu"));
+  tmux.SendKeys({"s"});
+  ASSERT_TRUE(tmux.WaitForText("Press ESC to Quit"));
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Row(11).find("Main Menu") != std::string::npos; }));
+  Quit(tmux);
+  EXPECT_FALSE(fs::exists(work_ + "/FILE_ID.DIZ"));
+  EXPECT_FALSE(fs::exists(work_ + "/DESC.SDI"));
+  EXPECT_EQ(ReadBytes(archive_), before);
+}
+
+TEST_F(JobEndToEnd, HostileArchiveNamesAreUpdatedAndNothingElseHappens) {
+  const std::vector<std::string> names = {"my upload.zip", "it's \"quoted\".zip", "a;b.zip",
+                                          "$(touch pwned).zip", "-rf.zip", "`touch pwned2`.zip"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    fs::remove_all(work_);
+    testing_support::MakeDir(work_);
+    MakeArchive(name);
+    TmuxSession tmux(Options());
+    OpenEditor(tmux);
+    ComposeAndProcess(tmux, "Name test", {});
+    Quit(tmux);
+    EXPECT_EQ(Unzip({"-p", archive_, "FILE_ID.DIZ"}), "Name test\r\n");
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(work_)) entries.push_back(entry.path().filename());
+    std::sort(entries.begin(), entries.end());
+    std::vector<std::string> expected = {"FILE_ID.DIZ", name};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries, expected);
+    EXPECT_FALSE(fs::exists(archiver_ + "/pwned"));
+    EXPECT_FALSE(fs::exists(settings_ + "/pwned"));
+  }
+}
+
+}  // namespace
