@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <cstdlib>
 #include <stdexcept>
@@ -186,6 +189,58 @@ INSTANTIATE_TEST_SUITE_P(Signals, BackendSignalTest,
                          ::testing::Values(SignalCase{SIGTERM, "TERM"}, SignalCase{SIGHUP, "HUP"},
                                            SignalCase{SIGINT, "INT"}, SignalCase{SIGQUIT, "QUIT"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The event echo as a shell runs it: in a process group of its own in the
+// terminal's foreground, with the shell in the same session (so a stop signal
+// stops it). Reports "job <pid>" first.
+int EventEchoAsAJob(int report) {
+  int go[2];
+  if (pipe(go) != 0) return 3;
+  pid_t job = fork();
+  if (job == 0) {
+    close(go[1]);
+    char byte;
+    if (read(go[0], &byte, 1) != 1) _exit(3);  // in the foreground now
+    _exit(EventEcho(report));
+  }
+  setpgid(job, job);
+  signal(SIGTTOU, SIG_IGN);
+  tcsetpgrp(STDIN_FILENO, job);
+  Report(report, "job " + std::to_string(job));
+  if (write(go[1], "g", 1) != 1) return 3;
+  int status = 0;
+  while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::size_t end = text.rfind(')');
+  return end != std::string::npos && end + 2 < text.size() ? text[end + 2] : '?';
+}
+
+TEST_F(BackendPtyTest, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+  child_ = std::make_unique<PtyChild>(80, 25, EventEchoAsAJob);
+  ASSERT_TRUE(child_->WaitForReport("ready")) << child_->reports();
+  pid_t job = std::stoi(child_->reports().substr(child_->reports().find("job ") + 4));
+  std::size_t before = child_->output().size();
+  kill(job, SIGTSTP);
+  ASSERT_TRUE(child_->WaitFor([&] { return ProcessState(job) == 'T'; })) << "stopped";
+  EXPECT_TRUE(SameModes(child_->Modes(), child_->initial_modes()));
+  ASSERT_TRUE(child_->WaitFor([&] { return child_->output().find("\033[?1049l", before) != std::string::npos; }));
+  before = child_->output().size();
+  kill(job, SIGCONT);
+  ASSERT_TRUE(child_->WaitFor([&] { return child_->output().find("READY", before) != std::string::npos; }));
+  EXPECT_NE(child_->output().find("\033[?1049h", before), std::string::npos);
+  EXPECT_FALSE(SameModes(child_->Modes(), child_->initial_modes()));
+  TypeAndExpect("\x1a", "26 0 0");
+  TypeAndExpect("q", "113 0 0");
+  std::optional<int> status = child_->WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
 
 TEST_F(BackendPtyTest, CrashRestoresTheTerminalAndDiesOfTheSignal) {
   StartAt(80, 25);

@@ -52,15 +52,37 @@ void OnContinue(int) {
   Wake();
 }
 
+void WriteRestore() {
+  ssize_t ignored = write(STDOUT_FILENO, g_restore_sequence, g_restore_length);
+  (void)ignored;
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
+}
+
 void OnCrash(int sig) {
   if (g_crash_armed) {
     g_crash_armed = 0;
-    ssize_t ignored = write(STDOUT_FILENO, g_restore_sequence, g_restore_length);
-    (void)ignored;
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
+    WriteRestore();
   }
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+void Handle(int sig, void (*handler)(int), int flags);
+
+// A stop from outside (Ctrl+Z is a key in raw mode): the terminal is given back
+// before stopping and taken again once the program continues.
+void OnStop(int sig) {
+  int saved_errno = errno;
+  bool owned = g_crash_armed != 0;
+  if (owned) WriteRestore();
+  signal(sig, SIG_DFL);
+  raise(sig);  // stops here until SIGCONT
+  Handle(sig, OnStop, SA_NODEFER | SA_RESTART);
+  if (owned) {
+    g_continued = 1;
+    Wake();
+  }
+  errno = saved_errno;
 }
 
 void Handle(int sig, void (*handler)(int), int flags) {
@@ -87,6 +109,7 @@ void InstallSignalHandlers() {
   for (int sig : kTerminating) Handle(sig, OnTerminating, SA_RESTART);
   Handle(SIGWINCH, OnResize, SA_RESTART);
   Handle(SIGCONT, OnContinue, SA_RESTART);
+  Handle(SIGTSTP, OnStop, SA_NODEFER | SA_RESTART);
   for (int sig : kCrashes) Handle(sig, OnCrash, SA_NODEFER);
 }
 

@@ -10,8 +10,9 @@ struct termios;
 namespace ui::terminal {
 
 // Installs the handlers (once): SIGTERM, SIGHUP, SIGINT, SIGQUIT end the program
-// through the input wait; SIGWINCH and SIGCONT are noted; SIGSEGV, SIGABRT, SIGBUS
-// and SIGFPE restore the terminal and re-raise.
+// through the input wait; SIGWINCH and SIGCONT are noted; SIGTSTP gives the
+// terminal back before stopping; SIGSEGV, SIGABRT, SIGBUS and SIGFPE restore the
+// terminal and re-raise.
 void InstallSignalHandlers();
 
 // The read end of the wake-up pipe (-1 before InstallSignalHandlers).
@@ -29,8 +30,8 @@ bool TakeContinue();
 // for it alone, as with system(3): they are ignored here.
 void SetProgramRunning(bool running);
 
-// What a crash handler writes to standard output, and the terminal modes it sets
-// back, while the program owns the terminal. Disarm when giving it back.
+// What a crash or stop handler writes to standard output, and the terminal modes
+// it sets back, while the program owns the terminal. Disarm when giving it back.
 void ArmCrashRestore(std::string_view sequence, const termios& saved_modes);
 void DisarmCrashRestore();
 
