@@ -48,7 +48,7 @@ void ArchiveChooser() {
     list.ReadCurrentDirectory();
     list.SortByName();
     last_key = list.Run();
-    ArchiveName = list.directory() + list.highlighted().name;
+    ArchiveName = list.directory() + std::string(list.highlighted_name());
   }
   if (last_key == ui::key::kEsc || last_key == ui::key::kF10 || ArchiveName.empty())
     JobCancelled = true;

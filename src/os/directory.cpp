@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <limits>
 #include <memory>
 
 #include "os/paths.h"
@@ -16,32 +17,50 @@ struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-bool IsHiddenName(const std::string& name) { return name.starts_with('.') && name != ".."; }
-
-DirectoryEntry Describe(int dir_fd, const char* name) {
-  DirectoryEntry entry;
-  entry.name = name;
-  entry.hidden = IsHiddenName(entry.name);
+// The kind of entry from the directory itself where it tells; symbolic links and
+// entries of unknown kind are looked up.
+unsigned char Kind(int dir_fd, const dirent& found) {
+  if (found.d_type != DT_LNK && found.d_type != DT_UNKNOWN) return found.d_type;
   struct stat info;
-  // A dangling symbolic link is described by the link itself.
-  if (::fstatat(dir_fd, name, &info, 0) != 0 &&
-      ::fstatat(dir_fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-    return entry;
-  entry.directory = S_ISDIR(info.st_mode);
-  entry.regular = S_ISREG(info.st_mode);
-  entry.mtime = info.st_mtim.tv_sec;
-  entry.size = static_cast<std::uint64_t>(info.st_size);
-  entry.read_only = !entry.directory && ::faccessat(dir_fd, name, W_OK, 0) != 0;
-  return entry;
+  if (::fstatat(dir_fd, found.d_name, &info, 0) != 0) return DT_UNKNOWN;
+  return S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
 }
 
 }  // namespace
 
-bool SystemDirectories::List(const std::string& path, std::vector<DirectoryEntry>& entries) {
+bool Listing::Add(std::string_view name, bool directory, bool regular) {
+  constexpr std::size_t kMaxBlock = std::numeric_limits<std::uint32_t>::max();
+  if (name.size() > std::numeric_limits<std::uint16_t>::max() || names_.size() + name.size() > kMaxBlock)
+    return false;
+  DirectoryEntry entry;
+  entry.name_at = static_cast<std::uint32_t>(names_.size());
+  entry.name_size = static_cast<std::uint16_t>(name.size());
+  entry.directory = directory;
+  entry.regular = regular;
+  entry.hidden = name.starts_with('.') && name != "..";
+  names_.append(name);
+  entries_.push_back(entry);
+  return true;
+}
+
+bool SystemDirectories::List(const std::string& path, Listing& listing) {
   std::unique_ptr<DIR, DirCloser> dir(::opendir(path.c_str()));
   if (!dir) return false;
   int fd = ::dirfd(dir.get());
-  while (const dirent* found = ::readdir(dir.get())) entries.push_back(Describe(fd, found->d_name));
+  while (const dirent* found = ::readdir(dir.get())) {
+    unsigned char kind = Kind(fd, *found);
+    if (!listing.Add(found->d_name, kind == DT_DIR, kind == DT_REG)) break;
+  }
+  return true;
+}
+
+bool SystemDirectories::Describe(const std::string& path, EntryInfo& info) {
+  struct stat status;
+  // A dangling symbolic link is described by the link itself.
+  if (::stat(path.c_str(), &status) != 0 && ::lstat(path.c_str(), &status) != 0) return false;
+  info.mtime = status.st_mtim.tv_sec;
+  info.size = static_cast<std::uint64_t>(status.st_size);
+  info.read_only = !S_ISDIR(status.st_mode) && ::access(path.c_str(), W_OK) != 0;
   return true;
 }
 

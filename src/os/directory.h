@@ -3,19 +3,46 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace os {
 
-// One entry of a directory as the chooser sees it.
+// One entry of a directory listing; its name (the file system's bytes) is kept in
+// the listing's block of names.
 struct DirectoryEntry {
-  std::string name;         // the file system's bytes
-  std::int64_t mtime = 0;   // last change, seconds since the epoch
+  std::uint32_t name_at = 0;
+  std::uint16_t name_size = 0;
+  bool directory = false;  // a directory, symbolic links followed
+  bool regular = false;    // a regular file, symbolic links followed
+  bool hidden = false;     // the name starts with "." (".." excepted)
+};
+
+// A directory's entries, small and with all names in one block, so that a
+// directory of a hundred thousand entries stays a few megabytes.
+class Listing {
+ public:
+  // False (and nothing added) when the block of names is full.
+  bool Add(std::string_view name, bool directory, bool regular);
+  std::string_view name(const DirectoryEntry& entry) const {
+    return {names_.data() + entry.name_at, entry.name_size};
+  }
+  std::string_view name(std::size_t index) const { return name(entries_[index]); }
+  std::vector<DirectoryEntry>& entries() { return entries_; }
+  const std::vector<DirectoryEntry>& entries() const { return entries_; }
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+
+ private:
+  std::string names_;
+  std::vector<DirectoryEntry> entries_;
+};
+
+// What the listing leaves out, told for one entry on request.
+struct EntryInfo {
+  std::int64_t mtime = 0;  // last change, seconds since the epoch
   std::uint64_t size = 0;
-  bool directory = false;   // a directory, symbolic links followed
-  bool regular = false;     // a regular file, symbolic links followed
-  bool hidden = false;      // the name starts with "." (".." excepted)
-  bool read_only = false;   // a file the user may not write (never a directory)
+  bool read_only = false;  // a file the user may not write (never a directory)
 };
 
 // Directory search and the current directory, behind an interface so that
@@ -24,9 +51,11 @@ class DirectorySearch {
  public:
   virtual ~DirectorySearch() = default;
 
-  // The entries of `path` in the order the system reports them, "." and ".."
+  // Adds the entries of `path` in the order the system reports them, "." and ".."
   // included when the system reports them. False when it cannot be read.
-  virtual bool List(const std::string& path, std::vector<DirectoryEntry>& entries) = 0;
+  virtual bool List(const std::string& path, Listing& listing) = 0;
+  // Time, size and write access of one entry; false when it cannot be told.
+  virtual bool Describe(const std::string& path, EntryInfo& info) = 0;
   virtual bool Change(const std::string& path) = 0;
   // Empty when the current directory cannot be told.
   virtual std::string Current() = 0;
@@ -35,7 +64,8 @@ class DirectorySearch {
 // The real file system.
 class SystemDirectories : public DirectorySearch {
  public:
-  bool List(const std::string& path, std::vector<DirectoryEntry>& entries) override;
+  bool List(const std::string& path, Listing& listing) override;
+  bool Describe(const std::string& path, EntryInfo& info) override;
   bool Change(const std::string& path) override;
   std::string Current() override;
 };

@@ -24,22 +24,19 @@ DirList::DirList(os::DirectorySearch& search, std::string mask, WindowLook windo
 
 DirList::~DirList() = default;
 
-void DirList::SetEntries(std::vector<os::DirectoryEntry> read) {
-  entries_ = SelectEntries(read, directory_, mask_);
+void DirList::SetEntries(os::Listing read) {
+  SelectEntries(read, directory_, mask_);
+  entries_ = std::move(read);
   placeholder_ = entries_.empty();
-  if (placeholder_) {
-    os::DirectoryEntry none;
-    none.name = kPlaceholderName;
-    entries_.push_back(none);
-  }
+  if (placeholder_) entries_.Add(kPlaceholderName, false, false);
   position_ = {};
 }
 
 void DirList::ReadCurrentDirectory() {
   std::string current = search_.Current();
   directory_ = current.empty() ? std::string() : WithSlash(current);
-  std::vector<os::DirectoryEntry> read;
-  if (!search_.List(".", read)) read.clear();
+  os::Listing read;
+  if (!search_.List(".", read)) read = {};
   SetEntries(std::move(read));
 }
 
@@ -50,7 +47,7 @@ void DirList::SortByName() {
 // Reads the directory before going into it, so that an unreadable one is refused
 // without leaving the directory shown.
 bool DirList::EnterDirectory(const std::string& name) {
-  std::vector<os::DirectoryEntry> read;
+  os::Listing read;
   if (!search_.List(name, read) || !search_.Change(name)) return false;
   std::string now = search_.Current();
   if (now.empty()) {
@@ -64,13 +61,13 @@ bool DirList::EnterDirectory(const std::string& name) {
 }
 
 bool DirList::ActOn(int index, int key) {
-  const os::DirectoryEntry& entry = entries_[index];
+  const os::DirectoryEntry& entry = entries_.entries()[index];
   if (placeholder_) {
     Speaker().Beep();
     return false;
   }
   if (entry.directory) {
-    bool entered = EnterDirectory(entry.name);
+    bool entered = EnterDirectory(std::string(entries_.name(entry)));
     if (!entered) Speaker().Beep();
     if (key == key::kLeftButton) pressed_into_directory_ = entered;
     return false;

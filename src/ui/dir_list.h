@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "os/directory.h"
 #include "ui/dir_list_position.h"
@@ -45,15 +45,16 @@ class DirList {
 
   // The directory shown, ending in "/".
   const std::string& directory() const { return directory_; }
-  const std::vector<os::DirectoryEntry>& entries() const { return entries_; }
+  const os::Listing& entries() const { return entries_; }
   bool placeholder() const { return placeholder_; }
-  const os::DirectoryEntry& highlighted() const { return entries_[position_.current()]; }
+  const os::DirectoryEntry& highlighted() const { return entries_.entries()[position_.current()]; }
+  std::string_view highlighted_name() const { return entries_.name(position_.current()); }
   ListPosition position() const { return position_; }
   int last_key() const { return last_key_; }
 
  private:
   int count() const { return static_cast<int>(entries_.size()); }
-  void SetEntries(std::vector<os::DirectoryEntry> read);
+  void SetEntries(os::Listing read);
   bool EnterDirectory(const std::string& name);
 
   // Returns true when the list ends.
@@ -75,7 +76,7 @@ class DirList {
   DirListColours colours_;
   std::unique_ptr<Window> window_;
   std::string directory_;
-  std::vector<os::DirectoryEntry> entries_;
+  os::Listing entries_;
   bool placeholder_ = false;
   ListPosition position_;
   int last_key_ = 0;

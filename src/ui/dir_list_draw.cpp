@@ -16,7 +16,7 @@ constexpr std::uint8_t kTrack = 176, kMark = 8;
 constexpr std::uint8_t kArrowUp = 24, kArrowDown = 25, kArrowRight = 26, kArrowLeft = 27;
 constexpr std::uint8_t kDividerLine = 196;
 
-std::string CellText(const std::string& name) {
+std::string CellText(std::string_view name) {
   std::string text = CutWithMark(ShownName(name), kCellWidth);
   text.resize(kCellWidth, ' ');
   return text;
@@ -49,8 +49,8 @@ void DirList::DrawEntries() {
     std::string text(kCellWidth, ' ');
     std::uint8_t attr = window_look_.body;
     if (index < count()) {
-      const os::DirectoryEntry& entry = entries_[index];
-      text = CellText(entry.name);
+      const os::DirectoryEntry& entry = entries_.entries()[index];
+      text = CellText(entries_.name(entry));
       attr = cell == position_.cell ? colours_.highlight
              : entry.directory      ? colours_.directory
                                     : colours_.file;
@@ -60,8 +60,13 @@ void DirList::DrawEntries() {
   }
 }
 
+// The details are looked up as the entry is shown, so they are never stale. The
+// list's directory is the current one while it runs.
 void DirList::DrawMessage() {
-  std::string details = placeholder_ ? kNoMatchText : EntryDetails(highlighted());
+  os::EntryInfo info;
+  std::string name(highlighted_name());
+  if (!placeholder_ && !search_.Describe(name, info)) info = {};
+  std::string details = placeholder_ ? kNoMatchText : EntryDetails(name, highlighted(), info);
   Screen().Write(kLeft + 1, kBottom - 1, window_look_.title, CentredLine(details, kInnerWidth));
 }
 

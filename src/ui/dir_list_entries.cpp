@@ -1,32 +1,46 @@
 #include "ui/dir_list_entries.h"
 
 #include <algorithm>
-#include <cctype>
+#include <iterator>
+#include <vector>
 
 namespace ui {
 namespace {
 
-bool SameLetter(char a, char b) {
-  return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+// DOS names compare letters without case; only ASCII letters have a case here.
+constexpr unsigned char Upper(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - ('a' - 'A')) : u;
 }
 
-bool IsPlainDirectory(const os::DirectoryEntry& entry, const std::string& directory) {
-  if (!entry.directory || entry.hidden || entry.name == ".") return false;
-  return entry.name != ".." || directory != "/";
+bool SameLetter(char a, char b) { return Upper(a) == Upper(b); }
+
+bool IsPlainDirectory(const os::DirectoryEntry& entry, std::string_view name,
+                      const std::string& directory) {
+  if (!entry.directory || entry.hidden || name == ".") return false;
+  return name != ".." || directory != "/";
 }
 
-bool IsMatchingFile(const os::DirectoryEntry& entry, std::string_view mask) {
-  return entry.regular && MatchesMask(entry.name, mask);
+bool IsMatchingFile(const os::DirectoryEntry& entry, std::string_view name, std::string_view mask) {
+  return entry.regular && MatchesMask(name, mask);
 }
 
-struct NameParts {
-  std::string_view first, rest;
-};
-
-NameParts Split(std::string_view name) {
-  auto dot = name.find('.');
-  if (dot == std::string_view::npos) return {name, {}};
-  return {name.substr(0, dot), name.substr(dot + 1)};
+// Comparing the part before the first "." and then the rest is comparing the
+// names with their first "." ranked below every byte: one pass over both.
+int CompareParts(std::string_view a, std::string_view b) {
+  std::size_t common = std::min(a.size(), b.size());
+  bool dot_seen = false;
+  for (std::size_t i = 0; i < common; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y) {
+      if (!dot_seen && x == '.') return -1;
+      if (!dot_seen && y == '.') return 1;
+      return x < y ? -1 : 1;
+    }
+    dot_seen = dot_seen || x == '.';
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
 }
 
 }  // namespace
@@ -51,25 +65,28 @@ bool MatchesMask(std::string_view name, std::string_view mask) {
   return m == mask.size();
 }
 
-std::vector<os::DirectoryEntry> SelectEntries(std::vector<os::DirectoryEntry>& read,
-                                              const std::string& directory,
-                                              std::string_view mask) {
-  std::vector<os::DirectoryEntry> shown;
-  for (auto& entry : read)
-    if (IsPlainDirectory(entry, directory)) shown.push_back(std::move(entry));
-  for (auto& entry : read)
-    if (IsMatchingFile(entry, mask)) shown.push_back(std::move(entry));
-  return shown;
+// Directories are few beside the files, so they are set aside and put back in front.
+void SelectEntries(os::Listing& listing, const std::string& directory, std::string_view mask) {
+  std::vector<os::DirectoryEntry>& entries = listing.entries();
+  std::erase_if(entries, [&](const os::DirectoryEntry& e) {
+    std::string_view name = listing.name(e);
+    return !IsPlainDirectory(e, name, directory) && !IsMatchingFile(e, name, mask);
+  });
+  std::vector<os::DirectoryEntry> directories;
+  std::copy_if(entries.begin(), entries.end(), std::back_inserter(directories),
+               [](const os::DirectoryEntry& e) { return e.directory; });
+  std::erase_if(entries, [](const os::DirectoryEntry& e) { return e.directory; });
+  entries.insert(entries.begin(), directories.begin(), directories.end());
 }
 
-bool NameDescending(const os::DirectoryEntry& a, const os::DirectoryEntry& b) {
-  NameParts pa = Split(a.name), pb = Split(b.name);
-  if (int order = pa.first.compare(pb.first)) return order > 0;
-  return pa.rest.compare(pb.rest) > 0;
-}
+bool NameDescending(std::string_view a, std::string_view b) { return CompareParts(a, b) > 0; }
 
-void SortByNameDescending(std::vector<os::DirectoryEntry>& entries) {
-  std::stable_sort(entries.begin(), entries.end(), NameDescending);
+void SortByNameDescending(os::Listing& listing) {
+  // Names in a directory are unique, so no order between equals is needed.
+  std::sort(listing.entries().begin(), listing.entries().end(),
+            [&listing](const os::DirectoryEntry& a, const os::DirectoryEntry& b) {
+              return CompareParts(listing.name(a), listing.name(b)) > 0;
+            });
 }
 
 }  // namespace ui

@@ -15,7 +15,7 @@ std::string RightAligned(const std::string& text, int width) {
   return pad > 0 ? std::string(static_cast<std::size_t>(pad), ' ') + text : text;
 }
 
-std::string NameColumn(const std::string& name) {
+std::string NameColumn(std::string_view name) {
   std::string shown = CutWithMark(ShownName(name), kNameWidth);
   shown.resize(kNameWidth, ' ');
   return shown;
@@ -42,9 +42,9 @@ std::string DateText(const os::LocalTime& time) {
   return MonthText(time.month) + text;
 }
 
-std::string AttributeText(const os::DirectoryEntry& entry) {
+std::string AttributeText(const os::DirectoryEntry& entry, const os::EntryInfo& info) {
   std::string text = "    ";
-  if (entry.read_only) text[0] = 'R';
+  if (info.read_only && !entry.directory) text[0] = 'R';
   if (entry.hidden) text[1] = 'H';
   return text;
 }
@@ -60,11 +60,12 @@ std::string SizeColumn(std::uint64_t size) {
   return RightAligned(digits, kSizeWidth);
 }
 
-std::string EntryDetails(const os::DirectoryEntry& entry) {
-  std::string size = entry.directory ? RightAligned("<DIR>", kSizeWidth) : SizeColumn(entry.size);
-  os::LocalTime time = os::ToLocalTime(entry.mtime);
-  return NameColumn(entry.name) + size + " " + DateText(time) + " " +
-         TimeText(time.hour, time.minute) + " " + AttributeText(entry);
+std::string EntryDetails(std::string_view name, const os::DirectoryEntry& entry,
+                         const os::EntryInfo& info) {
+  std::string size = entry.directory ? RightAligned("<DIR>", kSizeWidth) : SizeColumn(info.size);
+  os::LocalTime time = os::ToLocalTime(info.mtime);
+  return NameColumn(name) + size + " " + DateText(time) + " " +
+         TimeText(time.hour, time.minute) + " " + AttributeText(entry, info);
 }
 
 std::string CentredLine(const std::string& text, int width) {

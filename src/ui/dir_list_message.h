@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "os/directory.h"
 
@@ -12,7 +13,8 @@ std::string SizeColumn(std::uint64_t size);
 
 // The 44 characters of an entry's details: name (12), size or "<DIR>" (8), blank,
 // "Mon dd,yyyy", blank, "hh:mm" with "a" or "p", blank, attributes "RH  ".
-std::string EntryDetails(const os::DirectoryEntry& entry);
+std::string EntryDetails(std::string_view name, const os::DirectoryEntry& entry,
+                         const os::EntryInfo& info);
 
 inline constexpr const char* kNoMatchText = "No matching files found";
 

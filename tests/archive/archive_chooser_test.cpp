@@ -23,9 +23,9 @@ using testing_support::PutText;
 using testing_support::RowText;
 using testing_support::TempTreeTest;
 
-std::vector<std::string> Names(const std::vector<os::DirectoryEntry>& entries) {
+std::vector<std::string> Names(const os::Listing& listing) {
   std::vector<std::string> names;
-  for (const auto& e : entries) names.push_back(e.name);
+  for (std::size_t i = 0; i < listing.size(); ++i) names.emplace_back(listing.name(i));
   return names;
 }
 
@@ -70,18 +70,18 @@ TEST_F(ListingTest, AfterAChangeOfDirectoryTheListingIsInReadingOrder) {
   MakeDir("sub");
   for (const char* name : {"m.zip", "z.zip", "a.zip", "q.zip"}) MakeFile(std::string("sub/") + name);
   for (const char* name : {"d2", "d1", "d3"}) MakeDir(std::string("sub/") + name);
-  std::vector<os::DirectoryEntry> read;
+  os::Listing read;
   ASSERT_TRUE(os::Directories().List(Path("sub"), read));
   std::vector<std::string> expected;
-  for (const auto& e : read)
-    if (e.directory && e.name != ".") expected.push_back(e.name);
-  for (const auto& e : read)
-    if (e.regular) expected.push_back(e.name);
+  for (const auto& e : read.entries())
+    if (e.directory && read.name(e) != ".") expected.emplace_back(read.name(e));
+  for (const auto& e : read.entries())
+    if (e.regular) expected.emplace_back(read.name(e));
 
   backend.Key(key::kEnter).Key(key::kEsc);  // "sub" sorts first
   list.ReadCurrentDirectory();
   list.SortByName();
-  ASSERT_EQ(list.highlighted().name, "sub");
+  ASSERT_EQ(list.highlighted_name(), "sub");
   RunScript([&] { list.Run(); });
   EXPECT_EQ(list.directory(), Path("sub") + "/");
   EXPECT_EQ(Names(list.entries()), expected);

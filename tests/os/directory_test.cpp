@@ -44,10 +44,10 @@ class DirectoryTest : public ::testing::Test {
   }
 
   std::map<std::string, os::DirectoryEntry> ListByName(const std::string& path) const {
-    std::vector<os::DirectoryEntry> entries;
-    EXPECT_TRUE(os::Directories().List(path, entries));
+    os::Listing listing;
+    EXPECT_TRUE(os::Directories().List(path, listing));
     std::map<std::string, os::DirectoryEntry> by_name;
-    for (auto& entry : entries) by_name[entry.name] = entry;
+    for (const auto& entry : listing.entries()) by_name[std::string(listing.name(entry))] = entry;
     return by_name;
   }
 
@@ -68,14 +68,13 @@ TEST_F(DirectoryTest, ListGivesEveryEntryWithItsAttributes) {
   struct Expected {
     std::string name;
     bool directory, regular, hidden;
-    std::uint64_t size;
   };
   const Expected table[] = {
-      {"..", true, false, false, 0},        {".", true, false, true, 0},
-      {"sub", true, false, false, 0},       {".cache", true, false, true, 0},
-      {"to-sub", true, false, false, 0},    {"dangling.zip", false, false, false, 0},
-      {"a.zip", false, true, false, 5},     {".hidden.zip", false, true, true, 7},
-      {"pipe.zip", false, false, false, 0},
+      {"..", true, false, false},          {".", true, false, true},
+      {"sub", true, false, false},         {".cache", true, false, true},
+      {"to-sub", true, false, false},      {"dangling.zip", false, false, false},
+      {"a.zip", false, true, false},       {".hidden.zip", false, true, true},
+      {"pipe.zip", false, false, false},
   };
   EXPECT_EQ(entries.size(), std::size(table));
   for (const Expected& e : table) {
@@ -85,11 +84,19 @@ TEST_F(DirectoryTest, ListGivesEveryEntryWithItsAttributes) {
     EXPECT_EQ(got.directory, e.directory);
     EXPECT_EQ(got.regular, e.regular);
     EXPECT_EQ(got.hidden, e.hidden);
-    if (e.regular) {
-      EXPECT_EQ(got.size, e.size);
-    }
   }
-  EXPECT_EQ(entries["a.zip"].mtime, kStamp);
+}
+
+TEST_F(DirectoryTest, DescribeTellsTimeSizeOfOneEntry) {
+  MakeFile("a.zip", 5);
+  fs::create_symlink(Path("missing"), Path("dangling.zip"));
+  os::EntryInfo info;
+  ASSERT_TRUE(os::Directories().Describe(Path("a.zip"), info));
+  EXPECT_EQ(info.mtime, kStamp);
+  EXPECT_EQ(info.size, 5u);
+  EXPECT_FALSE(info.read_only);
+  EXPECT_TRUE(os::Directories().Describe(Path("dangling.zip"), info));
+  EXPECT_FALSE(os::Directories().Describe(Path("gone.zip"), info));
 }
 
 TEST_F(DirectoryTest, SizesAreSixtyFourBit) {
@@ -98,7 +105,9 @@ TEST_F(DirectoryTest, SizesAreSixtyFourBit) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(ftruncate(fd, off_t{5} << 32), 0);  // sparse, 20 GiB
   close(fd);
-  EXPECT_EQ(ListByName(root_.string())["big.zip"].size, std::uint64_t{5} << 32);
+  os::EntryInfo info;
+  ASSERT_TRUE(os::Directories().Describe(name, info));
+  EXPECT_EQ(info.size, std::uint64_t{5} << 32);
 }
 
 // Write access is judged for the real user, so the check runs in a child that
@@ -112,13 +121,12 @@ TEST_F(DirectoryTest, ReadOnlyMeansTheUserMayNotWriteAndNeverADirectory) {
   pid_t child = fork();
   if (child == 0) {
     if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
-    std::vector<os::DirectoryEntry> entries;
-    if (!os::Directories().List(root_.string(), entries)) _exit(11);
     int bits = 0;
-    for (const auto& e : entries) {
-      if (e.name == "locked.zip" && e.read_only) bits |= 1;
-      if (e.name == "open.zip" && !e.read_only) bits |= 2;
-      if (e.name == "closed" && !e.read_only) bits |= 4;
+    const std::pair<const char*, bool> expected[] = {{"locked.zip", true}, {"open.zip", false}, {"closed", false}};
+    for (int i = 0; i < 3; ++i) {
+      os::EntryInfo info;
+      if (os::Directories().Describe(Path(expected[i].first), info) && info.read_only == expected[i].second)
+        bits |= 1 << i;
     }
     _exit(bits);
   }
@@ -129,9 +137,24 @@ TEST_F(DirectoryTest, ReadOnlyMeansTheUserMayNotWriteAndNeverADirectory) {
 }
 
 TEST_F(DirectoryTest, ListOfAMissingDirectoryFails) {
-  std::vector<os::DirectoryEntry> entries;
-  EXPECT_FALSE(os::Directories().List(Path("nowhere"), entries));
-  EXPECT_TRUE(entries.empty());
+  os::Listing listing;
+  EXPECT_FALSE(os::Directories().List(Path("nowhere"), listing));
+  EXPECT_TRUE(listing.empty());
+}
+
+TEST(ListingTest, KeepsNamesWholeInOneBlock) {
+  os::Listing listing;
+  std::string long_name(255, 'n');
+  for (const std::string& name : {std::string("a.zip"), long_name, std::string(".."), std::string(".x")})
+    ASSERT_TRUE(listing.Add(name, name == "..", name != ".."));
+  ASSERT_EQ(listing.size(), 4u);
+  EXPECT_EQ(listing.name(1), long_name);
+  EXPECT_EQ(listing.name(2), "..");
+  EXPECT_FALSE(listing.entries()[2].hidden);
+  EXPECT_TRUE(listing.entries()[3].hidden);
+  EXPECT_TRUE(listing.entries()[2].directory);
+  EXPECT_FALSE(listing.Add(std::string(70000, 'x'), false, true));
+  EXPECT_EQ(listing.size(), 4u);
 }
 
 TEST_F(DirectoryTest, ChangeAndCurrent) {

@@ -32,11 +32,8 @@ void UseUtc() {
   tzset();
 }
 
-std::vector<std::string> Names(const std::vector<os::DirectoryEntry>& entries) {
-  std::vector<std::string> names;
-  for (const auto& e : entries) names.push_back(e.name);
-  return names;
-}
+using testing_support::ListingOf;
+using testing_support::Names;
 
 TEST(MaskTest, MatchesDosWildcardsInAnyCase) {
   struct Case {
@@ -53,16 +50,16 @@ TEST(MaskTest, MatchesDosWildcardsInAnyCase) {
 }
 
 TEST(SortTest, NamesRunFromZToAByFirstPartThenRest) {
-  std::vector<os::DirectoryEntry> entries;
+  os::Listing entries;
   for (const char* name : {"A.ZIP", "..", "B.ZIP", "SUB", "AB.ZIP", "A.B", "A", "a.zip", "A.ZIPX"})
-    entries.push_back(File(name));
+    entries.Add(name, false, true);
   ui::SortByNameDescending(entries);
   EXPECT_EQ(Names(entries), (std::vector<std::string>{"a.zip", "SUB", "B.ZIP", "AB.ZIP", "A.ZIPX",
                                                       "A.ZIP", "A.B", "A", ".."}));
 }
 
 TEST(SortTest, HighBytesCompareAboveAscii) {
-  std::vector<os::DirectoryEntry> entries{File("z.zip"), File("\xC3\xA9.zip"), File("~.zip")};
+  os::Listing entries = ListingOf({File("z.zip"), File("\xC3\xA9.zip"), File("~.zip")});
   ui::SortByNameDescending(entries);
   EXPECT_EQ(Names(entries), (std::vector<std::string>{"\xC3\xA9.zip", "~.zip", "z.zip"}));
 }
@@ -80,11 +77,11 @@ TEST(SelectTest, PlainDirectoriesFirstThenMatchingFilesInReadingOrder) {
       {"/", {"b-dir", "linked", "x.zip", "z.ZIP", ".hidden.zip", "A.zip"}},
   };
   for (const Case& c : cases) {
-    std::vector<os::DirectoryEntry> read{Dir("."),        File("z.ZIP"),   Dir(".."),
-                                         Dir(".git"),     File("notes.txt"), File(".hidden.zip"),
-                                         Dir("b-dir"),    pipe,            File("A.zip"),
-                                         link_to_dir,     Dir("x.zip")};
-    EXPECT_EQ(Names(ui::SelectEntries(read, c.directory, "*.ZIP")), c.expected) << c.directory;
+    os::Listing read = ListingOf({Dir("."), File("z.ZIP"), Dir(".."), Dir(".git"), File("notes.txt"),
+                                  File(".hidden.zip"), Dir("b-dir"), pipe, File("A.zip"), link_to_dir,
+                                  Dir("x.zip")});
+    ui::SelectEntries(read, c.directory, "*.ZIP");
+    EXPECT_EQ(Names(read), c.expected) << c.directory;
   }
 }
 
@@ -104,29 +101,26 @@ TEST(SizeColumnTest, RightAlignedInEightOrInUnits) {
 
 TEST(EntryDetailsTest, FortyFourCharactersInTheDosLayout) {
   UseUtc();
-  auto file = [](std::string name, std::int64_t at, bool ro, bool hidden) {
-    auto e = File(std::move(name), 1234, at);
-    e.read_only = ro;
-    e.hidden = hidden;
-    return e;
-  };
-  auto dir = Dir("SUB");
-  dir.mtime = kStamp;
+  auto file = [](std::string name, std::int64_t at, bool ro) { return File(std::move(name), 1234, at, ro); };
+  const std::int64_t midnight = 1699920000;  // 2023-11-14 00:00 UTC
+  auto read_only_dir = Dir("SUB", kStamp);
+  read_only_dir.info.read_only = true;
   struct Case {
-    os::DirectoryEntry entry;
+    testing_support::FakeEntry entry;
     const char* line;
   };
-  const std::int64_t midnight = 1699920000;  // 2023-11-14 00:00 UTC
   const Case cases[] = {
-      {file("UPLOAD.ZIP", kStamp, false, false), "UPLOAD.ZIP      1234 Nov 14,2023 10:13p     "},
-      {file("A.ZIP", midnight + 5 * 60, true, false), "A.ZIP           1234 Nov 14,2023 12:05a R   "},
-      {file(".B.ZIP", midnight + 12 * 3600, false, true), ".B.ZIP          1234 Nov 14,2023 12:00p  H  "},
-      {file("C.ZIP", midnight + 9 * 3600 + 7 * 60, true, true), "C.ZIP           1234 Nov 14,2023  9:07a RH  "},
-      {file("a-very-long-name.zip", kStamp, false, false), "a-very-long\xAF    1234 Nov 14,2023 10:13p     "},
-      {dir, "SUB            <DIR> Nov 14,2023 10:13p     "},
+      {file("UPLOAD.ZIP", kStamp, false), "UPLOAD.ZIP      1234 Nov 14,2023 10:13p     "},
+      {file("A.ZIP", midnight + 5 * 60, true), "A.ZIP           1234 Nov 14,2023 12:05a R   "},
+      {file(".B.ZIP", midnight + 12 * 3600, false), ".B.ZIP          1234 Nov 14,2023 12:00p  H  "},
+      {file(".C.ZIP", midnight + 9 * 3600 + 7 * 60, true), ".C.ZIP          1234 Nov 14,2023  9:07a RH  "},
+      {file("D.ZIP", midnight + 23 * 3600 + 59 * 60, false), "D.ZIP           1234 Nov 14,2023 11:59p     "},
+      {file("a-very-long-name.zip", kStamp, false), "a-very-long\xAF    1234 Nov 14,2023 10:13p     "},
+      {read_only_dir, "SUB            <DIR> Nov 14,2023 10:13p     "},
   };
   for (const Case& c : cases) {
-    std::string line = ui::EntryDetails(c.entry);
+    os::Listing one = ListingOf({c.entry});
+    std::string line = ui::EntryDetails(c.entry.name, one.entries()[0], c.entry.info);
     EXPECT_EQ(line, c.line);
     EXPECT_EQ(line.size(), 44u);
   }
@@ -218,7 +212,7 @@ class DirListTest : public HeadlessTest {
  protected:
   DirListTest() {
     UseUtc();
-    std::vector<os::DirectoryEntry> files{Dir("."), Dir(".."), Dir("SUB")};
+    std::vector<testing_support::FakeEntry> files{Dir("."), Dir(".."), Dir("SUB")};
     for (int i = 1; i <= 30; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "F%02d.ZIP", i);
@@ -424,7 +418,7 @@ TEST_F(DirListTest, ClicksChooseFilesAndEnterDirectories) {
   // F30.ZIP stands in cell 2 (row 11), SUB in cell 1.
   backend.Click(20, 11);
   EXPECT_EQ(RunList(), 0);
-  EXPECT_EQ(list.highlighted().name, "F30.ZIP");
+  EXPECT_EQ(list.highlighted_name(), "F30.ZIP");
 
   backend = ui::HeadlessBackend();
   ui::ResetToolkit();
@@ -432,7 +426,7 @@ TEST_F(DirListTest, ClicksChooseFilesAndEnterDirectories) {
   // row 16) holds F18.ZIP.
   backend.Click(61, 10).Click(20, 17).Click(40, 16);
   EXPECT_EQ(RunList(), 0);
-  EXPECT_EQ(list.highlighted().name, "F18.ZIP");
+  EXPECT_EQ(list.highlighted_name(), "F18.ZIP");
 }
 
 TEST_F(DirListTest, DoubleClickOnADirectoryEntersItOnce) {
@@ -453,7 +447,7 @@ TEST_F(DirListTest, DoubleClickOnAFileChoosesIt) {
   list.SortByName();
   ASSERT_TRUE(RunScript([&] { last = list.Run(); }));
   EXPECT_EQ(last, key::kDoubleClick);
-  EXPECT_EQ(list.highlighted().name, "F22.ZIP");
+  EXPECT_EQ(list.highlighted_name(), "F22.ZIP");
 }
 
 TEST_F(DirListTest, ScrollBarArrowsAndTracksMoveTheHighlight) {
@@ -482,7 +476,24 @@ TEST_F(DirListTest, HostileNamesShowAsGlyphsCutWithAMark) {
   EXPECT_EQ(RowText(s, 11, 16, 30), "\x1b]2;PWNED\x07.zip ");
   EXPECT_EQ(RowText(s, 12, 16, 30), "a very long na\xAF");
   EXPECT_EQ(RowText(s, 13, 16, 30), Padded("caf\x82.zip", 15));
-  EXPECT_EQ(list.highlighted().name, "..");
+  EXPECT_EQ(list.highlighted_name(), "..");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DirListTest, ALongTitleIsCutToFortyThreeWithAMark) {
+  std::string deep = "/files/" + std::string(40, 'd');
+  fake.dirs[deep] = {Dir(".."), File("X.ZIP")};
+  fake.cwd = deep;
+  backend.Snapshot().Key(key::kEsc);
+  RunList();
+  std::string title = (deep + "/*.ZIP").substr(0, 42) + "\xAF";
+  EXPECT_EQ(RowText(backend.snapshots()[0].screen, 9, 17, 59), title);
+  EXPECT_EQ(backend.snapshots()[0].screen.at(16, 9).ch, 196);
+  EXPECT_EQ(backend.snapshots()[0].screen.at(60, 9).ch, 196);
+  EXPECT_EQ(list.directory(), deep + "/");
 }
 
 }  // namespace
