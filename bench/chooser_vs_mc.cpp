@@ -5,9 +5,10 @@
 // - The directory holds n entries: 1% subdirectories, the rest archives with
 //   scattered names ("*.zip" and "*.ZIP"), so that the listing has to be sorted.
 // - talvo: this program started again as "--chooser DIR" runs the program's own
-//   ArchiveChooser in DIR on the terminal backend, with the clock's waits skipped
-//   so that the ticker takes no time. mc: "mc -u DIR EMPTY" with a fresh HOME (the
-//   second panel on an empty directory, so that mc reads the big one once).
+//   ArchiveChooser in DIR on the terminal backend, with the ticker left out (the
+//   clock's waits skipped, frames shown only when a key is awaited).
+// - mc: "mc -u DIR EMPTY" with a fresh HOME (the second panel on an empty
+//   directory, so that mc reads the big one once).
 // - First complete frame: from just before fork to the last byte before 50 ms of
 //   quiet, once the output holds the list's marker (the title "*.ZIP" for talvo,
 //   the first subdirectory's name for mc).
@@ -47,12 +48,20 @@ constexpr int kTimeoutMs = 60000;
 
 // ---- the chooser side: runs in the child on the pseudo-terminal ----------------
 
-// The terminal backend with the clock's waits skipped.
-class NoWaits : public ui::Backend {
+// The terminal backend without the ticker: the clock's waits are skipped, and a
+// frame is shown only when input is awaited, so the ticker's steps never reach
+// the terminal.
+class NoTicker : public ui::Backend {
  public:
-  explicit NoWaits(ui::Backend& inner) : inner_(inner) {}
-  void Present(const ui::CellScreen& s, const ui::CursorState& c) override { inner_.Present(s, c); }
-  std::optional<ui::Event> WaitEvent(int timeout_ms) override { return inner_.WaitEvent(timeout_ms); }
+  explicit NoTicker(ui::Backend& inner) : inner_(inner) {}
+  void Present(const ui::CellScreen& s, const ui::CursorState& c) override {
+    screen_ = s;
+    cursor_ = c;
+  }
+  std::optional<ui::Event> WaitEvent(int timeout_ms) override {
+    inner_.Present(screen_, cursor_);
+    return inner_.WaitEvent(timeout_ms);
+  }
   std::uint64_t NowMs() override { return inner_.NowMs(); }
   void Sleep(int) override {}
   void Bell() override { inner_.Bell(); }
@@ -62,6 +71,8 @@ class NoWaits : public ui::Backend {
 
  private:
   ui::Backend& inner_;
+  ui::CellScreen screen_;
+  ui::CursorState cursor_;
 };
 
 int RunChooser(const char* dir) {
@@ -70,7 +81,7 @@ int RunChooser(const char* dir) {
   std::string error;
   std::unique_ptr<ui::TerminalBackend> terminal = ui::TerminalBackend::Open(error);
   if (!terminal) return 3;
-  NoWaits backend(*terminal);
+  NoTicker backend(*terminal);
   ui::SetBackend(&backend);
   talvo::ArchiveChooser();
   terminal->Shutdown();
