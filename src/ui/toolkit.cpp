@@ -97,6 +97,10 @@ void Delay(int ms) {
   if (HasBackend() && ms > 0) CurrentBackend().Sleep(ms);
 }
 
+void Refresh() {
+  if (HasBackend()) CurrentBackend().Present(State().screen, State().cursor);
+}
+
 int ReadKey() {
   Backend& backend = CurrentBackend();
   for (;;) {

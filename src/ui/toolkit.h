@@ -40,6 +40,9 @@ void MovePointer(int col, int row);
 std::uint64_t NowMs();
 void Delay(int ms);
 
+// Shows the screen as it stands now (for animations that draw between waits).
+void Refresh();
+
 // Presents the screen and reads the next key or mouse event (blocking). Mouse events
 // leave their cell in LastMouseCol/Row. A second left press on the same cell within
 // 400 ms comes as kDoubleClick. With the key click on, every key and button event

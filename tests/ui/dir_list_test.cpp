@@ -241,9 +241,8 @@ class DirListTest : public HeadlessTest {
 std::string CellName(int index) {
   if (index == 0) return "SUB";
   if (index == 31) return "..";
-  char name[16];
-  std::snprintf(name, sizeof name, "F%02d.ZIP", 31 - index);
-  return name;
+  int number = 31 - index;
+  return "F" + std::to_string(number / 10) + std::to_string(number % 10) + ".ZIP";
 }
 
 std::string Padded(std::string text, std::size_t width) {
