@@ -74,8 +74,9 @@ void Window::Remove() {
   drawn_ = false;
 }
 
+// Only the icon's mark counts; its brackets are top border like the rest.
 bool Window::OnCloseIcon(int col, int row) const {
-  return look_.close_icon && row == row1_ && col >= col1_ + 2 && col <= col1_ + 4;
+  return look_.close_icon && row == row1_ && col == col1_ + 3;
 }
 
 bool Window::OnTopBorder(int col, int row) const {

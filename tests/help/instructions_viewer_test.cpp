@@ -170,6 +170,8 @@ TEST_F(InstructionsViewerTest, KeysAndClicksScroll) {
       {"PgDn, up arrow", Then(Keys({key::kPgDn}), ClickAt(74, 3)), 20, 11},
       {"up arrow on line 1", ClickAt(74, 3), 1, 4},
       {"click on the text", ClickAt(30, 10), 1, 4},
+      {"PgDn, clicks on the close icon's brackets",
+       Then(Keys({key::kPgDn}), Then(ClickAt(8, 2), ClickAt(10, 2))), 21, 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
