@@ -41,8 +41,8 @@ void ConfigScreen() {
   if (!ConfigPath.empty() && os::EntryExists(ConfigPath)) LoadConfig();
   DrawConfigScreen();
 
-  ui::TextField program_dir(kFieldCol, 5, 20, kDirCapacity);
-  ui::TextField archiver_dir(kFieldCol, 7, 20, kDirCapacity);
+  ui::TextField program_dir(kFieldCol, 5, 20, kDirCapacity, ui::FieldText::FileSystem);
+  ui::TextField archiver_dir(kFieldCol, 7, 20, kDirCapacity, ui::FieldText::FileSystem);
   ui::MaskedField verify(kFieldCol, 9, "!", kYesNo);
   ui::MaskedField comment(kFieldCol, 11, "!", kYesNo);
   Describe(program_dir, ConfigEntries.ProgramDir, "TALVO Path Name",

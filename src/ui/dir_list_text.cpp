@@ -28,21 +28,22 @@ int DecodeSequence(std::string_view text, char32_t& code_point) {
 
 }  // namespace
 
+ShownChar FirstShownChar(std::string_view bytes) {
+  char32_t code_point = 0;
+  int length = static_cast<unsigned char>(bytes[0]) < 0x80 ? 0 : DecodeSequence(bytes, code_point);
+  std::optional<std::uint8_t> glyph;
+  if (length > 0) glyph = UnicodeToCp437(code_point);
+  if (glyph && *glyph != 0) return {*glyph, static_cast<std::size_t>(length)};
+  return {static_cast<std::uint8_t>(bytes[0]), 1};
+}
+
 std::string ShownName(std::string_view bytes) {
   std::string shown;
   shown.reserve(bytes.size());
   while (!bytes.empty()) {
-    char32_t code_point = 0;
-    int length = static_cast<unsigned char>(bytes[0]) < 0x80 ? 0 : DecodeSequence(bytes, code_point);
-    std::optional<std::uint8_t> glyph;
-    if (length > 0) glyph = UnicodeToCp437(code_point);
-    if (glyph && *glyph != 0) {
-      shown.push_back(static_cast<char>(*glyph));
-      bytes.remove_prefix(static_cast<std::size_t>(length));
-    } else {
-      shown.push_back(bytes[0]);
-      bytes.remove_prefix(1);
-    }
+    ShownChar next = FirstShownChar(bytes);
+    shown.push_back(static_cast<char>(next.glyph));
+    bytes.remove_prefix(next.length);
   }
   return shown;
 }

@@ -12,6 +12,14 @@ namespace ui {
 // lacks) shows as itself, so each such byte appears as its code-page glyph.
 std::string ShownName(std::string_view bytes);
 
+// The first character of a non-empty file-system name as ShownName shows it: its
+// cell byte and how many bytes of the name it stands for.
+struct ShownChar {
+  std::uint8_t glyph;
+  std::size_t length;
+};
+ShownChar FirstShownChar(std::string_view bytes);
+
 // The mark in the last cell of a text that was cut to fit its cells.
 inline constexpr std::uint8_t kCutMark = 175;  // the double angle quote
 

@@ -161,6 +161,21 @@ TEST_F(ConfigScreenTest, FortyCharacterPathScrollsInItsCellsAndIsSavedWhole) {
   EXPECT_EQ(ConfigEntries.ArchiverDir, path40);
 }
 
+// The terminal hands a typed e acute over as code-page byte 130; the path must name
+// the directory as the file system spells it, in UTF-8, and show it as one glyph.
+TEST_F(ConfigScreenTest, PathWithANonAsciiLetterShowsItAsOneGlyphAndSavesItsUtf8) {
+  const std::string utf8_dir = "caf\xC3\xA9";
+  testing_support::MakeDir(utf8_dir);
+  ConfigEntries.ArchiverDir = "/pk/" + utf8_dir;
+  backend.Snapshot().Key(key::kAltD).Text("caf").Key(130).Snapshot().Key(key::kF10);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(RowText(Shot(0), 7, 35, 54), "/pk/caf\x82" + Dots(12));
+  EXPECT_EQ(RowText(Shot(1), 5, 35, 54), "caf\x82" + Dots(16));
+  EXPECT_EQ(backend.snapshots()[1].cursor.col, 39);
+  EXPECT_EQ(ConfigEntries.ProgramDir, utf8_dir);
+  EXPECT_EQ(ReadBytes(utf8_dir + "/TALVO.CFG"), utf8_dir + "\r\n/pk/" + utf8_dir + "\r\n\r\n\r\n");
+}
+
 TEST_F(ConfigScreenTest, YesNoFieldsTakeOnlyYesOrNoInUpperCase) {
   ConfigEntries.ProgramDir = dir.path();
   backend.Keys({key::kTab, key::kTab, 'x', 'y', 'n', key::kForeign, key::kTab, 'N', key::kF10});

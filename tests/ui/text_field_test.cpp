@@ -71,6 +71,69 @@ TEST_F(TextFieldTest, EditingKeys) {
   }
 }
 
+// "\xC3\xA9" is e acute in UTF-8, code-page byte 130; "\xE2\x96\x91" the light
+// shade, byte 176; "\xE2\x82\xAC" the euro sign, which the code page lacks.
+TEST_F(TextFieldTest, FileSystemTextEditsCharactersAndStoresUtf8) {
+  const std::string e = "\xC3\xA9";
+  const std::string f38(38, 'f'), f39(39, 'f');
+  struct Case {
+    const char* name;
+    std::string value;
+    std::vector<int> keys;
+    std::string text;
+    int cursor;
+    int beeps;
+  } cases[] = {
+      {"typed code-page characters stored as UTF-8", "", {'/', 130, 176}, "/" + e + "\xE2\x96\x91", 3, 0},
+      {"cursor after a decoded value", "caf" + e, {}, "caf" + e, 4, 0},
+      {"Backspace erases the whole character", "caf" + e, {key::kBackspace}, "caf", 3, 0},
+      {"Del erases the whole character", "caf" + e + "s", {key::kLeft, key::kLeft, key::kDel}, "cafs", 3, 0},
+      {"Left and Right step over it", e + "b", {key::kHome, key::kRight, 'X'}, e + "X", 2, 0},
+      {"overwriting a character with a longer one", "abc", {key::kHome, 130}, e + "bc", 1, 0},
+      {"overwriting it with a shorter one", e + "bc", {key::kHome, 'a'}, "abc", 1, 0},
+      {"insert before it", e, {key::kHome, key::kIns, 'x'}, "x" + e, 1, 0},
+      {"invalid bytes are characters of their own", "\xC3" "A\xA9", {key::kHome, key::kDel}, "A\xA9", 0, 0},
+      {"a character the code page lacks is one per byte", "\xE2\x82\xAC", {key::kBackspace}, "\xE2\x82", 2, 0},
+      {"erasing what kept two bytes apart joins them", "\xC3" "A\xA9", {key::kLeft, key::kBackspace}, "\xC3\xA9", 1, 0},
+      {"a two-byte character fits 38 bytes", f38, {130}, f38 + e, 39, 0},
+      {"a two-byte character refused after 39 bytes", f39, {130}, f39, 39, 1},
+      {"a one-byte character still fits 39 bytes", f39, {'x'}, f39 + "x", 40, 0},
+      {"overwrite that would pass 40 bytes refused", f39 + "g", {key::kHome, 130}, f39 + "g", 0, 1},
+      {"overwrite of a two-byte character in a full field", f38 + e, {key::kLeft, 130}, f38 + e, 39, 0},
+  };
+  for (const Case& c : cases) {
+    ui::Speaker().ClearLog();
+    ui::TextField field(35, 5, 20, 40, ui::FieldText::FileSystem);
+    field.SetValue(c.value);
+    Type(field, c.keys);
+    EXPECT_EQ(field.Value(), c.text) << c.name;
+    EXPECT_EQ(field.cursor(), c.cursor) << c.name;
+    EXPECT_EQ(Beeps(), c.beeps) << c.name;
+  }
+}
+
+TEST_F(TextFieldTest, FileSystemTextShowsOneGlyphPerCharacter) {
+  struct Case {
+    std::string value;
+    std::string cells;
+  } cases[] = {
+      {"caf\xC3\xA9", "caf\x82\xfa"},
+      {"\xE2\x96\x91" "a", "\xb0" "a\xfa\xfa\xfa"},
+      {"\xC3" "A", "\xc3" "A\xfa\xfa\xfa"},
+      {"\xE2\x82\xAC", "\xe2\x82\xac\xfa\xfa"},
+  };
+  for (const Case& c : cases) {
+    ui::TextField field(10, 3, 5, 10, ui::FieldText::FileSystem);
+    field.SetValue(c.value);
+    field.Draw(false);
+    EXPECT_EQ(RowText(ui::Screen(), 3, 10, 14), c.cells) << c.value;
+  }
+  ui::TextField cp437(10, 3, 5, 10);
+  cp437.SetValue("caf\xC3\xA9");
+  cp437.Draw(false);
+  EXPECT_EQ(RowText(ui::Screen(), 3, 10, 14), "caf\xC3\xA9");
+}
+
 TEST_F(TextFieldTest, CursorShapeFollowsInsertMode) {
   ui::TextField field(35, 5, 20, 40);
   Type(field, {});
@@ -113,6 +176,35 @@ TEST_F(TextFieldTest, WindowScrollsSidewaysWithTheCursor) {
   field.Draw(false);
   EXPECT_EQ(RowText(s, 3, 10, 14), "abcde");
   EXPECT_EQ(RowAttrs(s, 3, 10, 14), testing_support::Attrs(5, 48));
+}
+
+// Ten bytes, in cells of five: the window scrolls by characters, and once no byte
+// is left the cursor after the last character stands just right of the field.
+TEST_F(TextFieldTest, FileSystemTextScrollsByCharacters) {
+  ui::TextField field(10, 3, 5, 10, ui::FieldText::FileSystem);
+  field.SetValue("\xC3\xA9\xC3\xA9\xC3\xA9" "ab");
+  const std::string e = "\x82";
+  struct Step {
+    std::vector<int> keys;
+    std::string cells;
+    int cursor_col;
+    int beeps;
+  } steps[] = {
+      {{}, e + e + "ab\xfa", 14, 0},
+      {{'c'}, e + "abc\xfa", 14, 0},
+      {{'d'}, e + "abcd", 15, 0},
+      {{'e'}, e + "abcd", 15, 1},
+      {{key::kHome}, e + e + e + "ab", 10, 1},
+      {{key::kRight, key::kRight, key::kRight, key::kRight, key::kRight}, e + e + "abc", 14, 1},
+  };
+  field.Draw(true);
+  field.Enter();
+  for (const Step& step : steps) {
+    for (int k : step.keys) field.HandleKey(k);
+    EXPECT_EQ(RowText(ui::Screen(), 3, 10, 14), step.cells);
+    EXPECT_EQ(ui::Cursor().col, step.cursor_col);
+    EXPECT_EQ(Beeps(), step.beeps);
+  }
 }
 
 TEST_F(TextFieldTest, MaskedYesNoField) {

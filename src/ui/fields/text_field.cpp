@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/cp437.h"
+#include "ui/dir_list_text.h"
 #include "ui/keys.h"
 #include "ui/toolkit.h"
 
@@ -10,15 +12,29 @@ namespace {
 
 constexpr std::uint8_t kEmptyCell = 250;  // middle dot
 
+std::string Utf8Of(char32_t cp) {
+  if (cp < 0x80) return std::string(1, static_cast<char>(cp));
+  std::string bytes;
+  if (cp < 0x800) {
+    bytes += static_cast<char>(0xC0 | (cp >> 6));
+  } else {
+    bytes += static_cast<char>(0xE0 | (cp >> 12));  // code page 437 lies within 16 bits
+    bytes += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  }
+  bytes += static_cast<char>(0x80 | (cp & 0x3F));
+  return bytes;
+}
+
 }  // namespace
 
-TextField::TextField(int col, int row, int width, int max_length)
-    : col_(col), row_(row), width_(width), max_length_(max_length) {}
+TextField::TextField(int col, int row, int width, int max_length, FieldText text)
+    : col_(col), row_(row), width_(width), max_length_(max_length), coding_(text) {}
 
 void TextField::SetValue(std::string_view value) {
   whole_value_ = value;
   text_ = value.substr(0, static_cast<std::size_t>(max_length_));
   edited_ = false;
+  SplitCharacters();
   cursor_ = std::min(cursor_, length());
   ScrollToCursor();
 }
@@ -30,7 +46,7 @@ void TextField::Draw(bool focused) {
   std::uint8_t attr = focused ? Look().field_focus : Look().field_normal;
   for (int cell = 0; cell < width_; ++cell) {
     int index = offset_ + cell;
-    auto ch = index < length() ? static_cast<std::uint8_t>(text_[index]) : kEmptyCell;
+    std::uint8_t ch = index < length() ? GlyphOf(index) : kEmptyCell;
     Screen().PutChar(col_ + cell, row_, ch, attr);
   }
   if (focused) ShowCursor();
@@ -66,6 +82,7 @@ Reply TextField::HandleKey(int key) {
     case key::kRight: MoveTo(cursor_ + 1); break;
     case key::kAltD:
       text_.clear();
+      SplitCharacters();
       edited_ = true;
       cursor_ = 0;
       break;
@@ -92,25 +109,63 @@ Reply TextField::Click(int, int col, int row) {
 
 std::optional<char> TextField::Accept(int, unsigned char c) const { return static_cast<char>(c); }
 
-void TextField::Type(unsigned char c) {
-  bool full = length() >= max_length_;
-  std::optional<char> stored;
-  if (cursor_ < max_length_ && !(insert_ && full)) stored = Accept(cursor_, c);
-  if (!stored) {
-    Speaker().Beep();
-    return;
+std::size_t TextField::ByteOf(int index) const {
+  return index < length() ? starts_[static_cast<std::size_t>(index)] : text_.size();
+}
+
+std::uint8_t TextField::GlyphOf(int index) const {
+  std::string_view rest = std::string_view(text_).substr(ByteOf(index));
+  return coding_ == FieldText::FileSystem ? FirstShownChar(rest).glyph
+                                          : static_cast<std::uint8_t>(rest[0]);
+}
+
+int TextField::IndexAt(std::size_t byte) const {
+  auto it = std::lower_bound(starts_.begin(), starts_.end(), byte);
+  return static_cast<int>(it - starts_.begin());
+}
+
+void TextField::SplitCharacters() {
+  starts_.clear();
+  std::string_view rest = text_;
+  while (!rest.empty()) {
+    starts_.push_back(text_.size() - rest.size());
+    rest.remove_prefix(coding_ == FieldText::FileSystem ? FirstShownChar(rest).length : 1);
   }
-  if (insert_ || cursor_ == length())
-    text_.insert(text_.begin() + cursor_, *stored);
-  else
-    text_[cursor_] = *stored;
-  ++cursor_;
+}
+
+std::string TextField::Stored(char c) const {
+  auto byte = static_cast<std::uint8_t>(c);
+  if (coding_ == FieldText::Cp437 || byte < 0x80) return std::string(1, c);
+  return Utf8Of(Cp437ToUnicode(byte));
+}
+
+// Puts `with` in place of `bytes` bytes at character `index`; the cursor then
+// stands after what was put there. Removing bytes can join the bytes around them
+// into one character, so the characters are counted afresh.
+void TextField::Replace(int index, std::size_t bytes, const std::string& with) {
+  std::size_t at = ByteOf(index);
+  text_.replace(at, bytes, with);
+  SplitCharacters();
+  cursor_ = std::min(IndexAt(at + with.size()), length());
   edited_ = true;
 }
 
+void TextField::Type(unsigned char c) {
+  bool overwrite = !insert_ && cursor_ < length();
+  std::size_t replaced = overwrite ? BytesOf(cursor_) : 0;
+  int room = max_length_ - static_cast<int>(text_.size() - replaced);
+  std::optional<char> accepted;
+  if (room > 0) accepted = Accept(cursor_, c);
+  std::string stored = accepted ? Stored(*accepted) : std::string();
+  if (!accepted || static_cast<int>(stored.size()) > room) {
+    Speaker().Beep();
+    return;
+  }
+  Replace(cursor_, replaced, stored);
+}
+
 void TextField::Erase(int position) {
-  text_.erase(static_cast<std::size_t>(position), 1);
-  edited_ = true;
+  Replace(position, BytesOf(position), {});
 }
 
 void TextField::MoveTo(int position) { cursor_ = std::clamp(position, 0, length()); }
@@ -129,9 +184,11 @@ void TextField::Refresh() {
 // past the maximum length, so a cursor after the last possible character stands
 // just right of the field.
 void TextField::ScrollToCursor() {
+  int free_bytes = max_length_ - static_cast<int>(text_.size());
+  int most_characters = length() + std::max(0, free_bytes);
   if (cursor_ < offset_) offset_ = cursor_;
   if (cursor_ >= offset_ + width_) offset_ = cursor_ - width_ + 1;
-  offset_ = std::clamp(offset_, 0, std::max(0, max_length_ - width_));
+  offset_ = std::clamp(offset_, 0, std::max(0, most_characters - width_));
 }
 
 void TextField::ShowCursor() const { MoveCursor(col_ + cursor_ - offset_, row_); }

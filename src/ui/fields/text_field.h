@@ -1,23 +1,31 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/fields/field_label.h"
 #include "ui/form.h"
 
 namespace ui {
 
-// A one-row text field of `width` cells holding up to `max_length` characters (code
-// page 437 bytes); the cells show a window of the text that scrolls sideways with
-// the cursor, empty cells as a middle dot. Overwrite mode (underline cursor) at
+// How a field's bytes stand for characters. Cp437: one byte per character and
+// cell. FileSystem: a file-system name, UTF-8 in practice; a valid UTF-8 sequence of
+// a character that code page 437 has takes one cell as that glyph (every other byte
+// takes a cell of its own), and a typed character is stored as its UTF-8 bytes.
+enum class FieldText { Cp437, FileSystem };
+
+// A one-row text field of `width` cells holding up to `max_length` bytes; the cells
+// show a window of the text that scrolls sideways with the cursor, one character
+// per cell, empty cells as a middle dot. Overwrite mode (underline cursor) at
 // first; Ins toggles insert mode (half-block cursor). Backspace, Del, Home, End,
 // Left, Right (up to just after the last character) and Alt-D (erase all) edit it;
 // a character that cannot be placed is refused with the beep.
 class TextField : public FormItem {
  public:
-  TextField(int col, int row, int width, int max_length);
+  TextField(int col, int row, int width, int max_length, FieldText text = FieldText::Cp437);
 
   void SetValue(std::string_view value);
   // The text as edited, or the whole value set when nothing was changed.
@@ -33,15 +41,26 @@ class TextField : public FormItem {
   bool Contains(int col, int row) const override;
   Reply Click(int key, int col, int row) override;
 
+  // In characters from the start of the text.
   int cursor() const { return cursor_; }
   bool insert_mode() const { return insert_; }
 
  protected:
-  // The byte stored for character `c` typed at `position`; none refuses it.
+  // The code-page character stored for `c` typed at `position`; none refuses it.
   virtual std::optional<char> Accept(int position, unsigned char c) const;
 
  private:
-  int length() const { return static_cast<int>(text_.size()); }
+  // In characters.
+  int length() const { return static_cast<int>(starts_.size()); }
+  // Where character `index` starts in text_ (the byte count for `index` = length()).
+  std::size_t ByteOf(int index) const;
+  std::size_t BytesOf(int index) const { return ByteOf(index + 1) - ByteOf(index); }
+  std::uint8_t GlyphOf(int index) const;
+  // The character that starts at or next after byte `byte`.
+  int IndexAt(std::size_t byte) const;
+  void SplitCharacters();
+  std::string Stored(char c) const;
+  void Replace(int index, std::size_t bytes, const std::string& with);
   void Type(unsigned char c);
   void Erase(int position);
   void MoveTo(int position);
@@ -51,7 +70,9 @@ class TextField : public FormItem {
   void ShowCursor() const;
 
   int col_, row_, width_, max_length_;
+  FieldText coding_;
   std::string text_;
+  std::vector<std::size_t> starts_;  // where each character of text_ starts
   std::string whole_value_;
   bool edited_ = false;
   int cursor_ = 0;
