@@ -65,4 +65,26 @@ TEST_F(ConfigScreenEndToEnd, F10SavesTheFourLinesAndEscLeavesTheFileAsItWas) {
   EXPECT_TRUE(FileHolds(saved));
 }
 
+// A path typed with a non-ASCII letter names the directory as the file system
+// spells it (UTF-8) and is shown with that letter.
+TEST_F(ConfigScreenEndToEnd, TypedNonAsciiPathIsSavedInThatDirectory) {
+  const std::string dir = scratch_.path() + "/caf\xC3\xA9";
+  testing_support::MakeDir(dir);
+  TmuxSession tmux(Options());
+  ASSERT_TRUE(tmux.started());
+  ASSERT_TRUE(tmux.WaitForText("Main Menu"));
+
+  tmux.SendKeys({"c"});
+  ASSERT_TRUE(tmux.WaitForText("Enter TALVO.EXE Path, 40 chars Max"));
+  tmux.SendKeys({"-l", dir});
+  ASSERT_TRUE(tmux.WaitForText("caf\xC3\xA9\xC2\xB7"));
+  tmux.SendKeys({"F10"});
+  const std::string saved = dir + "\r\n\r\n\r\n\r\n";
+  ASSERT_TRUE(tmux.WaitFor([&] { return ReadBytes(dir + "/TALVO.CFG") == saved; }))
+      << ReadBytes(dir + "/TALVO.CFG");
+  ASSERT_TRUE(tmux.WaitForText("Main Menu"));
+  tmux.SendKeys({"e"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
 }  // namespace
