@@ -6,6 +6,7 @@
 #include "description/description_text.h"
 #include "ui/box.h"
 #include "ui/button.h"
+#include "ui/dir_list_text.h"
 #include "ui/form.h"
 #include "ui/keys.h"
 #include "ui/toolkit.h"
@@ -13,13 +14,15 @@
 namespace talvo {
 namespace {
 
+constexpr int kNameCells = 39;  // inside the box of columns 20 to 60
+
 void DrawEditorScreen() {
   ui::CellScreen& s = ui::Screen();
   s.FillAll(178, 15);
   ui::SetCursorShape(ui::CursorShape::Underline);
   ui::DrawFilledBox(s, 20, 2, 60, 5, 30, 1);
   s.WriteCentred(3, 30, "Enter the FILE_ID.DIZ Text for File");
-  s.WriteCentred(4, 31, ArchiveDisplayName(ArchiveName));
+  s.WriteCentred(4, 31, ui::CutWithMark(ui::ShownName(ArchiveDisplayName(ArchiveName)), kNameCells));
   ui::DrawFilledBox(s, 14, 7, 67, 19, 18, 1);
 }
 

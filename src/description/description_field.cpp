@@ -52,11 +52,16 @@ void DescriptionField::Load() {
   offset_ = std::min(offset_, buffer_.size());
 }
 
+// Written back only when the cursor changes lines: paging that leaves it on its
+// line stores nothing.
 void DescriptionField::GoToLine(int line, std::size_t offset) {
-  Store();
-  line_ = std::clamp(line, 0, LastLine());
-  offset_ = offset;
-  Load();
+  line = std::clamp(line, 0, LastLine());
+  if (line != line_) {
+    Store();
+    line_ = line;
+    buffer_ = Cut(text_[line_], text_.width);
+  }
+  offset_ = std::min(offset, buffer_.size());
   ScrollToCursor();
 }
 
@@ -246,6 +251,7 @@ void DescriptionField::ClickText(int col, int row) {
   Area area = EditingArea();
   int line = top_ + (row - area.row);
   if (line > LastLine()) return;
+  Store();
   GoToLine(line, static_cast<std::size_t>(col - area.col));
 }
 

@@ -169,12 +169,22 @@ TEST_F(EditorTest, TypingOnTheCursorLineIsKeptUnlessTheFormEndsByEscape) {
   }
 }
 
-TEST_F(EditorTest, ArchiveNameWithoutExtensionShowsALoneDot) {
-  talvo::ArchiveName = "/home/sysop/files/README";
-  backend.Snapshot();
-  ASSERT_FALSE(RunEditor());
-  const ui::CellScreen& s = backend.snapshots().at(0).screen;
-  EXPECT_TRUE(Differences(s, ExpectedEditor({kPrompt}, true, 10, "README.")).empty());
+TEST_F(EditorTest, ArchiveNameIsShownDecodedAndCutInsideItsBox) {
+  struct Case {
+    std::string archive_name;
+    std::string shown;
+  } cases[] = {
+      {"/home/sysop/files/README", "README."},
+      {"/home/sysop/files/\xc3\x9c" "ber-Tools.zip", "\x9a" "ber-Tools.zip"},
+      {"/home/sysop/files/" + std::string(60, 'A') + ".zip", std::string(38, 'A') + "\xaf"},
+  };
+  for (const Case& c : cases) {
+    talvo::ArchiveName = c.archive_name;
+    backend.Snapshot();
+    ASSERT_FALSE(RunEditor());
+    const ui::CellScreen& s = backend.snapshots().back().screen;
+    EXPECT_TRUE(Differences(s, ExpectedEditor({kPrompt}, true, 10, c.shown)).empty()) << c.shown;
+  }
 }
 
 }  // namespace

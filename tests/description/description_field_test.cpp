@@ -228,6 +228,26 @@ TEST_F(FieldTest, TypingStaysInTheBufferUntilTheCursorLeavesTheLine) {
   EXPECT_EQ(lines[0], "Slow tool");
 }
 
+TEST_F(FieldTest, PagingThatLeavesTheCursorOnItsLineStoresNothing) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    int line;
+  } cases[] = {
+      {"PgUp on line 1", Keys({"X", key::kPgUp}), 1},
+      {"Ctrl+PgUp on line 1", Keys({"X", key::kCtrlPgUp}), 1},
+      {"PgDn on the last line in view", Keys({key::kCtrlPgDn, "X", key::kPgDn}), 10},
+      {"Ctrl+PgDn on the last line in view", Keys({key::kPgDn, "X", key::kCtrlPgDn}), 10},
+  };
+  for (const Case& c : cases) {
+    Open(kNumbered);
+    Press(c.keys);
+    EXPECT_EQ(field.cursor_line(), c.line) << c.name;
+    EXPECT_EQ(field.edit_buffer().substr(0, 1), "X") << c.name;
+    EXPECT_EQ(lines, kNumbered) << c.name;
+  }
+}
+
 TEST_F(FieldTest, ForeignCharacterBeepsAndTypesNothing) {
   Open(Text({"abc"}));
   Press(Keys({key::kForeign}));
