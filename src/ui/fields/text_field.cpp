@@ -181,8 +181,8 @@ void TextField::Refresh() {
 }
 
 // The cursor cell stays inside the window where it can; the window never reaches
-// past the maximum length, so a cursor after the last possible character stands
-// just right of the field.
+// past the most characters the text could still hold (one per byte left), so a
+// cursor after the last possible character stands just right of the field.
 void TextField::ScrollToCursor() {
   int free_bytes = max_length_ - static_cast<int>(text_.size());
   int most_characters = length() + std::max(0, free_bytes);

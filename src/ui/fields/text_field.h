@@ -46,7 +46,7 @@ class TextField : public FormItem {
   bool insert_mode() const { return insert_; }
 
  protected:
-  // The code-page character stored for `c` typed at `position`; none refuses it.
+  // The code-page character that `c` typed at `position` becomes; none refuses it.
   virtual std::optional<char> Accept(int position, unsigned char c) const;
 
  private:
