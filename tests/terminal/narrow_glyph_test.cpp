@@ -33,6 +33,8 @@ TEST(NarrowGlyphTest, OtherBytesHavePrintableStandIns) {
   EXPECT_EQ(NarrowGlyphFor('A').acs, '\0');
   EXPECT_EQ(NarrowGlyphFor(0x82).ascii, 'e');  // e acute
   EXPECT_EQ(NarrowGlyphFor(0x1B).ascii, '<');  // left arrow, never ESC
+  // A scroll bar's thumb must stand out from its track.
+  EXPECT_NE(NarrowGlyphFor(0x08).ascii, NarrowGlyphFor(0xB0).ascii);
   for (int byte = 0; byte < 256; ++byte)
     EXPECT_TRUE(std::isprint(static_cast<unsigned char>(NarrowGlyphFor(static_cast<std::uint8_t>(byte)).ascii)))
         << byte;

@@ -5,7 +5,7 @@
 namespace ui::terminal {
 namespace {
 
-constexpr std::string_view kAsciiLow = " ooV****#o#mfdd*><|!PS-|^v><L-^v";
+constexpr std::string_view kAsciiLow = " ooV****Oo#mfdd*><|!PS-|^v><L-^v";
 constexpr std::string_view kAsciiHigh =
     "CueaaaaceeeiiiAA"  // 0x80
     "EaAooouuyOUcLYPf"  // 0x90
