@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,19 @@ class JobEndToEnd : public ::testing::Test {
     EXPECT_EQ(tmux.WaitForExit(), 0);
   }
 
+  // The terminal's normal screen, kept aside while the full-screen program runs.
+  static std::vector<std::string> NormalScreen(const TmuxSession& tmux) {
+    std::vector<std::string> rows;
+    std::istringstream lines(tmux.Tmux({"capture-pane", "-p", "-a", "-t", "talvo-test"}).output);
+    for (std::string line; std::getline(lines, line);) rows.push_back(Trimmed(line));
+    return rows;
+  }
+
+  static std::string Trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+
   testing_support::ScratchDir scratch_;
   std::string work_, settings_, archiver_, archive_;
 };
@@ -93,6 +107,7 @@ TEST_F(JobEndToEnd, BothFormatsVerificationAndCommentEndInTheArchive) {
   TmuxSession tmux(Options());
   OpenEditor(tmux);
   ComposeAndProcess(tmux, "Fast tool for BBS uploads", {"s", "e", "i"});
+  const std::vector<std::string> normal = NormalScreen(tmux);
   Quit(tmux);
 
   const std::string expected = "Fast tool for BBS uploads\r\n";
@@ -107,6 +122,18 @@ TEST_F(JobEndToEnd, BothFormatsVerificationAndCommentEndInTheArchive) {
   EXPECT_EQ(archive_bytes.substr(archive_bytes.size() - comment.size()), comment);
   EXPECT_NE(Unzip({"-z", archive_}).find("Uploaded to The Board"), std::string::npos);
   EXPECT_EQ(RunCommand({"unzip", "-tq", archive_}, kToolPath).status, 0);
+
+  // Back at the main menu, the normal screen holds what the runs left there: it was
+  // cleared before the comment run, whose parameter line stands on top, as the
+  // terminal wraps it, followed by the archiver's own lines.
+  const std::string params = archive_ + " -z < " + archiver_ + "/COMMENT.DIZ";
+  std::vector<std::string> wrapped;
+  for (std::size_t at = 0; at < params.size(); at += 80) wrapped.push_back(Trimmed(params.substr(at, 80)));
+  ASSERT_GE(normal.size(), wrapped.size() + 2);
+  EXPECT_EQ(std::vector<std::string>(normal.begin(), normal.begin() + wrapped.size()), wrapped);
+  EXPECT_EQ(normal[wrapped.size()].rfind("PKZIP.EXE", 0), 0u) << normal[wrapped.size()];
+  EXPECT_EQ(normal[wrapped.size() + 1].rfind("Comment of", 0), 0u) << normal[wrapped.size() + 1];
+  for (const std::string& row : normal) EXPECT_EQ(row.find("FILE_ID.DIZ"), std::string::npos) << row;
 }
 
 TEST_F(JobEndToEnd, CancelledJobWritesAndRunsNothing) {
