@@ -8,6 +8,7 @@
 
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -147,9 +148,13 @@ void Session::Bell() {
   if (open_ && !suspended_) Send(renderer_.caps().bel.empty() ? "\a" : renderer_.caps().bel);
 }
 
+// Ends the program for a terminating signal or a hung-up terminal. Nothing is left
+// to do after giving the terminal back, so exit handlers are skipped: a sanitizer's
+// leak check at exit was seen to hang for good in a process whose terminal was gone.
 [[noreturn]] void Session::Terminate(int sig) {
   Shutdown();
-  std::exit(128 + sig);
+  std::fflush(nullptr);
+  std::_Exit(128 + sig);
 }
 
 void Session::HandleSignals() {
