@@ -5,15 +5,11 @@
 #include "common/short_text.h"
 #include "ui/box.h"
 #include "ui/keys.h"
+#include "ui/scroll_bar.h"
 #include "ui/toolkit.h"
 
 namespace talvo {
 namespace {
-
-constexpr std::uint8_t kUpArrow = 24;
-constexpr std::uint8_t kDownArrow = 25;
-constexpr std::uint8_t kTrack = 176;
-constexpr std::uint8_t kScrollMark = 8;
 
 bool IsClick(int key) { return key == ui::key::kLeftButton || key == ui::key::kDoubleClick; }
 
@@ -276,13 +272,12 @@ void DescriptionField::ClickScrollBar(int row) {
 // ---- look -----------------------------------------------------------------------
 
 int DescriptionField::ScrollMarkCell(int track_cells) const {
-  int cell = (line_ + 1) * track_cells / text_.count;
-  return std::min(cell, track_cells - 1);
+  return ui::ScrollMark(line_ + 1, text_.count, track_cells);
 }
 
 int DescriptionField::FirstLineOnTrackCell(int cell, int track_cells) const {
   for (int line = 0; line < text_.count; ++line)
-    if (std::min((line + 1) * track_cells / text_.count, track_cells - 1) >= cell) return line;
+    if (ui::ScrollMark(line + 1, text_.count, track_cells) >= cell) return line;
   return LastLine();
 }
 
@@ -323,12 +318,7 @@ void DescriptionField::DrawScrollBar(const Area& area) {
     return;
   }
   std::uint8_t attr = ui::Look().field_focus;
-  s.PutChar(area.bar_col, first, kUpArrow, attr);
-  s.PutChar(area.bar_col, last, kDownArrow, attr);
-  int track_cells = area.rows - 2;
-  if (track_cells <= 0) return;
-  s.Fill(area.bar_col, first + 1, area.bar_col, last - 1, kTrack, attr);
-  s.PutChar(area.bar_col, first + 1 + ScrollMarkCell(track_cells), kScrollMark, attr);
+  ui::DrawVerticalScrollBar(s, area.bar_col, first, last, ScrollMarkCell(area.rows - 2), attr);
 }
 
 void DescriptionField::PlaceCursor() {

@@ -2,6 +2,7 @@
 
 #include "ui/dir_list_entries.h"
 #include "ui/keys.h"
+#include "ui/scroll_bar.h"
 #include "ui/toolkit.h"
 
 namespace ui {

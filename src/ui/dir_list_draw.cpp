@@ -2,6 +2,7 @@
 #include "ui/dir_list.h"
 #include "ui/dir_list_message.h"
 #include "ui/dir_list_text.h"
+#include "ui/scroll_bar.h"
 #include "ui/toolkit.h"
 
 namespace ui {
@@ -12,8 +13,6 @@ constexpr int kPartialWidth = 4;
 constexpr int kInnerWidth = DirList::kRight - DirList::kLeft - 1;  // 49
 constexpr int kTitleRight = 60;
 constexpr int kTitleWidth = 43;
-constexpr std::uint8_t kTrack = 176, kMark = 8;
-constexpr std::uint8_t kArrowUp = 24, kArrowDown = 25, kArrowRight = 26, kArrowLeft = 27;
 constexpr std::uint8_t kDividerLine = 196;
 
 std::string CellText(std::string_view name) {
@@ -74,14 +73,8 @@ void DirList::DrawScrollBars() {
   CellScreen& s = Screen();
   std::uint8_t attr = window_look_.border;
   int current = position_.current() + 1;
-  s.PutChar(kRight, kTop + 1, kArrowUp, attr);
-  s.PutChar(kRight, kBottom - 1, kArrowDown, attr);
-  s.Fill(kRight, kTop + 2, kRight, kBottom - 2, kTrack, attr);
-  s.PutChar(kRight, kTop + 2 + ScrollMark(current, count(), kBottom - kTop - 3), kMark, attr);
-  s.PutChar(kLeft + 1, kBottom, kArrowLeft, attr);
-  s.PutChar(kRight - 1, kBottom, kArrowRight, attr);
-  s.Fill(kLeft + 2, kBottom, kRight - 2, kBottom, kTrack, attr);
-  s.PutChar(kLeft + 2 + ScrollMark(current, count(), kRight - kLeft - 3), kBottom, kMark, attr);
+  DrawVerticalScrollBar(s, kRight, kTop + 1, kBottom - 1, ScrollMark(current, count(), kBottom - kTop - 3), attr);
+  DrawHorizontalScrollBar(s, kBottom, kLeft + 1, kRight - 1, ScrollMark(current, count(), kRight - kLeft - 3), attr);
 }
 
 }  // namespace ui

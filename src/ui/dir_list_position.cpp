@@ -87,10 +87,4 @@ ListPosition MovedBy(int key, ListPosition p, int count) {
   }
 }
 
-int ScrollMark(int current, int total, int track) {
-  if (current <= 1) return 0;
-  if (current >= total) return track - 1;
-  return current * track / total;
-}
-
 }  // namespace ui

@@ -20,8 +20,4 @@ struct ListPosition {
 ListPosition MovedBy(int key, ListPosition position, int count);
 bool IsMovementKey(int key);
 
-// The cell of a scroll-bar track (0 to track - 1) that marks entry `current`
-// (from 1) of `total`.
-int ScrollMark(int current, int total, int track);
-
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/keys.h"
+#include "ui/scroll_bar.h"
 #include "ui/toolkit.h"
 #include "ui/window.h"
 #include "ui/window_move.h"
@@ -10,12 +11,6 @@
 namespace ui {
 namespace {
 
-constexpr std::uint8_t kUpArrow = 24;
-constexpr std::uint8_t kDownArrow = 25;
-constexpr std::uint8_t kRightArrow = 26;
-constexpr std::uint8_t kLeftArrow = 27;
-constexpr std::uint8_t kTrack = 176;
-constexpr std::uint8_t kThumb = 8;
 constexpr std::uint8_t kZoomMark = 18;
 
 // A scroll bar's track of `length` cells between its two arrows, standing for the
@@ -24,12 +19,6 @@ struct BarTrack {
   int length;
   int count;
 
-  // Offset of the thumb from the first track cell.
-  int ThumbOffset(int position) const {
-    if (position <= 1) return 0;
-    if (position >= count) return length - 1;
-    return position * length / count;
-  }
   int PositionAt(int cell) const {
     if (cell == 1) return 1;
     if (cell == length) return count;
@@ -147,11 +136,8 @@ void TextViewer::DrawVerticalBar() {
   int first = window_->row1() + 1;
   int last = window_->row2() - 1;
   if (last <= first) return;
-  Screen().PutChar(col, first, kUpArrow, colours_.frame);
-  Screen().PutChar(col, last, kDownArrow, colours_.frame);
-  for (int row = first + 1; row < last; ++row) Screen().PutChar(col, row, kTrack, colours_.frame);
-  BarTrack track{last - first - 1, std::max(line_count(), 1)};
-  if (track.length > 0) Screen().PutChar(col, first + 1 + track.ThumbOffset(top_), kThumb, colours_.frame);
+  int cells = last - first - 1;
+  DrawVerticalScrollBar(Screen(), col, first, last, ScrollMark(top_, std::max(line_count(), 1), cells), colours_.frame);
 }
 
 void TextViewer::DrawHorizontalBar() {
@@ -159,12 +145,9 @@ void TextViewer::DrawHorizontalBar() {
   int first = window_->col1() + 1;
   int last = window_->col2() - 1;
   if (last <= first) return;
-  Screen().PutChar(first, row, kLeftArrow, colours_.frame);
-  Screen().PutChar(last, row, kRightArrow, colours_.frame);
-  for (int col = first + 1; col < last; ++col) Screen().PutChar(col, row, kTrack, colours_.frame);
-  BarTrack track{last - first - 1, horizontal_limit_};
-  if (track.length > 0)
-    Screen().PutChar(first + 1 + track.ThumbOffset(first_column_), row, kThumb, colours_.frame);
+  int cells = last - first - 1;
+  DrawHorizontalScrollBar(Screen(), row, first, last, ScrollMark(first_column_, horizontal_limit_, cells),
+                          colours_.frame);
 }
 
 void TextViewer::ScrollTo(int line) { top_ = std::clamp(line, 1, std::max(line_count(), 1)); }

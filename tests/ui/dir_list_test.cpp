@@ -11,6 +11,7 @@
 #include "ui/dir_list_entries.h"
 #include "ui/dir_list_message.h"
 #include "ui/dir_list_position.h"
+#include "ui/scroll_bar.h"
 #include "ui/dir_list_text.h"
 #include "ui/keys.h"
 #include "ui/dir_list_fake.h"
