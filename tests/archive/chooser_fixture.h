@@ -57,12 +57,7 @@ class TempTreeTest : public ::testing::Test {
 
   template <typename Procedure>
   bool RunScript(Procedure procedure) {
-    try {
-      procedure();
-      return true;
-    } catch (const ui::ScriptEnd&) {
-      return false;
-    }
+    return testing_support::RunScript(procedure);
   }
 
   std::string Path(const std::string& name) const { return (root_ / name).string(); }

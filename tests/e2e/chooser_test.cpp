@@ -31,16 +31,8 @@ class ChooserEndToEnd : public ::testing::Test {
     return options;
   }
 
-  // The characters of one row between two columns (counted from 1), as UTF-8.
-  static std::string Cells(const TmuxSession& tmux, int row, int col1, int col2) {
-    std::vector<testing_support::TmuxRow> rows = tmux.CaptureCells();
-    std::string text;
-    for (int col = col1; col <= col2; ++col) text += rows.at(row - 1).at(col - 1).text;
-    return text;
-  }
-
   static bool CellsBecome(const TmuxSession& tmux, int row, int col1, const std::string& text) {
-    return tmux.WaitFor([&] { return Cells(tmux, row, col1, col1 + 14).rfind(text, 0) == 0; });
+    return tmux.WaitFor([&] { return tmux.Cells(row, col1, col1 + 14).rfind(text, 0) == 0; });
   }
 
   void OpenChooser(TmuxSession& tmux) const {

@@ -36,16 +36,8 @@ class EditorEndToEnd : public ::testing::Test {
     return options;
   }
 
-  // The characters of one row between two columns (counted from 1), as UTF-8.
-  static std::string Cells(const TmuxSession& tmux, int row, int col1, int col2) {
-    std::vector<testing_support::TmuxRow> rows = tmux.CaptureCells();
-    std::string text;
-    for (int col = col1; col <= col2; ++col) text += rows.at(row - 1).at(col - 1).text;
-    return text;
-  }
-
   static bool RowStartsWith(const TmuxSession& tmux, int row, const std::string& text) {
-    return tmux.WaitFor([&] { return Cells(tmux, row, 18, 62).rfind(text, 0) == 0; });
+    return tmux.WaitFor([&] { return tmux.Cells(row, 18, 62).rfind(text, 0) == 0; });
   }
 
   testing_support::ScratchDir scratch_;
@@ -66,12 +58,12 @@ TEST_F(EditorEndToEnd, WrappedLinesAndCodePage437BytesReachFileIdDiz) {
   ASSERT_TRUE(RowStartsWith(tmux, 9, "Compose your FILE_ID.DIZ/DESC.SDI text here."));
 
   tmux.SendKeys({"-N", "44", "DC"});
-  ASSERT_TRUE(tmux.WaitFor([&] { return Cells(tmux, 9, 18, 62) == std::string(45, ' '); }));
+  ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Cells(9, 18, 62) == std::string(45, ' '); }));
   // "wraps" crosses column 45: the 46th character takes the word to line 2.
   tmux.SendKeys({"-l", "Composes BBS descriptions for uploads and wraps words"});
   ASSERT_TRUE(RowStartsWith(tmux, 10, "wraps words "));
   const std::string line1 = "Composes BBS descriptions for uploads and ";
-  EXPECT_EQ(Cells(tmux, 9, 18, 62), line1 + std::string(45 - line1.size(), ' '));
+  EXPECT_EQ(tmux.Cells(9, 18, 62), line1 + std::string(45 - line1.size(), ' '));
   tmux.SendKeys({"Down"});
   tmux.SendKeys({"-l", "░▒▓é"});
   ASSERT_TRUE(RowStartsWith(tmux, 11, "░▒▓é "));

@@ -42,12 +42,6 @@ std::string WindowRow(std::string line) {
 }
 
 // The text of cells col1 to col2 (from 1) of a captured row.
-std::string CellText(const testing_support::TmuxRow& row, int col1, int col2) {
-  std::string text;
-  for (int col = col1; col <= col2; ++col) text += row[static_cast<std::size_t>(col - 1)].text;
-  return text;
-}
-
 class InstructionsEndToEnd : public ::testing::Test {
  protected:
   InstructionsEndToEnd() {
@@ -77,16 +71,16 @@ TEST_F(InstructionsEndToEnd, PgDnShowsLines21To40AndEscReturnsToTheMainMenu) {
   tmux.SendKeys({"i"});
   ASSERT_TRUE(tmux.WaitForText("TALVO Version 1.12S Instructions"));
   ASSERT_TRUE(tmux.WaitFor([&] {
-    return CellText(tmux.CaptureCells()[2], 7, 73) ==
+    return testing_support::CellsText(tmux.CaptureCells()[2], 7, 73) ==
            WindowRow("   TALVO allows you to create and insert FILE_ID.DIZ and/or");
   }));
 
   tmux.SendKeys({"PgDn"});
-  ASSERT_TRUE(tmux.WaitFor([&] { return CellText(tmux.CaptureCells()[2], 7, 73) == WindowRow(kSecondPage[0]); }));
+  ASSERT_TRUE(tmux.WaitFor([&] { return testing_support::CellsText(tmux.CaptureCells()[2], 7, 73) == WindowRow(kSecondPage[0]); }));
   auto screen = tmux.CaptureCells();
   for (int row = 3; row <= 22; ++row)
-    EXPECT_EQ(CellText(screen[row - 1], 7, 73), WindowRow(kSecondPage[row - 3])) << "row " << row;
-  EXPECT_EQ(CellText(screen[10], 74, 74), "\u25D8") << "thumb on row 11";
+    EXPECT_EQ(testing_support::CellsText(screen[row - 1], 7, 73), WindowRow(kSecondPage[row - 3])) << "row " << row;
+  EXPECT_EQ(testing_support::CellsText(screen[10], 74, 74), "\u25D8") << "thumb on row 11";
 
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitFor([&] {

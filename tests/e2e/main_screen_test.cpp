@@ -66,13 +66,9 @@ class MainScreenTest : public ::testing::Test {
 
   // Characters of columns col1..col2 (from 1) of a row.
   static std::string Text(const TmuxRow& row, int col1, int col2) {
-    std::string text;
-    for (int col = col1; col <= col2; ++col) text += row[col - 1].text;
-    return text;
+    return testing_support::CellsText(row, col1, col2);
   }
-  std::string Text(int row, int col1, int col2) const {
-    return Text(session_->CaptureCells()[row - 1], col1, col2);
-  }
+  std::string Text(int row, int col1, int col2) const { return session_->Cells(row, col1, col2); }
 
   std::string File(const std::string& name) const {
     std::ifstream in(dir_ + "/" + name);

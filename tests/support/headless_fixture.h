@@ -12,6 +12,18 @@
 
 namespace testing_support {
 
+// Runs a screen procedure until it returns or the script runs out. Returns true
+// when the procedure returned by itself.
+template <typename Procedure>
+bool RunScript(Procedure procedure) {
+  try {
+    procedure();
+    return true;
+  } catch (const ui::ScriptEnd&) {
+    return false;
+  }
+}
+
 // Runs screens on the headless backend with a fresh toolkit state.
 class HeadlessTest : public ::testing::Test {
  protected:
@@ -21,16 +33,9 @@ class HeadlessTest : public ::testing::Test {
   }
   ~HeadlessTest() override { ui::SetBackend(nullptr); }
 
-  // Runs a screen procedure until it returns or the script runs out. Returns true
-  // when the procedure returned by itself.
   template <typename Procedure>
   bool RunScript(Procedure procedure) {
-    try {
-      procedure();
-      return true;
-    } catch (const ui::ScriptEnd&) {
-      return false;
-    }
+    return testing_support::RunScript(procedure);
   }
 
   ui::HeadlessBackend backend;

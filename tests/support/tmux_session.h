@@ -134,6 +134,13 @@ inline std::vector<TmuxRow> ParseCapture(std::string_view text, int width) {
   return rows;
 }
 
+// The characters of a captured row from col1 to col2 (counted from 1), as UTF-8.
+inline std::string CellsText(const TmuxRow& row, int col1, int col2) {
+  std::string text;
+  for (int col = col1; col <= col2; ++col) text += row.at(static_cast<std::size_t>(col - 1)).text;
+  return text;
+}
+
 class TmuxSession {
  public:
   struct Options {
@@ -227,6 +234,11 @@ class TmuxSession {
     std::vector<TmuxRow> rows = ParseCapture(result.output, Width());
     rows.resize(static_cast<std::size_t>(Height()), TmuxRow(static_cast<std::size_t>(Width())));
     return rows;
+  }
+
+  // The characters of screen row `row` from col1 to col2 (all counted from 1).
+  std::string Cells(int row, int col1, int col2) const {
+    return CellsText(CaptureCells().at(static_cast<std::size_t>(row - 1)), col1, col2);
   }
 
   // A tmux format of the pane, e.g. "#{alternate_on}" or "#{cursor_x}".
