@@ -3,11 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "os/file_system.h"
 #include "os/paths.h"
-#include "ui/toolkit.h"
 
 namespace os {
 namespace {
@@ -38,6 +39,18 @@ std::string Printable(std::string_view text, bool to_terminal) {
   return out;
 }
 
+std::string ReportLine(int number, const FileFailure& failure, std::string_view file) {
+  return "Runtime error " + std::to_string(number) + ": cannot " + Verb(failure.op) + " " +
+         std::string(file) + " (" + std::strerror(failure.error) + ")";
+}
+
+void ReportToStandardError(int, std::string_view report) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(report.size()), report.data());
+  std::fflush(stderr);
+}
+
+FailureHandler failure_handler = ReportToStandardError;
+
 }  // namespace
 
 int DosErrorNumber(int error, FileOp op, std::string_view path) {
@@ -58,16 +71,20 @@ int DosErrorNumber(int error, FileOp op, std::string_view path) {
 }
 
 std::string RuntimeErrorLine(const FileFailure& failure, std::string_view file) {
-  return "Runtime error " + std::to_string(DosErrorNumber(failure.error, failure.op, file)) +
-         ": cannot " + Verb(failure.op) + " " + std::string(file) + " (" +
-         std::strerror(failure.error) + ")";
+  return ReportLine(DosErrorNumber(failure.error, failure.op, file), failure, file);
+}
+
+void SetFailureHandler(FailureHandler handler) {
+  failure_handler = handler ? handler : ReportToStandardError;
 }
 
 void RuntimeError(const FileFailure& failure, std::string_view file, std::string_view rescue) {
+  int number = DosErrorNumber(failure.error, failure.op, file);
   bool to_terminal = isatty(STDERR_FILENO) == 1;
-  std::string text = Printable(RuntimeErrorLine(failure, file), to_terminal);
+  std::string text = Printable(ReportLine(number, failure, file), to_terminal);
   if (!rescue.empty()) text += "\n" + Printable(rescue, to_terminal);
-  ui::FatalExit(text, DosErrorNumber(failure.error, failure.op, file));
+  failure_handler(number, text);
+  std::exit(number);
 }
 
 }  // namespace os

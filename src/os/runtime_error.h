@@ -22,8 +22,18 @@ int DosErrorNumber(int error, FileOp op, std::string_view path);
 // "Runtime error 5: cannot create FILE_ID.DIZ (Permission denied)".
 std::string RuntimeErrorLine(const FileFailure& failure, std::string_view file);
 
-// Ends the program: terminal restored, the report line on standard error, then the
-// rescue text (if any), exit code = the error number.
+// Receives a run-time failure before the program ends: the error number and the
+// report (the "Runtime error" line, then the rescue text if any, printable as it is).
+// The program exits with the number when the handler returns.
+using FailureHandler = void (*)(int error_number, std::string_view report);
+
+// The handler RuntimeError reports to; nullptr restores the default, which writes the
+// report to standard error. The application installs one that first gives the
+// terminal back.
+void SetFailureHandler(FailureHandler handler);
+
+// Ends the program: the report goes to the failure handler, then the program exits
+// with the error number.
 [[noreturn]] void RuntimeError(const FileFailure& failure, std::string_view file,
                                std::string_view rescue = {});
 

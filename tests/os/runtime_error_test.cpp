@@ -4,9 +4,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 #include "os/scratch_dir.h"
-#include "ui/toolkit.h"
 
 namespace {
 
@@ -54,28 +54,26 @@ TEST(RuntimeErrorTest, LineNamesNumberOperationFileAndReason) {
             "Runtime error 101: cannot write /opt/TALVO.CFG (No space left on device)");
 }
 
-// A backend whose shutdown leaves a mark on standard error, so that the order of
-// restoring the terminal and reporting can be seen.
-class MarkingBackend : public ui::Backend {
- public:
-  void Present(const ui::CellScreen&, const ui::CursorState&) override {}
-  std::optional<ui::Event> WaitEvent(int) override { return std::nullopt; }
-  std::uint64_t NowMs() override { return 0; }
-  void Sleep(int) override {}
-  void Bell() override {}
-  void Suspend() override {}
-  void Resume() override {}
-  void Shutdown() override { std::fputs("terminal restored\n", stderr); }
-};
+// A handler that shows what it was given, so that the number, the report and the
+// exit after it can be seen.
+void MarkingHandler(int error_number, std::string_view report) {
+  std::fprintf(stderr, "handler %d [%.*s]\n", error_number, static_cast<int>(report.size()), report.data());
+}
 
-TEST(RuntimeErrorDeathTest, RestoresTerminalThenReportsThenExitsWithTheNumber) {
-  MarkingBackend backend;
-  ui::SetBackend(&backend);
-  EXPECT_EXIT(os::RuntimeError({FileOp::Write, ENOSPC}, "FILE_ID.DIZ"),
+TEST(RuntimeErrorDeathTest, HandlerGetsNumberAndReportThenTheProgramExitsWithTheNumber) {
+  os::SetFailureHandler(MarkingHandler);
+  EXPECT_EXIT(os::RuntimeError({FileOp::Write, ENOSPC}, "FILE_ID.DIZ", "rescue"),
               ::testing::ExitedWithCode(101),
-              "^terminal restored\nRuntime error 101: cannot write FILE_ID.DIZ "
-              "\\(No space left on device\\)\n$");
-  ui::SetBackend(nullptr);
+              "^handler 101 \\[Runtime error 101: cannot write FILE_ID.DIZ "
+              "\\(No space left on device\\)\nrescue\\]\n$");
+  os::SetFailureHandler(nullptr);
+}
+
+TEST(RuntimeErrorDeathTest, ResettingTheHandlerBringsBackTheReportOnStandardError) {
+  os::SetFailureHandler(MarkingHandler);
+  os::SetFailureHandler(nullptr);
+  EXPECT_EXIT(os::RuntimeError({FileOp::Read, EIO}, "TALVO.CFG"), ::testing::ExitedWithCode(100),
+              "^Runtime error 100: cannot read TALVO.CFG \\(Input/output error\\)\n$");
 }
 
 TEST(RuntimeErrorDeathTest, RescueTextFollowsTheReportWithoutNulBytes) {
