@@ -21,6 +21,7 @@ void RunDescriptionJob() {
   DescriptionEditor();
   SaveDescription();
   RunArchiver();
+  // Hidden here even when RunArchiver has already hidden it: defined behaviour.
   ui::HidePointer();
 }
 

@@ -20,6 +20,7 @@ void DrawChooserScreen() {
   ui::TickerText(26, 5, 15, "FILE_ID.DIZ Description File");
   ui::DrawFilledBox(s, 26, 22, 54, 24, 10, 2);
   s.WriteCentred(23, 15, "Press ESC to Quit");
+  // Underline first, then half block: the screen's defined cursor sequence, not a slip.
   ui::SetCursorShape(ui::CursorShape::Underline);
   ui::SetCursorShape(ui::CursorShape::HalfBlock);
 }

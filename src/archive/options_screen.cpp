@@ -32,6 +32,7 @@ void DrawOptionsScreen() {
   s.WriteCentred(4, 30, "Choose Processing Options for File");
   std::string name = ui::CutWithMark(ui::ShownName(ArchiveDisplayName(ArchiveName)), kNameCells);
   s.WriteCentred(5, 31, name);
+  // Frame first, then covered by the shadowed box: the defined drawing order.
   ui::DrawFrame(s, 20, 11, 61, 16, 30, 2);
   ui::DrawShadowedBox(s, 20, 11, 61, 16, 30, 2);
   ui::DrawShadowedBox(s, 31, 21, 50, 23, 30, 1);

@@ -21,6 +21,7 @@ void DrawConfigScreen() {
   ui::CellScreen& s = ui::Screen();
   s.FillAll(176, 15);
   ui::DrawTitledBox(s, 15, 3, 65, 14, 27, 31, 30, 2, " Configuration Screen ");
+  // Frame first, then the same rectangle as a filled box: the defined drawing order.
   ui::DrawFrame(s, 10, 19, 70, 21, 18, 1);
   ui::DrawFilledBox(s, 10, 19, 70, 21, 18, 1);
   s.WriteCentred(20, 31, "Press TAB to switch fields, F10 to save and ESC to quit");
@@ -38,6 +39,7 @@ void Describe(ui::TextField& field, const std::string& value, const char* label,
 void ConfigScreen() {
   ui::ShowPointer();
   LocateConfig();
+  // Looked at again although the search found it there: defined behaviour.
   if (!ConfigPath.empty() && os::EntryExists(ConfigPath)) LoadConfig();
   DrawConfigScreen();
 
@@ -67,6 +69,7 @@ void ConfigScreen() {
 }
 
 void EnsureConfig() {
+  // ConfigScreen searches again itself; the second search is defined behaviour.
   LocateConfig();
   if (ConfigPath.empty()) ConfigScreen();
 }

@@ -19,6 +19,7 @@ constexpr int kNameCells = 39;  // inside the box of columns 20 to 60
 void DrawEditorScreen() {
   ui::CellScreen& s = ui::Screen();
   s.FillAll(178, 15);
+  // Set here although the field sets its shape again on entry: defined behaviour.
   ui::SetCursorShape(ui::CursorShape::Underline);
   ui::DrawFilledBox(s, 20, 2, 60, 5, 30, 1);
   s.WriteCentred(3, 30, "Enter the FILE_ID.DIZ Text for File");

@@ -12,7 +12,8 @@ namespace {
 constexpr std::uint8_t kLightShade = 176;
 
 // The fastest keyboard repeat (rate code 0: 30 characters a second, delay code 0:
-// 250 ms) and the key click; both stay in force for the rest of the run.
+// 250 ms) and the key click; both stay in force for the rest of the run. Every
+// visit sets them again to the same values, which is the defined behaviour.
 void SetKeyboardForTheRun() {
   ui::Speaker().SetTypematic(0, 0);
   ui::Speaker().set_key_click(true);

@@ -113,6 +113,7 @@ void Menu::ClearDescription() {
 }
 
 void Menu::ShowDescription() {
+  // The old description is blanked even when the new one covers it: the defined order.
   ClearDescription();
   if (desc_col_ == 0 || !Choosable(current_)) return;
   const std::string& text = items_[current_ - 1].description;

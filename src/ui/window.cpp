@@ -10,6 +10,7 @@ Window::Window(int col1, int row1, int col2, int row2, WindowLook look)
     : col1_(col1), row1_(row1), col2_(col2), row2_(row2), look_(std::move(look)) {
   bool fits = col1 >= 1 && row1 >= 1 && col2 <= kColumns && row2 <= kRows && col1 < col2 &&
               row1 < row2;
+  // Exit code 0 is the defined code for a window that does not fit, not a mistake.
   if (!fits) FatalExit("WinTOT error: Invalid window dimensions", 0);
 }
 

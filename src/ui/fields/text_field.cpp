@@ -56,6 +56,7 @@ void TextField::Enter() {
   focused_ = true;
   cursor_ = length();
   ScrollToCursor();
+  // Drawn again although the form has just drawn it focused: defined behaviour.
   Draw(true);
   message_.Show();
   SetCursorShape(insert_ ? CursorShape::HalfBlock : CursorShape::Underline);
