@@ -1,6 +1,7 @@
 // PKZIP.EXE for TALVO: adds files to a zip archive and sets its comment, taking PKZIP 2's
 // command lines "-a [-!] ARCHIVE FILE..." and "ARCHIVE -z" and exiting with its errorlevels.
 #include <zip.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <string>
@@ -8,17 +9,19 @@
 
 #include "add_files.h"
 #include "command_line.h"
+#include "console.h"
 #include "zip_comment.h"
 
 namespace {
 
 void PrintBanner() {
-  std::printf("PKZIP.EXE  Create/Update Utility of TALVO  (zip work by libzip %s)\n", zip_libzip_version());
+  std::printf("PKZIP.EXE  Create/Update Utility of TALVO  (zip work by libzip %s and zlib %s)\n",
+              zip_libzip_version(), zlibVersion());
 }
 
 int Fail(const pkzip::Failure& failure) {
   std::fflush(stdout);
-  std::fprintf(stderr, "%s\n", pkzip::FailureLine(failure).c_str());
+  pkzip::PrintLine(stderr, pkzip::FailureLine(failure));
   return failure.level;
 }
 
