@@ -302,10 +302,11 @@ MaybeFailure AddFiles(const std::string& archive, const std::vector<std::string>
   std::optional<struct stat> old_info;
   ZipLayout old;
   if (exists) {
-    from.fd = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    from.fd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info {};
     if (from.fd < 0 || fstat(from.fd, &info) != 0)
       return Failure{kCannotOpenFile, "Can't open " + archive + " (" + std::strerror(errno) + ")"};
+    if (!S_ISREG(info.st_mode)) return Failure{kDamagedZip, archive + " is not a zip file"};
     old_info = info;
     if (info.st_size > 0) {
       auto layout = ReadLayout(from.fd, static_cast<std::uint64_t>(info.st_size), archive);

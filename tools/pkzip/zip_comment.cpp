@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "comment_input.h"
 #include "end_record.h"
 #include "names.h"
+#include "zip_layout.h"
 #include "new_archive.h"
 
 namespace pkzip {
@@ -27,7 +29,10 @@ class Descriptor {
   explicit Descriptor(int fd) : fd_(fd) {}
   ~Descriptor() { if (fd_ >= 0) close(fd_); }
   Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
   int get() const { return fd_; }
 
  private:
@@ -38,18 +43,31 @@ struct Archive {
   struct stat info {};
   std::size_t comment_length = 0;   // of the comment it has now
   std::uint64_t record_offset = 0;  // of the end-of-central-directory record
+  std::optional<ZipLayout> layout;  // read here, for all but ZIP64 archives
 };
 
-// libzip has to accept the archive, and its reading of the end record (which weighs
-// every "PK\5\6" against the central directory, so one inside a comment cannot
-// mislead it) gives the length of the present comment.
-MaybeFailure CheckArchive(const std::string& target, const std::string& archive, Archive& found) {
+// The end record and central directory have to be sound, which also gives the length of
+// the present comment (a "PK\5\6" inside a comment cannot mislead the reading). ZIP64
+// archives, which that reading refuses, are checked by libzip instead.
+MaybeFailure CheckArchive(const std::string& target, const std::string& archive, Descriptor& fd, Archive& found) {
   if (stat(target.c_str(), &found.info) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return Failure{kZipNotFound, "Zip file not found: " + archive};
     return Failure{kCannotOpenFile, "Can't open " + archive + Reason(errno)};
   }
   if (!S_ISREG(found.info.st_mode)) return Failure{kDamagedZip, archive + " is not a zip file"};
   if (MaybeFailure failure = CheckArchiveWritable(target, archive, true)) return failure;
+  fd = Descriptor(open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0 || fstat(fd.get(), &found.info) != 0)
+    return Failure{kCannotOpenFile, "Can't open " + archive + Reason(errno)};
+  if (!S_ISREG(found.info.st_mode)) return Failure{kDamagedZip, archive + " is not a zip file"};
+  bool zip64 = false;
+  auto layout = ReadLayout(fd.get(), static_cast<std::uint64_t>(found.info.st_size), archive, &zip64);
+  if (auto* read = std::get_if<ZipLayout>(&layout)) {
+    found.comment_length = read->comment.size();
+    found.layout = std::move(*read);
+    return std::nullopt;
+  }
+  if (!zip64) return std::get<Failure>(layout);
   auto opened = OpenArchive(target, archive, ZIP_RDONLY | ZIP_CHECKCONS);
   if (auto* failure = std::get_if<Failure>(&opened)) return *failure;
   zip_t* zip = std::get<zip_t*>(opened);
@@ -85,15 +103,38 @@ MaybeFailure LocateEndRecord(int fd, const std::string& archive, Archive& found)
   return std::nullopt;
 }
 
-// Everything up to the comment length as it is, then the new length and the comment.
+// Everything in front of the central directory as it is, the central directory with
+// offsets that count any data in front (which the stored ones may leave out), the end
+// record, the new comment.
+MaybeFailure WriteWithLayout(NewArchive& out, int from, const ZipLayout& layout, const std::string& comment,
+                             const std::string& archive) {
+  const std::optional<std::string> central = AdjustedCentral(layout);
+  if (!central || layout.central_start > 0xFFFFFFFF)
+    return Failure{kDamagedZip, "Can't update " + archive + ": it would need ZIP64, which this archiver does not write"};
+  if (MaybeFailure failure = out.Copy(from, 0, layout.central_start)) return failure;
+  std::string record = layout.end_record;
+  Set32(record, 16, static_cast<std::uint32_t>(layout.central_start));
+  record.resize(kCommentLengthOffset);
+  Put16(record, static_cast<std::uint16_t>(comment.size()));
+  return out.Write(*central + record + comment);
+}
+
+// A ZIP64 archive: everything up to the comment length as it is, then the new length
+// and the comment.
+MaybeFailure WriteKeepingOffsets(NewArchive& out, int from, const Archive& old, const std::string& comment) {
+  if (MaybeFailure failure = out.Copy(from, 0, old.record_offset + kCommentLengthOffset)) return failure;
+  const char length[2] = {static_cast<char>(comment.size() & 0xFF), static_cast<char>(comment.size() >> 8)};
+  if (MaybeFailure failure = out.Write(std::string_view(length, 2))) return failure;
+  return out.Write(comment);
+}
+
 MaybeFailure ReplaceArchive(int from, const Archive& old, const std::string& comment, const std::string& target,
                             const std::string& archive) {
   NewArchive out;
   if (MaybeFailure failure = out.Create(target, archive)) return failure;
-  if (MaybeFailure failure = out.Copy(from, 0, old.record_offset + kCommentLengthOffset)) return failure;
-  const char length[2] = {static_cast<char>(comment.size() & 0xFF), static_cast<char>(comment.size() >> 8)};
-  if (MaybeFailure failure = out.Write(std::string_view(length, 2))) return failure;
-  if (MaybeFailure failure = out.Write(comment)) return failure;
+  MaybeFailure written = old.layout ? WriteWithLayout(out, from, *old.layout, comment, archive)
+                                    : WriteKeepingOffsets(out, from, old, comment);
+  if (written) return written;
   return out.Install(old.info);
 }
 
@@ -103,11 +144,9 @@ MaybeFailure SetArchiveComment(const std::string& archive) {
   auto resolved = ResolveArchive(archive);
   if (auto* failure = std::get_if<Failure>(&resolved)) return *failure;
   const std::string& target = std::get<std::string>(resolved);
+  Descriptor from(-1);
   Archive old;
-  if (MaybeFailure failure = CheckArchive(target, archive, old)) return failure;
-  Descriptor from(open(target.c_str(), O_RDONLY | O_CLOEXEC));
-  if (from.get() < 0) return Failure{kCannotOpenFile, "Can't open " + archive + Reason(errno)};
-  if (fstat(from.get(), &old.info) != 0) return Failure{kCannotOpenFile, "Can't open " + archive + Reason(errno)};
+  if (MaybeFailure failure = CheckArchive(target, archive, from, old)) return failure;
   if (MaybeFailure failure = LocateEndRecord(from.get(), archive, old)) return failure;
 
   if (isatty(STDIN_FILENO)) {

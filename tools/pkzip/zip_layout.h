@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -38,12 +39,21 @@ struct ZipLayout {
   std::string central;              // its bytes
   std::vector<CentralEntry> entries;  // in central directory order
   std::string comment;              // the archive comment, bytes as stored
+  std::string end_record;           // the end record as stored, without the comment
+  std::uint64_t shift = 0;          // bytes in front that the stored offsets leave out
 };
+
+// The central directory with every record's offset as the entry really stands, for an
+// archive whose data before the central directory is copied unchanged. Empty when an
+// offset would not fit.
+std::optional<std::string> AdjustedCentral(const ZipLayout& layout);
 
 // Reads the end record and the central directory of the archive open on `fd`, `size`
 // bytes long. Offsets that leave out data in front of the archive (a stub prepended
 // without adjusting them) are taken as they are meant; ZIP64 and multi-part archives
-// are refused (errorlevel 3), as is anything inconsistent.
-std::variant<ZipLayout, Failure> ReadLayout(int fd, std::uint64_t size, const std::string& archive);
+// are refused (errorlevel 3), as is anything inconsistent; `zip64`, when given, tells
+// whether the refusal was for ZIP64.
+std::variant<ZipLayout, Failure> ReadLayout(int fd, std::uint64_t size, const std::string& archive,
+                                            bool* zip64 = nullptr);
 
 }  // namespace pkzip
