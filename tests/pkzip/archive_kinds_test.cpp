@@ -132,7 +132,9 @@ TEST_P(pkzip_archive_kinds, KeepsDataInFrontOfTheArchive) {
     SCOPED_TRACE(adjusted ? "offsets adjusted by zip -A" : "offsets not adjusted");
     const std::string archive = adjusted ? "ADJUSTED.ZIP" : "PREPENDED.ZIP";
     WriteFile(archive, stub + ReadFile("plain.zip"));
-    if (adjusted) ASSERT_EQ(Tool({"zip", "-q", "-A", archive}).exit_code, 0);
+    if (adjusted) {
+      ASSERT_EQ(Tool({"zip", "-q", "-A", archive}).exit_code, 0);
+    }
 
     const ChildResult run = Pkzip(ArgsFor(GetParam(), archive), WithInput(GetParam().input));
 
@@ -140,10 +142,8 @@ TEST_P(pkzip_archive_kinds, KeepsDataInFrontOfTheArchive) {
     EXPECT_EQ(ReadFile(archive).substr(0, stub.size()), stub);
     ExpectChanged(archive);
     const ChildResult test = Tool({"unzip", "-t", archive});
-    if (GetParam().name == std::string("Add")) {  // a comment alone leaves the offsets as they were
-      EXPECT_FALSE(Has(test.output, "extra bytes")) << test.output;
-      EXPECT_FALSE(Has(test.output, "warning")) << test.output;
-    }
+    EXPECT_FALSE(Has(test.output, "extra bytes")) << test.output;
+    EXPECT_FALSE(Has(test.output, "warning")) << test.output;
   }
 }
 
@@ -199,6 +199,56 @@ TEST_F(pkzip_update, RefusesToAddToZip64ArchiveButSetsItsComment) {
   EXPECT_EQ(comment.exit_code, 0) << comment.output;
   ExpectComment("BIG.ZIP", "noted\r\n");
   ExpectTestsOk("BIG.ZIP");
+}
+
+// A dangling link gets the archive created where it points; a loop of links is refused.
+TEST_F(pkzip_update, CreatesTheArchiveADanglingLinkNamesAndRefusesALoop) {
+  WriteFile("FILE_ID.DIZ", "text\r\n");
+  std::filesystem::create_directory(Path("real"));
+  std::filesystem::create_symlink("real/NEW.ZIP", Path("NEW.ZIP"));
+  std::filesystem::create_symlink("LOOP2.ZIP", Path("LOOP1.ZIP"));
+  std::filesystem::create_symlink("LOOP1.ZIP", Path("LOOP2.ZIP"));
+
+  const ChildResult created = Pkzip({"-a", "NEW.ZIP", "FILE_ID.DIZ"});
+  const ChildResult looped = Pkzip({"-a", "LOOP1.ZIP", "FILE_ID.DIZ"});
+
+  EXPECT_EQ(created.exit_code, 0) << created.output;
+  EXPECT_TRUE(Has(created.output, "Creating ZIP: NEW.ZIP\n")) << created.output;
+  EXPECT_EQ(LinkTarget(Path("NEW.ZIP")), "real/NEW.ZIP");
+  ExpectAddedEntry("real/NEW.ZIP", "FILE_ID.DIZ", "text\r\n");
+  EXPECT_EQ(looped.exit_code, 18) << looped.output;
+  EXPECT_TRUE(Has(looped.output, "PKZIP: (E18) Can't open LOOP1.ZIP (")) << looped.output;
+  EXPECT_EQ(LinkTarget(Path("LOOP1.ZIP")), "LOOP2.ZIP");
+  EXPECT_EQ(LinkTarget(Path("LOOP2.ZIP")), "LOOP1.ZIP");
+}
+
+// What deflate cannot make smaller is stored; either way the bytes come back whole,
+// also from files larger than one read.
+TEST_F(pkzip_update, StoresWhatDeflatingWouldEnlarge) {
+  struct Input {
+    std::string name;
+    std::string bytes;
+    std::string line;
+    std::string method;
+  };
+  const Input inputs[] = {
+      {"NOISE.BIN", Incompressible(600 * 1024, 3), "  Adding: NOISE.BIN  Storing (0%), done.\n", "none (stored)"},
+      {"TEXT.TXT", std::string(600 * 1024, 'a'), "  Adding: TEXT.TXT  Deflating (99%), done.\n", "deflated"},
+      {"EMPTY.TXT", "", "  Adding: EMPTY.TXT  Storing (0%), done.\n", "none (stored)"},
+  };
+  for (const Input& input : inputs) WriteFile(input.name, input.bytes);
+
+  const ChildResult run = Pkzip({"-a", "UPLOAD.ZIP", "NOISE.BIN", "TEXT.TXT", "EMPTY.TXT"});
+
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectTestsOk("UPLOAD.ZIP");
+  for (const Input& input : inputs) {
+    SCOPED_TRACE(input.name);
+    EXPECT_TRUE(Has(run.output, input.line)) << run.output;
+    ExpectAddedEntry("UPLOAD.ZIP", input.name, input.bytes);
+    const std::string info = Tool({"zipinfo", "-v", "UPLOAD.ZIP", input.name}).output;
+    EXPECT_TRUE(Has(info, "compression method:                             " + input.method)) << info;
+  }
 }
 
 // Names reach the terminal with their control characters shown as "?", whatever line

@@ -1,6 +1,7 @@
 #include "new_archive.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,42 @@ int SyncDirectory(const std::string& directory) {  // 0, or errno
   const int result = fsync(fd) == 0 ? 0 : errno;
   close(fd);
   return result == EINVAL ? 0 : result;  // a file system that cannot sync directories
+}
+
+// The temporary file while there is one, for the handler below: a terminating signal
+// (TALVO passes SIGTERM and SIGHUP on) must not leave it behind.
+char temporary_path[4096];
+constexpr int kTerminatingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+
+void RemoveTemporaryAndDie(int signal_number) {
+  if (temporary_path[0] != '\0') unlink(temporary_path);
+  ::signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+void WatchTemporary(const std::string& path) {
+  if (path.size() >= sizeof temporary_path) return;
+  std::memcpy(temporary_path, path.c_str(), path.size() + 1);
+  struct sigaction action {};
+  action.sa_handler = RemoveTemporaryAndDie;
+  sigemptyset(&action.sa_mask);
+  for (const int signal_number : kTerminatingSignals) sigaddset(&action.sa_mask, signal_number);
+  for (const int signal_number : kTerminatingSignals) {
+    struct sigaction old {};
+    // A signal ignored by whoever started this program stays ignored.
+    if (sigaction(signal_number, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+      sigaction(signal_number, &action, nullptr);
+  }
+}
+
+void ForgetTemporary() {
+  sigset_t blocked;
+  sigset_t previous;
+  sigemptyset(&blocked);
+  for (const int signal_number : kTerminatingSignals) sigaddset(&blocked, signal_number);
+  sigprocmask(SIG_BLOCK, &blocked, &previous);
+  temporary_path[0] = '\0';
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 mode_t NewFileMode() {
@@ -48,7 +85,10 @@ bool ReadAt(int fd, std::uint64_t offset, std::size_t length, char* bytes) {
 
 NewArchive::~NewArchive() {
   if (fd_ >= 0) close(fd_);
-  if (!path_.empty()) unlink(path_.c_str());
+  if (!path_.empty()) {
+    unlink(path_.c_str());
+    ForgetTemporary();
+  }
 }
 
 MaybeFailure NewArchive::Failed(int error_number) const { return WriteFailure(error_number, shown_); }
@@ -60,6 +100,7 @@ MaybeFailure NewArchive::Create(const std::string& target, const std::string& sh
   fd_ = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) return Failed(errno);
   path_ = pattern;
+  WatchTemporary(path_);
   return std::nullopt;
 }
 
@@ -131,6 +172,7 @@ MaybeFailure NewArchive::Install(const std::optional<struct stat>& old) {
   if (closed != 0) return Failed(errno);
   if (rename(path_.c_str(), target_.c_str()) != 0) return Failed(errno);
   path_.clear();
+  ForgetTemporary();
   if (const int error = SyncDirectory(DirectoryOf(target_))) return Failed(error);
   return std::nullopt;
 }
