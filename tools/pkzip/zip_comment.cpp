@@ -5,19 +5,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <utility>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "archive_access.h"
 #include "archive_path.h"
-#include "console.h"
 #include "comment_input.h"
+#include "console.h"
 #include "end_record.h"
 #include "names.h"
-#include "zip_layout.h"
 #include "new_archive.h"
+#include "zip_layout.h"
 
 namespace pkzip {
 namespace {
