@@ -1,33 +1,206 @@
 #include "add_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <zip.h>
+#include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <memory>
 
 #include "archive_access.h"
+#include "archive_path.h"
+#include "console.h"
 #include "input_files.h"
+#include "new_archive.h"
+#include "zip_layout.h"
 
 namespace pkzip {
 namespace {
 
-constexpr zip_uint32_t kDosArchiveAttribute = 0x20;
+constexpr std::uint32_t kDosArchiveAttribute = 0x20;
+constexpr std::uint16_t kVersionMadeBy = 63;  // 6.3, MS-DOS
+constexpr std::uint16_t kVersionNeeded = 20;
+constexpr std::uint16_t kStored = 0;
+constexpr std::uint16_t kDeflated = 8;
+constexpr std::uint16_t kMaximumCompression = 0x0002;  // general purpose flag bits 1-2 for level 9
+constexpr std::uint16_t kUtf8Name = 0x0800;
+constexpr std::size_t kInputBuffer = 256 * 1024;
+constexpr std::uint64_t kZip32Limit = 0xFFFFFFFF;
+constexpr std::size_t kMaxEntries = 0xFFFF;
 
-struct AddedEntry {
-  std::string name;
-  bool replaced = false;
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() { if (fd >= 0) close(fd); }
 };
 
-Failure ErrorOf(zip_t* zip, const std::string& archive) {
-  const zip_error_t* error = zip_get_error(zip);
-  return ZipFailure(zip_error_code_zip(error), zip_error_code_system(error), archive);
+struct NewEntry {
+  std::string name;
+  std::uint16_t flags = 0;
+  std::uint16_t method = kStored;
+  std::uint16_t time = 0;
+  std::uint16_t date = 0;
+  std::uint32_t crc = 0;
+  std::uint64_t compressed = 0;
+  std::uint64_t size = 0;
+  std::uint64_t offset = 0;
+  bool replaced = false;    // an entry of this name was there before
+  bool superseded = false;  // a later file of the same name replaces it
+};
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+           return lower(x) == lower(y);
+         });
 }
 
-MaybeFailure CheckArchivePath(const std::string& archive, bool& exists) {
+// Whether `name` holds other than ASCII and is valid UTF-8: such a name is marked UTF-8.
+bool IsUtf8Beyond7Bit(std::string_view name) {
+  bool beyond = false;
+  for (std::size_t i = 0; i < name.size();) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    std::size_t length = byte < 0x80 ? 1 : byte >= 0xC2 && byte <= 0xDF ? 2 : byte >= 0xE0 && byte <= 0xEF ? 3
+                       : byte >= 0xF0 && byte <= 0xF4 ? 4 : 0;
+    if (length == 0 || i + length > name.size()) return false;
+    std::uint32_t code = length == 1 ? byte : byte & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(name[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = code << 6 | (next & 0x3F);
+    }
+    static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    beyond = beyond || length > 1;
+    i += length;
+  }
+  return beyond;
+}
+
+void SetDosTime(std::time_t mtime, NewEntry& entry) {
+  std::tm local{};
+  localtime_r(&mtime, &local);
+  if (local.tm_year < 80) {  // before 1980, which DOS times cannot show
+    local = std::tm{};
+    local.tm_year = 80;
+    local.tm_mday = 1;
+  } else if (local.tm_year > 207) {
+    local = std::tm{};
+    local.tm_year = 207;
+    local.tm_mon = 11;
+    local.tm_mday = 31;
+    local.tm_hour = 23;
+    local.tm_min = 59;
+    local.tm_sec = 58;
+  }
+  entry.date = static_cast<std::uint16_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+  entry.time = static_cast<std::uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+}
+
+std::string LocalHeader(const NewEntry& entry) {
+  std::string header("PK\x03\x04", 4);
+  Put16(header, kVersionNeeded);
+  Put16(header, entry.flags);
+  Put16(header, entry.method);
+  Put16(header, entry.time);
+  Put16(header, entry.date);
+  Put32(header, entry.crc);
+  Put32(header, static_cast<std::uint32_t>(entry.compressed));
+  Put32(header, static_cast<std::uint32_t>(entry.size));
+  Put16(header, static_cast<std::uint16_t>(entry.name.size()));
+  Put16(header, 0);
+  return header + entry.name;
+}
+
+void AppendCentralRecord(const NewEntry& entry, std::string& central) {
+  central.append("PK\x01\x02", 4);
+  Put16(central, kVersionMadeBy);
+  Put16(central, kVersionNeeded);
+  Put16(central, entry.flags);
+  Put16(central, entry.method);
+  Put16(central, entry.time);
+  Put16(central, entry.date);
+  Put32(central, entry.crc);
+  Put32(central, static_cast<std::uint32_t>(entry.compressed));
+  Put32(central, static_cast<std::uint32_t>(entry.size));
+  Put16(central, static_cast<std::uint16_t>(entry.name.size()));
+  Put16(central, 0);  // extra field
+  Put16(central, 0);  // comment
+  Put16(central, 0);  // disk
+  Put16(central, 0);  // internal attributes
+  Put32(central, kDosArchiveAttribute);
+  Put32(central, static_cast<std::uint32_t>(entry.offset));
+  central += entry.name;
+}
+
+Failure TooLarge(const std::string& archive) {
+  return {kDamagedZip, "Can't update " + archive + ": it would need ZIP64, which this archiver does not write"};
+}
+
+struct Deflater {
+  z_stream stream{};
+  bool ready = false;
+  ~Deflater() { if (ready) deflateEnd(&stream); }
+};
+
+// Deflates the file into the archive; when that would not make it smaller, the file is
+// stored instead.
+MaybeFailure WriteEntry(NewArchive& out, int input, const std::string& path, NewEntry& entry,
+                        const std::string& archive) {
+  entry.offset = out.position();
+  if (entry.offset > kZip32Limit) return TooLarge(archive);
+  entry.method = kDeflated;
+  entry.flags |= kMaximumCompression;
+  if (MaybeFailure failure = out.Write(LocalHeader(entry))) return failure;
+  const std::uint64_t data_start = out.position();
+
+  Deflater deflater;
+  if (deflateInit2(&deflater.stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    return Failure{kOutOfMemory, "Insufficient memory deflating " + path};
+  deflater.ready = true;
+  auto in = std::make_unique<char[]>(kInputBuffer);
+  auto compressed = std::make_unique<char[]>(kInputBuffer);
+  uLong crc = crc32(0, nullptr, 0);
+  for (bool end = false; !end;) {
+    const ssize_t got = read(input, in.get(), kInputBuffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Failure{kCannotOpenFile, "Can't read file " + path + " (" + std::strerror(errno) + ")"};
+    end = got == 0;
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(in.get()), static_cast<uInt>(got));
+    entry.size += static_cast<std::uint64_t>(got);
+    if (entry.size > kZip32Limit) return TooLarge(archive);
+    deflater.stream.next_in = reinterpret_cast<Bytef*>(in.get());
+    deflater.stream.avail_in = static_cast<uInt>(got);
+    do {
+      deflater.stream.next_out = reinterpret_cast<Bytef*>(compressed.get());
+      deflater.stream.avail_out = kInputBuffer;
+      deflate(&deflater.stream, end ? Z_FINISH : Z_NO_FLUSH);
+      const std::size_t made = kInputBuffer - deflater.stream.avail_out;
+      if (MaybeFailure failure = out.Write(std::string_view(compressed.get(), made))) return failure;
+    } while (deflater.stream.avail_out == 0);
+  }
+  entry.crc = static_cast<std::uint32_t>(crc);
+  entry.compressed = out.position() - data_start;
+  if (entry.compressed < entry.size) return out.WriteAt(entry.offset, LocalHeader(entry));
+
+  entry.method = kStored;
+  entry.flags &= static_cast<std::uint16_t>(~kMaximumCompression);
+  entry.compressed = entry.size;
+  if (MaybeFailure failure = out.TruncateTo(entry.offset)) return failure;
+  if (MaybeFailure failure = out.Write(LocalHeader(entry))) return failure;
+  if (MaybeFailure failure = out.Copy(input, 0, entry.size)) {
+    if (failure->level == kDamagedZip) return Failure{kCannotOpenFile, "Can't read file " + path + " (it changed)"};
+    return failure;
+  }
+  return std::nullopt;
+}
+
+MaybeFailure CheckArchivePath(const std::string& target, const std::string& archive, bool& exists) {
   struct stat info {};
-  if (stat(archive.c_str(), &info) != 0) {
+  if (stat(target.c_str(), &info) != 0) {
     if (errno != ENOENT) return Failure{kZipReadOnly, "Can't create " + archive + " (" + std::strerror(errno) + ")"};
     exists = false;
   } else if (!S_ISREG(info.st_mode)) {
@@ -35,51 +208,82 @@ MaybeFailure CheckArchivePath(const std::string& archive, bool& exists) {
   } else {
     exists = true;
   }
-  return CheckArchiveWritable(archive, exists);
+  return CheckArchiveWritable(target, archive, exists);
 }
 
-// Deletes rather than overwrites, so no extra field or timestamp of the old entry survives.
-bool DeleteEntriesNamed(zip_t* zip, const std::string& name) {
-  bool deleted = false;
-  for (zip_int64_t index; (index = zip_name_locate(zip, name.c_str(), ZIP_FL_NOCASE)) >= 0;) {
-    if (zip_delete(zip, static_cast<zip_uint64_t>(index)) != 0) break;
-    deleted = true;
+// Marks the old entries and earlier new ones that the files replace.
+std::vector<bool> PlanReplacements(const ZipLayout& old, std::vector<NewEntry>& added) {
+  std::vector<bool> removed(old.entries.size(), false);
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    for (std::size_t k = 0; k < old.entries.size(); ++k) {
+      if (!removed[k] && SameName(old.entries[k].name(old.central), added[i].name)) {
+        removed[k] = true;
+        added[i].replaced = true;
+      }
+    }
+    for (std::size_t k = 0; k < i; ++k) {
+      if (!added[k].superseded && SameName(added[k].name, added[i].name)) {
+        added[k].superseded = true;
+        added[i].replaced = true;
+      }
+    }
   }
-  return deleted;
+  return removed;
 }
 
-bool AddEntry(zip_t* zip, InputFile& input) {
-  zip_source_t* source = zip_source_filep(zip, input.file.get(), 0, -1);
-  if (source == nullptr) return false;
-  input.file.release();  // the source closes it now
-  const zip_int64_t index = zip_file_add(zip, input.entry.c_str(), source, ZIP_FL_ENC_GUESS);
-  if (index < 0) {
-    zip_source_free(source);
-    return false;
+// Copies everything in front of the central directory except the removed entries, and
+// gives the central directory records of the kept ones their new offsets.
+MaybeFailure CopyKeptEntries(NewArchive& out, int from, const ZipLayout& old, const std::vector<bool>& removed,
+                             std::string& central, const std::string& archive) {
+  std::vector<std::size_t> order(old.entries.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return old.entries[a].local_offset < old.entries[b].local_offset; });
+  std::vector<std::uint64_t> new_offset(old.entries.size(), 0);
+  std::uint64_t copied_to = 0;  // bytes of the old file dealt with
+  for (std::size_t n = 0; n < order.size(); ++n) {
+    const CentralEntry& entry = old.entries[order[n]];
+    const std::uint64_t end = n + 1 < order.size() ? old.entries[order[n + 1]].local_offset : old.central_start;
+    if (end <= entry.local_offset) return Failure{kDamagedZip, archive + " is not a zip file or is damaged (entries overlap)"};
+    if (!removed[order[n]]) {
+      new_offset[order[n]] = out.position() + (entry.local_offset - copied_to);
+      continue;
+    }
+    char signature[4];
+    if (!ReadAt(from, entry.local_offset, 4, signature) || std::memcmp(signature, "PK\x03\x04", 4) != 0)
+      return Failure{kDamagedZip, archive + " is not a zip file or is damaged (bad local header)"};
+    if (MaybeFailure failure = out.Copy(from, copied_to, entry.local_offset - copied_to)) return failure;
+    copied_to = end;
   }
-  const auto entry = static_cast<zip_uint64_t>(index);
-  return zip_file_set_mtime(zip, entry, input.mtime, 0) == 0 &&
-         zip_file_set_external_attributes(zip, entry, 0, ZIP_OPSYS_DOS, kDosArchiveAttribute) == 0;
-}
-
-std::string MethodText(const zip_stat_t& stat) {
-  const bool deflated = stat.comp_method == ZIP_CM_DEFLATE;
-  const long long saved = stat.size == 0 ? 0
-      : (static_cast<long long>(stat.size) - static_cast<long long>(stat.comp_size)) * 100 /
-            static_cast<long long>(stat.size);
-  return std::string(deflated ? "Deflating" : "Storing") + " (" + std::to_string(saved) + "%), done.";
-}
-
-// Reads back what was written, so each line tells how the entry was really stored.
-void ReportEntries(const std::string& archive, const std::vector<AddedEntry>& entries) {
-  zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, nullptr);
-  for (const AddedEntry& entry : entries) {
-    zip_stat_t stat;
-    const bool known = zip != nullptr && zip_stat(zip, entry.name.c_str(), 0, &stat) == 0;
-    std::printf("%s %s  %s\n", entry.replaced ? "Updating:" : "  Adding:", entry.name.c_str(),
-                known ? MethodText(stat).c_str() : "done.");
+  if (MaybeFailure failure = out.Copy(from, copied_to, old.central_start - copied_to)) return failure;
+  for (std::size_t i = 0; i < old.entries.size(); ++i) {
+    if (removed[i]) continue;
+    if (new_offset[i] > kZip32Limit) return TooLarge(archive);
+    const std::size_t at = central.size();
+    central.append(old.central, old.entries[i].record, old.entries[i].record_size);
+    Set32(central, at + kLocalOffsetField, static_cast<std::uint32_t>(new_offset[i]));
   }
-  if (zip != nullptr) zip_discard(zip);
+  return std::nullopt;
+}
+
+std::string EndRecord(std::size_t entries, std::uint64_t central_size, std::uint64_t central_offset,
+                      const std::string& comment) {
+  std::string record("PK\x05\x06", 4);
+  Put16(record, 0);
+  Put16(record, 0);
+  Put16(record, static_cast<std::uint16_t>(entries));
+  Put16(record, static_cast<std::uint16_t>(entries));
+  Put32(record, static_cast<std::uint32_t>(central_size));
+  Put32(record, static_cast<std::uint32_t>(central_offset));
+  Put16(record, static_cast<std::uint16_t>(comment.size()));
+  return record + comment;
+}
+
+std::string MethodText(const NewEntry& entry) {
+  const long long saved = entry.size == 0 ? 0
+      : (static_cast<long long>(entry.size) - static_cast<long long>(entry.compressed)) * 100 /
+            static_cast<long long>(entry.size);
+  return std::string(entry.method == kDeflated ? "Deflating" : "Storing") + " (" + std::to_string(saved) + "%), done.";
 }
 
 }  // namespace
@@ -88,28 +292,65 @@ MaybeFailure AddFiles(const std::string& archive, const std::vector<std::string>
   auto opened = OpenInputFiles(paths);
   if (auto* failure = std::get_if<Failure>(&opened)) return *failure;
   auto& inputs = std::get<std::vector<InputFile>>(opened);
+  auto resolved = ResolveArchive(archive);
+  if (auto* failure = std::get_if<Failure>(&resolved)) return *failure;
+  const std::string& target = std::get<std::string>(resolved);
   bool exists = false;
-  if (MaybeFailure failure = CheckArchivePath(archive, exists)) return failure;
-  auto zip_or_failure = OpenArchive(archive, ZIP_CREATE | ZIP_CHECKCONS);
-  if (auto* failure = std::get_if<Failure>(&zip_or_failure)) return *failure;
-  zip_t* zip = std::get<zip_t*>(zip_or_failure);
+  if (MaybeFailure failure = CheckArchivePath(target, archive, exists)) return failure;
 
-  std::printf("%s ZIP: %s\n", exists ? "Updating" : "Creating", archive.c_str());
-  std::vector<AddedEntry> entries;
-  for (InputFile& input : inputs) {
-    entries.push_back({input.entry, DeleteEntriesNamed(zip, input.entry)});
-    if (!AddEntry(zip, input)) {
-      Failure failure = ErrorOf(zip, archive);
-      zip_discard(zip);
-      return failure;
+  Descriptor from;
+  std::optional<struct stat> old_info;
+  ZipLayout old;
+  if (exists) {
+    from.fd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info {};
+    if (from.fd < 0 || fstat(from.fd, &info) != 0)
+      return Failure{kCannotOpenFile, "Can't open " + archive + " (" + std::strerror(errno) + ")"};
+    if (!S_ISREG(info.st_mode)) return Failure{kDamagedZip, archive + " is not a zip file"};
+    old_info = info;
+    if (info.st_size > 0) {
+      auto layout = ReadLayout(from.fd, static_cast<std::uint64_t>(info.st_size), archive);
+      if (auto* failure = std::get_if<Failure>(&layout)) return *failure;
+      old = std::move(std::get<ZipLayout>(layout));
     }
   }
-  if (zip_close(zip) != 0) {
-    Failure failure = ErrorOf(zip, archive);
-    zip_discard(zip);
-    return failure;
+
+  std::vector<NewEntry> added(inputs.size());
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    added[i].name = inputs[i].entry;
+    if (IsUtf8Beyond7Bit(added[i].name)) added[i].flags |= kUtf8Name;
+    SetDosTime(inputs[i].mtime, added[i]);
   }
-  ReportEntries(archive, entries);
+  const std::vector<bool> removed = PlanReplacements(old, added);
+  const std::size_t kept = static_cast<std::size_t>(std::count(removed.begin(), removed.end(), false));
+  const std::size_t entries =
+      kept + static_cast<std::size_t>(std::count_if(added.begin(), added.end(), [](const NewEntry& e) { return !e.superseded; }));
+  if (entries > kMaxEntries) return TooLarge(archive);
+
+  PrintLine(std::string(exists ? "Updating" : "Creating") + " ZIP: " + archive);
+  NewArchive out;
+  if (MaybeFailure failure = out.Create(target, archive)) return failure;
+  std::string central;
+  if (MaybeFailure failure = CopyKeptEntries(out, from.fd, old, removed, central, archive)) return failure;
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    if (added[i].superseded) continue;
+    if (MaybeFailure failure = WriteEntry(out, fileno(inputs[i].file.get()), paths[i], added[i], archive)) return failure;
+    AppendCentralRecord(added[i], central);
+  }
+  const std::uint64_t central_offset = out.position();
+  if (central_offset > kZip32Limit || central.size() > kZip32Limit) return TooLarge(archive);
+  const std::uint64_t central_size = central.size();
+  central += EndRecord(entries, central_size, central_offset, old.comment);
+  if (MaybeFailure failure = out.Write(central)) return failure;
+  if (MaybeFailure failure = out.Install(old_info)) return failure;
+
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    const NewEntry* final_entry = &added[i];
+    for (std::size_t k = i + 1; final_entry->superseded && k < added.size(); ++k)
+      if (SameName(added[k].name, added[i].name)) final_entry = &added[k];
+    PrintLine(std::string(added[i].replaced ? "Updating:" : "  Adding:") + " " + added[i].name + "  " +
+              MethodText(*final_entry));
+  }
   return std::nullopt;
 }
 

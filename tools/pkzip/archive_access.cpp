@@ -24,10 +24,10 @@ std::string LibzipText(int zip_error, int system_error) {
 
 }  // namespace
 
-MaybeFailure CheckArchiveWritable(const std::string& archive, bool exists) {
-  if (exists && access(archive.c_str(), W_OK) != 0)
+MaybeFailure CheckArchiveWritable(const std::string& target, const std::string& archive, bool exists) {
+  if (exists && access(target.c_str(), W_OK) != 0)
     return Failure{kZipReadOnly, "Zip file is read-only: " + archive + Reason(errno)};
-  const std::string directory = DirectoryOf(archive);
+  const std::string directory = DirectoryOf(target);
   if (access(directory.c_str(), W_OK) != 0) {
     const std::string what = exists ? "Can't update " : "Can't create ";
     return Failure{kZipReadOnly, what + archive + ": directory " + directory + Reason(errno)};
@@ -52,10 +52,10 @@ Failure ZipFailure(int zip_error, int system_error, const std::string& archive) 
   }
 }
 
-std::variant<zip_t*, Failure> OpenArchive(const std::string& archive, int flags) {
+std::variant<zip_t*, Failure> OpenArchive(const std::string& target, const std::string& archive, int flags) {
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t* source = zip_source_file_create(archive.c_str(), 0, -1, &error);
+  zip_source_t* source = zip_source_file_create(target.c_str(), 0, -1, &error);
   zip_t* zip = source != nullptr ? zip_open_from_source(source, flags, &error) : nullptr;
   if (zip != nullptr) return zip;
   if (source != nullptr) zip_source_free(source);

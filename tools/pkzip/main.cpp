@@ -8,6 +8,7 @@
 
 #include "add_files.h"
 #include "command_line.h"
+#include "console.h"
 #include "zip_comment.h"
 
 namespace {
@@ -18,7 +19,7 @@ void PrintBanner() {
 
 int Fail(const pkzip::Failure& failure) {
   std::fflush(stdout);
-  std::fprintf(stderr, "%s\n", pkzip::FailureLine(failure).c_str());
+  pkzip::PrintLine(stderr, pkzip::FailureLine(failure));
   return failure.level;
 }
 

@@ -8,11 +8,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "archive_access.h"
+#include "archive_path.h"
 #include "comment_input.h"
+#include "console.h"
 #include "end_record.h"
 #include "names.h"
+#include "new_archive.h"
+#include "zip_layout.h"
 
 namespace pkzip {
 namespace {
@@ -24,50 +29,46 @@ class Descriptor {
   explicit Descriptor(int fd) : fd_(fd) {}
   ~Descriptor() { if (fd_ >= 0) close(fd_); }
   Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  int Close() {  // 0, or the errno of a failed close
-    const int result = close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
   }
+  int get() const { return fd_; }
 
  private:
   int fd_;
-};
-
-// The new archive: removed again unless it has been renamed over the old one.
-class NewFile {
- public:
-  explicit NewFile(std::string path) : path_(std::move(path)) {}
-  ~NewFile() { if (!kept_) unlink(path_.c_str()); }
-  NewFile(const NewFile&) = delete;
-  NewFile& operator=(const NewFile&) = delete;
-  const std::string& path() const { return path_; }
-  void Keep() { kept_ = true; }
-
- private:
-  std::string path_;
-  bool kept_ = false;
 };
 
 struct Archive {
   struct stat info {};
   std::size_t comment_length = 0;   // of the comment it has now
   std::uint64_t record_offset = 0;  // of the end-of-central-directory record
+  std::optional<ZipLayout> layout;  // read here, for all but ZIP64 archives
 };
 
-// libzip has to accept the archive, and its reading of the end record (which weighs
-// every "PK\5\6" against the central directory, so one inside a comment cannot
-// mislead it) gives the length of the present comment.
-MaybeFailure CheckArchive(const std::string& archive, Archive& found) {
-  if (stat(archive.c_str(), &found.info) != 0) {
+// The end record and central directory have to be sound, which also gives the length of
+// the present comment (a "PK\5\6" inside a comment cannot mislead the reading). ZIP64
+// archives, which that reading refuses, are checked by libzip instead.
+MaybeFailure CheckArchive(const std::string& target, const std::string& archive, Descriptor& fd, Archive& found) {
+  if (stat(target.c_str(), &found.info) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return Failure{kZipNotFound, "Zip file not found: " + archive};
     return Failure{kCannotOpenFile, "Can't open " + archive + Reason(errno)};
   }
   if (!S_ISREG(found.info.st_mode)) return Failure{kDamagedZip, archive + " is not a zip file"};
-  if (MaybeFailure failure = CheckArchiveWritable(archive, true)) return failure;
-  auto opened = OpenArchive(archive, ZIP_RDONLY | ZIP_CHECKCONS);
+  if (MaybeFailure failure = CheckArchiveWritable(target, archive, true)) return failure;
+  fd = Descriptor(open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0 || fstat(fd.get(), &found.info) != 0)
+    return Failure{kCannotOpenFile, "Can't open " + archive + Reason(errno)};
+  if (!S_ISREG(found.info.st_mode)) return Failure{kDamagedZip, archive + " is not a zip file"};
+  bool zip64 = false;
+  auto layout = ReadLayout(fd.get(), static_cast<std::uint64_t>(found.info.st_size), archive, &zip64);
+  if (auto* read = std::get_if<ZipLayout>(&layout)) {
+    found.comment_length = read->comment.size();
+    found.layout = std::move(*read);
+    return std::nullopt;
+  }
+  if (!zip64) return std::get<Failure>(layout);
+  auto opened = OpenArchive(target, archive, ZIP_RDONLY | ZIP_CHECKCONS);
   if (auto* failure = std::get_if<Failure>(&opened)) return *failure;
   zip_t* zip = std::get<zip_t*>(opened);
   int length = 0;
@@ -102,79 +103,64 @@ MaybeFailure LocateEndRecord(int fd, const std::string& archive, Archive& found)
   return std::nullopt;
 }
 
-int WriteAll(int fd, std::string_view bytes) {  // 0, or errno
-  while (!bytes.empty()) {
-    const ssize_t put = write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return errno;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return 0;
-}
-
-// Everything up to the comment length, then the new length and the comment.
-MaybeFailure WriteNewArchive(int from, int to, std::uint64_t length_offset, const std::string& comment,
+// Everything in front of the central directory as it is, the central directory with
+// offsets that count any data in front (which the stored ones may leave out), the end
+// record, the new comment.
+MaybeFailure WriteWithLayout(NewArchive& out, int from, const ZipLayout& layout, const std::string& comment,
                              const std::string& archive) {
-  std::string chunk;
-  for (std::uint64_t done = 0; done < length_offset;) {
-    const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(1 << 20, length_offset - done));
-    if (MaybeFailure failure = ReadExactly(from, done, part, chunk, archive)) return failure;
-    if (const int error = WriteAll(to, chunk)) return WriteFailure(error, archive);
-    done += part;
-  }
+  const std::optional<std::string> central = AdjustedCentral(layout);
+  if (!central || layout.central_start > 0xFFFFFFFF)
+    return Failure{kDamagedZip, "Can't update " + archive + ": it would need ZIP64, which this archiver does not write"};
+  if (MaybeFailure failure = out.Copy(from, 0, layout.central_start)) return failure;
+  std::string record = layout.end_record;
+  Set32(record, 16, static_cast<std::uint32_t>(layout.central_start));
+  record.resize(kCommentLengthOffset);
+  Put16(record, static_cast<std::uint16_t>(comment.size()));
+  return out.Write(*central + record + comment);
+}
+
+// A ZIP64 archive: everything up to the comment length as it is, then the new length
+// and the comment.
+MaybeFailure WriteKeepingOffsets(NewArchive& out, int from, const Archive& old, const std::string& comment) {
+  if (MaybeFailure failure = out.Copy(from, 0, old.record_offset + kCommentLengthOffset)) return failure;
   const char length[2] = {static_cast<char>(comment.size() & 0xFF), static_cast<char>(comment.size() >> 8)};
-  int error = WriteAll(to, std::string_view(length, 2));
-  if (error == 0) error = WriteAll(to, comment);
-  if (error != 0) return WriteFailure(error, archive);
-  return std::nullopt;
+  if (MaybeFailure failure = out.Write(std::string_view(length, 2))) return failure;
+  return out.Write(comment);
 }
 
-// Gives the new file the old one's permissions (and owner, where that is allowed), makes
-// it durable and puts it in the old one's place. 0, or errno.
-int Install(Descriptor& to, const NewFile& new_file, const struct stat& old, const std::string& archive) {
-  if (fchmod(to.get(), old.st_mode & 07777) != 0) return errno;
-  if (fchown(to.get(), old.st_uid, old.st_gid) != 0 && geteuid() == 0) return errno;
-  if (fsync(to.get()) != 0) return errno;
-  if (const int error = to.Close()) return error;
-  if (rename(new_file.path().c_str(), archive.c_str()) != 0) return errno;
-  return 0;
-}
-
-MaybeFailure ReplaceArchive(int from, const Archive& old, const std::string& comment, const std::string& archive) {
-  std::string pattern = DirectoryOf(archive) + "/.PKZIP-XXXXXX";
-  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return WriteFailure(errno, archive);
-  NewFile new_file(pattern);
-  Descriptor to(fd);
-  if (MaybeFailure failure = WriteNewArchive(from, fd, old.record_offset + kCommentLengthOffset, comment, archive))
-    return failure;
-  if (const int error = Install(to, new_file, old.info, archive)) return WriteFailure(error, archive);
-  new_file.Keep();
-  return std::nullopt;
+MaybeFailure ReplaceArchive(int from, const Archive& old, const std::string& comment, const std::string& target,
+                            const std::string& archive) {
+  NewArchive out;
+  if (MaybeFailure failure = out.Create(target, archive)) return failure;
+  MaybeFailure written = old.layout ? WriteWithLayout(out, from, *old.layout, comment, archive)
+                                    : WriteKeepingOffsets(out, from, old, comment);
+  if (written) return written;
+  return out.Install(old.info);
 }
 
 }  // namespace
 
 MaybeFailure SetArchiveComment(const std::string& archive) {
+  auto resolved = ResolveArchive(archive);
+  if (auto* failure = std::get_if<Failure>(&resolved)) return *failure;
+  const std::string& target = std::get<std::string>(resolved);
+  Descriptor from(-1);
   Archive old;
-  if (MaybeFailure failure = CheckArchive(archive, old)) return failure;
-  Descriptor from(open(archive.c_str(), O_RDONLY | O_CLOEXEC));
-  if (from.get() < 0) return Failure{kCannotOpenFile, "Can't open " + archive + Reason(errno)};
-  if (fstat(from.get(), &old.info) != 0) return Failure{kCannotOpenFile, "Can't open " + archive + Reason(errno)};
+  if (MaybeFailure failure = CheckArchive(target, archive, from, old)) return failure;
   if (MaybeFailure failure = LocateEndRecord(from.get(), archive, old)) return failure;
 
   if (isatty(STDIN_FILENO)) {
-    std::printf("Enter comment for %s, end with Ctrl-D:\n", archive.c_str());
+    PrintLine("Enter comment for " + archive + ", end with Ctrl-D:");
     std::fflush(stdout);
   }
   auto comment = ReadComment(STDIN_FILENO);
   if (auto* failure = std::get_if<Failure>(&comment)) return *failure;
   const std::string& text = std::get<std::string>(comment);
-  if (MaybeFailure failure = ReplaceArchive(from.get(), old, text, archive)) return failure;
+  if (MaybeFailure failure = ReplaceArchive(from.get(), old, text, target, archive)) return failure;
   if (text.empty())
-    std::printf("Comment removed from %s\n", archive.c_str());
+    PrintLine("Comment removed from " + archive);
   else
-    std::printf("Comment of %zu bytes written to %s\n", text.size(), archive.c_str());
+    PrintLine("Comment of " + std::to_string(text.size()) + " bytes written to " + archive);
   return std::nullopt;
 }
 

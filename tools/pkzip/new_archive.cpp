@@ -1,0 +1,180 @@
+#include "new_archive.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "names.h"
+
+namespace pkzip {
+namespace {
+
+constexpr std::size_t kCopyBuffer = 1 << 20;
+
+int SyncDirectory(const std::string& directory) {  // 0, or errno
+  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int result = fsync(fd) == 0 ? 0 : errno;
+  close(fd);
+  return result == EINVAL ? 0 : result;  // a file system that cannot sync directories
+}
+
+// The temporary file while there is one, for the handler below: a terminating signal
+// (TALVO passes SIGTERM and SIGHUP on) must not leave it behind.
+char temporary_path[4096];
+constexpr int kTerminatingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+
+void RemoveTemporaryAndDie(int signal_number) {
+  if (temporary_path[0] != '\0') unlink(temporary_path);
+  ::signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+void WatchTemporary(const std::string& path) {
+  if (path.size() >= sizeof temporary_path) return;
+  std::memcpy(temporary_path, path.c_str(), path.size() + 1);
+  struct sigaction action {};
+  action.sa_handler = RemoveTemporaryAndDie;
+  sigemptyset(&action.sa_mask);
+  for (const int signal_number : kTerminatingSignals) sigaddset(&action.sa_mask, signal_number);
+  for (const int signal_number : kTerminatingSignals) {
+    struct sigaction old {};
+    // A signal ignored by whoever started this program stays ignored.
+    if (sigaction(signal_number, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+      sigaction(signal_number, &action, nullptr);
+  }
+}
+
+void ForgetTemporary() {
+  sigset_t blocked;
+  sigset_t previous;
+  sigemptyset(&blocked);
+  for (const int signal_number : kTerminatingSignals) sigaddset(&blocked, signal_number);
+  sigprocmask(SIG_BLOCK, &blocked, &previous);
+  temporary_path[0] = '\0';
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = umask(022);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool ReadAt(int fd, std::uint64_t offset, std::size_t length, char* bytes) {
+  for (std::size_t done = 0; done < length;) {
+    const ssize_t got = pread(fd, bytes + done, length - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+NewArchive::~NewArchive() {
+  if (fd_ >= 0) close(fd_);
+  if (!path_.empty()) {
+    unlink(path_.c_str());
+    ForgetTemporary();
+  }
+}
+
+MaybeFailure NewArchive::Failed(int error_number) const { return WriteFailure(error_number, shown_); }
+
+MaybeFailure NewArchive::Create(const std::string& target, const std::string& shown) {
+  target_ = target;
+  shown_ = shown;
+  std::string pattern = DirectoryOf(target) + "/.PKZIP-XXXXXX";
+  fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd_ < 0) return Failed(errno);
+  path_ = pattern;
+  WatchTemporary(path_);
+  return std::nullopt;
+}
+
+MaybeFailure NewArchive::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = write(fd_, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return Failed(errno);
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+    position_ += static_cast<std::uint64_t>(put);
+  }
+  return std::nullopt;
+}
+
+MaybeFailure NewArchive::WriteAt(std::uint64_t position, std::string_view bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t put = pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(position + done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return Failed(errno);
+    done += static_cast<std::size_t>(put);
+  }
+  return std::nullopt;
+}
+
+MaybeFailure NewArchive::TruncateTo(std::uint64_t position) {
+  if (ftruncate(fd_, static_cast<off_t>(position)) != 0) return Failed(errno);
+  if (lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return Failed(errno);
+  position_ = position;
+  return std::nullopt;
+}
+
+MaybeFailure NewArchive::Copy(int from, std::uint64_t offset, std::uint64_t length) {
+  auto in = static_cast<loff_t>(offset);
+  while (kernel_copy_ && length > 0) {
+    const ssize_t copied = copy_file_range(from, &in, fd_, nullptr, length, 0);
+    if (copied < 0 && errno == EINTR) continue;
+    if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+      kernel_copy_ = false;  // from here on through a buffer
+      break;
+    }
+    if (copied < 0) return Failed(errno);
+    if (copied == 0) return Failure{kDamagedZip, "Can't read " + shown_ + " (unexpected end of file)"};
+    length -= static_cast<std::uint64_t>(copied);
+    position_ += static_cast<std::uint64_t>(copied);
+  }
+  if (length == 0) return std::nullopt;
+  std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(kCopyBuffer, length)));
+  for (auto at = static_cast<std::uint64_t>(in); length > 0;) {
+    const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length));
+    if (!ReadAt(from, at, part, buffer.data()))
+      return Failure{kDamagedZip, "Can't read " + shown_ + " (" + std::strerror(errno) + ")"};
+    if (MaybeFailure failure = Write(std::string_view(buffer.data(), part))) return failure;
+    at += part;
+    length -= part;
+  }
+  return std::nullopt;
+}
+
+MaybeFailure NewArchive::Install(const std::optional<struct stat>& old) {
+  if (old) {
+    if (fchmod(fd_, old->st_mode & 07777) != 0) return Failed(errno);
+    if (fchown(fd_, old->st_uid, old->st_gid) != 0 && geteuid() == 0) return Failed(errno);
+  } else if (fchmod(fd_, NewFileMode()) != 0) {
+    return Failed(errno);
+  }
+  if (fsync(fd_) != 0) return Failed(errno);
+  const int closed = close(fd_);
+  fd_ = -1;
+  if (closed != 0) return Failed(errno);
+  if (rename(path_.c_str(), target_.c_str()) != 0) return Failed(errno);
+  path_.clear();
+  ForgetTemporary();
+  if (const int error = SyncDirectory(DirectoryOf(target_))) return Failed(error);
+  return std::nullopt;
+}
+
+}  // namespace pkzip
