@@ -4,6 +4,7 @@
 #include <string>
 
 #include "os/scratch_dir.h"
+#include "support/build_dirs.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -25,7 +26,7 @@ class ChooserEndToEnd : public ::testing::Test {
 
   TmuxSession::Options Options() const {
     TmuxSession::Options options;
-    options.command = std::string(TALVO_BINARY_DIR) + "/bin/talvo";
+    options.command = testing_support::TalvoProgram();
     options.working_dir = work_;
     options.env = {{"HOME", scratch_.path()}, {"PATH", scratch_.path() + "/empty-path"}};
     return options;
