@@ -11,6 +11,12 @@ namespace {
 
 using testing_support::TmuxSession;
 
+// The list's title as the terminal shows it: a directory and mask longer than its
+// 43 cells are cut, the last cell the mark "»".
+std::string ShownTitle(const std::string& title) {
+  return title.size() <= 43 ? title : title.substr(0, 42) + "\xC2\xBB";
+}
+
 // The archive chooser in the real program: the work directory holds TALVO.CFG,
 // a subdirectory and the archives under test; Start Program opens the chooser on it.
 class ChooserEndToEnd : public ::testing::Test {
@@ -40,7 +46,7 @@ class ChooserEndToEnd : public ::testing::Test {
     ASSERT_TRUE(tmux.started());
     ASSERT_TRUE(tmux.WaitForText("Main Menu"));
     tmux.SendKeys({"s"});
-    ASSERT_TRUE(tmux.WaitForText(work_ + "/*.ZIP"));
+    ASSERT_TRUE(tmux.WaitForText(ShownTitle(work_ + "/*.ZIP")));
   }
 
   testing_support::ScratchDir scratch_;
@@ -95,7 +101,8 @@ TEST_F(ChooserEndToEnd, EnterOnADirectoryGoesIntoItAndEscapeBackToTheMainMenu) {
   TmuxSession tmux(Options());
   OpenChooser(tmux);
   tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForText(work_ + "/sub/*.ZIP"));
+  // A long work directory cuts both titles alike; the list itself tells them apart.
+  ASSERT_TRUE(tmux.WaitForText(ShownTitle(work_ + "/sub/*.ZIP")));
   EXPECT_TRUE(CellsBecome(tmux, 10, 16, "..  "));
   tmux.SendKeys({"Escape"});
   EXPECT_TRUE(tmux.WaitFor([&] { return tmux.Row(11).find("Main Menu") != std::string::npos; }));

@@ -33,7 +33,8 @@ class ConfigScreenEndToEnd : public ::testing::Test {
     return ReadBytes(prog_ + "/TALVO.CFG") == bytes;
   }
 
-  testing_support::ScratchDir scratch_;
+  // Its paths are typed into the 40-character fields.
+  testing_support::ScratchDir scratch_{testing_support::kShortPathParent};
   std::string prog_;
 };
 

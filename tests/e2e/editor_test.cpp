@@ -41,7 +41,8 @@ class EditorEndToEnd : public ::testing::Test {
     return tmux.WaitFor([&] { return tmux.Cells(row, 18, 62).rfind(text, 0) == 0; });
   }
 
-  testing_support::ScratchDir scratch_;
+  // TALVO.CFG names the archiver's directory, which must fit in 40 characters.
+  testing_support::ScratchDir scratch_{testing_support::kShortPathParent};
   std::string work_;
   std::string archiver_;
 };

@@ -99,7 +99,8 @@ class JobEndToEnd : public ::testing::Test {
     return text;
   }
 
-  testing_support::ScratchDir scratch_;
+  // TALVO.CFG names the archiver's directory, which must fit in 40 characters.
+  testing_support::ScratchDir scratch_{testing_support::kShortPathParent};
   std::string work_, settings_, archiver_, archive_;
 };
 
