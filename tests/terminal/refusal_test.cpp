@@ -37,6 +37,8 @@ int RunTalvo(const RefusalCase& c) {
   return 127;
 }
 
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
 class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RefusalTest, OneLineExitCodeOneTerminalUntouched) {
