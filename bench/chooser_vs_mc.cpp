@@ -10,15 +10,20 @@
 // - mc: "mc -u DIR EMPTY" with a fresh HOME (the second panel on an empty
 //   directory, so that mc reads the big one once).
 // - First complete frame: from just before fork to the last byte before 50 ms of
-//   quiet, once the output holds the list's marker (the title "*.ZIP" for talvo,
-//   the first subdirectory's name for mc).
+//   quiet, once the output holds the list's first entry as the list shows it
+//   (talvo lists from Z to A, mc from A to Z with the subdirectories first). A name in the list,
+//   not in a title, so that no length of the directory's path can cut it.
 // - Down, and the jump to the last entry (talvo: Ctrl+PgDn; mc: End): from the
 //   key to the last byte before 30 ms of quiet; medians over kKeys presses.
-// - Peak resident memory: ru_maxrss from wait4 after the program has ended.
+// - Peak resident memory: the process's high-water mark of resident memory at its
+//   end (VmHWM), as wait4's ru_maxrss gives it once the program has ended; the
+//   figure /usr/bin/time -v reports as "Maximum resident set size". One more run
+//   of each program under /usr/bin/time -v checks that the two agree.
 //
 // Usage: chooser_vs_mc [n ...]   (default 10000 100000)
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,7 +32,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,18 +105,27 @@ std::string SubdirName(int i) {
 }
 
 // n entries: n / 100 subdirectories, the rest empty archives with scattered names.
-void MakeTree(const std::string& dir, int n) {
+// Gives what talvo's list shows in its first cell: the list runs from Z to A, byte
+// by byte, and a cell of 15 shows a longer name as its first 14 characters and
+// the cut mark.
+std::string MakeTree(const std::string& dir, int n) {
   fs::create_directories(dir);
   int dirs = n / 100;
-  for (int i = 0; i < dirs; ++i) fs::create_directory(dir + "/" + SubdirName(i));
+  std::string first;
+  for (int i = 0; i < dirs; ++i) {
+    fs::create_directory(dir + "/" + SubdirName(i));
+    first = std::max(first, SubdirName(i));
+  }
   std::uint32_t x = 12345;
   for (int i = dirs; i < n; ++i) {
     x = x * 1664525u + 1013904223u;
-    char name[48];
-    std::snprintf(name, sizeof name, "%s/ar%08x-%06d.%s", dir.c_str(), x, i, i % 3 ? "zip" : "ZIP");
-    int fd = open(name, O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    char name[32];
+    std::snprintf(name, sizeof name, "ar%08x-%06d.%s", x, i, i % 3 ? "zip" : "ZIP");
+    int fd = open((dir + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
     if (fd >= 0) close(fd);
+    first = std::max(first, std::string(name));
   }
+  return first.size() <= 15 ? first : first.substr(0, 14);
 }
 
 struct Figures {
@@ -192,35 +208,74 @@ std::vector<std::string> BaseEnvironment(const std::string& home) {
   return env;
 }
 
+// Peak memory of one run under /usr/bin/time -v: this program's figure (wait4 on
+// time, whose own memory is far smaller) and the one time reports.
+struct MemoryCheck {
+  double ours_kib = 0;
+  double time_kib = 0;
+};
+
 struct Row {
   int n;
   Figures talvo, mc;
+  std::optional<MemoryCheck> talvo_check, mc_check;
 };
+
+constexpr const char* kTime = "/usr/bin/time";
+
+double MaximumResidentSetKib(const std::string& time_report) {
+  std::ifstream in(time_report);
+  const std::string label = "Maximum resident set size (kbytes): ";
+  for (std::string line; std::getline(in, line);) {
+    std::size_t at = line.find(label);
+    if (at != std::string::npos) return std::atof(line.c_str() + at + label.size());
+  }
+  return 0;
+}
+
+std::optional<MemoryCheck> CheckMemory(const Subject& subject, bool is_mc, const std::string& scratch) {
+  if (access(kTime, X_OK) != 0) return std::nullopt;
+  const std::string report = scratch + "/time-v.txt";
+  Subject timed = subject;
+  timed.argv.insert(timed.argv.begin(), {kTime, "-v", "-o", report});
+  Figures figures;
+  if (!MeasureOnce(timed, is_mc, figures)) return std::nullopt;
+  MemoryCheck check{figures.peak_rss_kib, MaximumResidentSetKib(report)};
+  fs::remove(report);
+  return check;
+}
 
 bool Measure(const std::string& self, const std::string& scratch, int n, Row& row) {
   std::string dir = scratch + "/n" + std::to_string(n);
   std::string empty = scratch + "/empty";
   fs::create_directories(empty);
-  MakeTree(dir, n);
-  std::vector<Figures> runs[2];
-  for (int run = 0; run < kRuns; ++run) {
-    std::string home = scratch + "/home-" + std::to_string(n) + "-" + std::to_string(run);
+  const std::string first_cell = MakeTree(dir, n);
+  // Both programs with a fresh HOME of the given name.
+  auto subjects = [&](const std::string& home_name) {
+    const std::string home = scratch + "/home-" + std::to_string(n) + "-" + home_name;
     fs::create_directories(home);
-    const Subject subjects[2] = {
-        {"talvo", {self, "--chooser", dir}, BaseEnvironment(home), "*.ZIP", "\033"},
+    return std::vector<Subject>{
+        {"talvo", {self, "--chooser", dir}, BaseEnvironment(home), first_cell, "\033"},
         {"mc", {"/usr/bin/mc", "-u", dir, empty}, BaseEnvironment(home), SubdirName(0), "\033[21~"},
     };
+  };
+  std::vector<Figures> runs[2];
+  for (int run = 0; run < kRuns; ++run) {
+    const std::vector<Subject> both = subjects(std::to_string(run));
     for (int s = 0; s < 2; ++s) {
       Figures figures;
-      if (!MeasureOnce(subjects[s], s == 1, figures)) {
-        std::fprintf(stderr, "%s, n = %d: no complete frame or no end within %d ms\n", subjects[s].name.c_str(), n,
+      if (!MeasureOnce(both[s], s == 1, figures)) {
+        std::fprintf(stderr, "%s, n = %d: no complete frame or no end within %d ms\n", both[s].name.c_str(), n,
                      kTimeoutMs);
         return false;
       }
       runs[s].push_back(figures);
     }
   }
-  row = {n, MedianOf(runs[0]), MedianOf(runs[1])};
+  row = {n, MedianOf(runs[0]), MedianOf(runs[1]), {}, {}};
+  const std::vector<Subject> timed = subjects("time");
+  row.talvo_check = CheckMemory(timed[0], false, scratch);
+  row.mc_check = CheckMemory(timed[1], true, scratch);
   fs::remove_all(dir);
   return true;
 }
@@ -237,6 +292,20 @@ void Report(const std::vector<Row>& rows) {
     line("Down (ms)", r.talvo.down_ms, r.mc.down_ms);
     line("last entry: Ctrl+PgDn / mc End (ms)", r.talvo.last_ms, r.mc.last_ms);
     line("peak resident memory (KiB)", r.talvo.peak_rss_kib, r.mc.peak_rss_kib);
+  }
+  std::printf("\nPeak memory of one more run each under %s -v (KiB):\n\n", kTime);
+  std::printf("| entries | program | this program | /usr/bin/time -v | difference |\n|---:|---|---:|---:|---:|\n");
+  for (const Row& r : rows) {
+    auto line = [&](const char* name, const std::optional<MemoryCheck>& check) {
+      if (!check) {
+        std::printf("| %d | %s | | | not run |\n", r.n, name);
+        return;
+      }
+      double difference = check->time_kib > 0 ? 100.0 * (check->ours_kib - check->time_kib) / check->time_kib : 0;
+      std::printf("| %d | %s | %.0f | %.0f | %+.1f %% |\n", r.n, name, check->ours_kib, check->time_kib, difference);
+    };
+    line("talvo", r.talvo_check);
+    line("mc", r.mc_check);
   }
   if (rows.size() < 2) return;
   const Row& a = rows.front();

@@ -1,6 +1,7 @@
 #include "archive/archive_chooser.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -118,6 +119,8 @@ TEST_F(ChooserTest, ScreenAfterTheTickerCellForCell) {
   PutBox(expected, 15, 9, 65, 19, 14, kDoubleSides);
   expected.Fill(16, 10, 64, 18, ' ', 31);
   std::string title = Dir() + "*.ZIP";
+  // A long path is cut to 43 cells, the last one the cut mark.
+  if (title.size() > 43) title = title.substr(0, 42) + "\xAF";
   PutText(expected, 16 + (45 - static_cast<int>(title.size())) / 2, 9, 116, title);
   // Sorted: sub, b.zip, A.ZIP, "..".
   PutText(expected, 16, 10, 79, "sub            ");
@@ -153,9 +156,10 @@ TEST_F(ChooserTest, MessageLineForAFileAndForADirectory) {
   fs::permissions(Path("b.zip"), fs::perms::owner_read);
   ASSERT_TRUE(Run());
   ASSERT_EQ(backend.snapshots().size(), 3u);
-  // Root may write any file, so b.zip shows without R here.
+  // b.zip is read-only for its owner; root may write it all the same.
+  const std::string mark = ::geteuid() == 0 ? " " : "R";
   EXPECT_EQ(RowText(backend.snapshots()[0].screen, 18, 16, 64),
-            "  b.zip           2048 Nov 14,2023 10:13p        ");
+            "  b.zip           2048 Nov 14,2023 10:13p " + mark + "      ");
   EXPECT_EQ(RowText(backend.snapshots()[1].screen, 18, 16, 64),
             "  A.ZIP        120563K Nov 14,2023 12:13a        ");
   EXPECT_EQ(RowText(backend.snapshots()[2].screen, 18, 16, 64).substr(0, 23),

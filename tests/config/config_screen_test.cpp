@@ -53,7 +53,8 @@ class ConfigScreenTest : public testing_support::HeadlessTest {
   bool Run() { return RunScript([] { talvo::ConfigScreen(); }); }
   const ui::CellScreen& Shot(std::size_t i = 0) const { return backend.snapshots().at(i).screen; }
 
-  testing_support::ScratchDir dir;
+  // Its path is typed into the 40-character fields.
+  testing_support::ScratchDir dir{testing_support::kShortPathParent};
   std::optional<std::string> saved_path_;
 };
 

@@ -4,11 +4,18 @@
 #include <string>
 
 #include "os/scratch_dir.h"
+#include "support/build_dirs.h"
 #include "support/tmux_session.h"
 
 namespace {
 
 using testing_support::TmuxSession;
+
+// The list's title as the terminal shows it: a directory and mask longer than its
+// 43 cells are cut, the last cell the mark "»".
+std::string ShownTitle(const std::string& title) {
+  return title.size() <= 43 ? title : title.substr(0, 42) + "\xC2\xBB";
+}
 
 // The archive chooser in the real program: the work directory holds TALVO.CFG,
 // a subdirectory and the archives under test; Start Program opens the chooser on it.
@@ -25,7 +32,7 @@ class ChooserEndToEnd : public ::testing::Test {
 
   TmuxSession::Options Options() const {
     TmuxSession::Options options;
-    options.command = std::string(TALVO_BINARY_DIR) + "/bin/talvo";
+    options.command = testing_support::TalvoProgram();
     options.working_dir = work_;
     options.env = {{"HOME", scratch_.path()}, {"PATH", scratch_.path() + "/empty-path"}};
     return options;
@@ -39,7 +46,7 @@ class ChooserEndToEnd : public ::testing::Test {
     ASSERT_TRUE(tmux.started());
     ASSERT_TRUE(tmux.WaitForText("Main Menu"));
     tmux.SendKeys({"s"});
-    ASSERT_TRUE(tmux.WaitForText(work_ + "/*.ZIP"));
+    ASSERT_TRUE(tmux.WaitForText(ShownTitle(work_ + "/*.ZIP")));
   }
 
   testing_support::ScratchDir scratch_;
@@ -94,7 +101,8 @@ TEST_F(ChooserEndToEnd, EnterOnADirectoryGoesIntoItAndEscapeBackToTheMainMenu) {
   TmuxSession tmux(Options());
   OpenChooser(tmux);
   tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForText(work_ + "/sub/*.ZIP"));
+  // A long work directory cuts both titles alike; the list itself tells them apart.
+  ASSERT_TRUE(tmux.WaitForText(ShownTitle(work_ + "/sub/*.ZIP")));
   EXPECT_TRUE(CellsBecome(tmux, 10, 16, "..  "));
   tmux.SendKeys({"Escape"});
   EXPECT_TRUE(tmux.WaitFor([&] { return tmux.Row(11).find("Main Menu") != std::string::npos; }));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "os/scratch_dir.h"
+#include "support/build_dirs.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -22,7 +23,7 @@ class ConfigScreenEndToEnd : public ::testing::Test {
 
   TmuxSession::Options Options() const {
     TmuxSession::Options options;
-    options.command = std::string(TALVO_BINARY_DIR) + "/bin/talvo";
+    options.command = testing_support::TalvoProgram();
     options.working_dir = prog_;
     options.env = {{"HOME", scratch_.path()}, {"PATH", scratch_.path() + "/empty-path"}};
     return options;
@@ -32,7 +33,8 @@ class ConfigScreenEndToEnd : public ::testing::Test {
     return ReadBytes(prog_ + "/TALVO.CFG") == bytes;
   }
 
-  testing_support::ScratchDir scratch_;
+  // Its paths are typed into the 40-character fields.
+  testing_support::ScratchDir scratch_{testing_support::kShortPathParent};
   std::string prog_;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "os/scratch_dir.h"
+#include "support/build_dirs.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -21,7 +22,7 @@ class EditorEndToEnd : public ::testing::Test {
     testing_support::MakeDir(work_);
     testing_support::MakeDir(archiver_);
     testing_support::MakeDir(scratch_.path() + "/empty-path");
-    std::filesystem::copy_file(std::string(TALVO_BINARY_DIR) + "/lib/talvo/PKZIP.EXE", archiver_ + "/PKZIP.EXE");
+    std::filesystem::copy_file(testing_support::ShippedPkzip(), archiver_ + "/PKZIP.EXE");
     testing_support::WriteBytes(work_ + "/TALVO.CFG", work_ + "\r\n" + archiver_ + "\r\nN\r\nN\r\n");
     testing_support::WriteBytes(scratch_.path() + "/readme.txt", "inside the archive\n");
     testing_support::RunCommand({"zip", "-q", "-j", work_ + "/TEST.ZIP", scratch_.path() + "/readme.txt"},
@@ -30,7 +31,7 @@ class EditorEndToEnd : public ::testing::Test {
 
   TmuxSession::Options Options() const {
     TmuxSession::Options options;
-    options.command = std::string(TALVO_BINARY_DIR) + "/bin/talvo";
+    options.command = testing_support::TalvoProgram();
     options.working_dir = work_;
     options.env = {{"HOME", scratch_.path()}, {"PATH", scratch_.path() + "/empty-path"}};
     return options;
@@ -40,7 +41,8 @@ class EditorEndToEnd : public ::testing::Test {
     return tmux.WaitFor([&] { return tmux.Cells(row, 18, 62).rfind(text, 0) == 0; });
   }
 
-  testing_support::ScratchDir scratch_;
+  // TALVO.CFG names the archiver's directory, which must fit in 40 characters.
+  testing_support::ScratchDir scratch_{testing_support::kShortPathParent};
   std::string work_;
   std::string archiver_;
 };

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/build_dirs.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -54,7 +55,7 @@ class InstructionsEndToEnd : public ::testing::Test {
 
   TmuxSession::Options Options() const {
     TmuxSession::Options options;
-    options.command = TALVO_BINARY_DIR "/bin/talvo";
+    options.command = testing_support::TalvoProgram();
     options.working_dir = dir_;
     options.env = {{"PATH", dir_}};
     return options;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "os/scratch_dir.h"
+#include "support/build_dirs.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -26,7 +27,7 @@ class JobEndToEnd : public ::testing::Test {
       : work_(scratch_.path() + "/work"), settings_(scratch_.path() + "/settings"),
         archiver_(scratch_.path() + "/pk") {
     for (const std::string& dir : {work_, settings_, archiver_}) testing_support::MakeDir(dir);
-    fs::copy_file(std::string(TALVO_BINARY_DIR) + "/lib/talvo/PKZIP.EXE", archiver_ + "/PKZIP.EXE");
+    fs::copy_file(testing_support::ShippedPkzip(), archiver_ + "/PKZIP.EXE");
     testing_support::WriteBytes(archiver_ + "/COMMENT.DIZ", "Uploaded to The Board\r\n\xC9\xCD\xBB\r\n");
     testing_support::WriteBytes(settings_ + "/TALVO.CFG",
                                 settings_ + "\r\n" + archiver_ + "\r\nY\r\nY\r\n");
@@ -42,8 +43,8 @@ class JobEndToEnd : public ::testing::Test {
     TmuxSession::Options options;
     // tmux gives the pane the server's PATH whatever the session environment says,
     // so the search path is set on the command itself.
-    options.command = "PATH='/nowhere:" + settings_ + ":/usr/bin:/bin' exec '" + std::string(TALVO_BINARY_DIR) +
-                      "/bin/talvo'";
+    options.command = "PATH='/nowhere:" + settings_ + ":/usr/bin:/bin' exec '" + testing_support::TalvoProgram() +
+                      "'";
     options.working_dir = work_;
     options.env = {{"HOME", scratch_.path()}};
     return options;
@@ -98,7 +99,8 @@ class JobEndToEnd : public ::testing::Test {
     return text;
   }
 
-  testing_support::ScratchDir scratch_;
+  // TALVO.CFG names the archiver's directory, which must fit in 40 characters.
+  testing_support::ScratchDir scratch_{testing_support::kShortPathParent};
   std::string work_, settings_, archiver_, archive_;
 };
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/build_dirs.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -19,7 +20,7 @@ using testing_support::TmuxCell;
 using testing_support::TmuxRow;
 using testing_support::TmuxSession;
 
-const std::string kTalvo = TALVO_BINARY_DIR "/bin/talvo";
+const std::string kTalvo = testing_support::TalvoProgram();
 
 // ANSI colours of a DOS attribute as the terminal shows them.
 struct Colours {

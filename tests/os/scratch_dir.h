@@ -14,12 +14,17 @@
 
 namespace testing_support {
 
+// The parent of scratch directories whose paths must stay short (typed into the
+// 40-character path fields, say) whatever TMPDIR is.
+inline const char* const kShortPathParent = "/tmp";
+
 // A fresh directory that is the current directory while the object lives, open to
-// every user so that an unprivileged child can work in it.
+// every user so that an unprivileged child can work in it. It is made in the
+// temporary directory (TMPDIR) unless another parent is given.
 class ScratchDir {
  public:
-  ScratchDir() {
-    std::string pattern = std::filesystem::temp_directory_path() / "talvo-files-XXXXXX";
+  explicit ScratchDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
+    std::string pattern = parent / "talvo-files-XXXXXX";
     path_ = ::mkdtemp(pattern.data());
     ::chmod(path_.c_str(), 0777);
     previous_ = std::filesystem::current_path();

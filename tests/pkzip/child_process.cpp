@@ -33,10 +33,15 @@ std::FILE* FileHolding(const std::string& bytes) {
     signal(SIGXFSZ, SIG_IGN);
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
   }
-  if (options.as_nobody && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(126);
+  // A program named by its path is opened while still privileged: it may lie where
+  // nobody cannot reach it (a build directory in root's private home).
+  const bool drop = options.unprivileged && geteuid() == 0;
+  const int program = drop && argv[0].find('/') != std::string::npos ? open(argv[0].c_str(), O_RDONLY | O_CLOEXEC) : -1;
+  if (drop && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(126);
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
+  if (program >= 0) fexecve(program, args.data(), environ);
   execvp(args[0], args.data());
   _exit(127);
 }

@@ -9,7 +9,9 @@ struct ChildOptions {
   std::string cwd;                // run there when not empty
   std::string input;              // standard input (from a file, as a shell's "<" gives it)
   int input_fd = -1;              // or this descriptor, e.g. a terminal
-  bool as_nobody = false;         // drop to uid/gid 65534, so file permissions apply to root too
+  // Without privileges, so file permissions apply: root drops to uid/gid 65534
+  // (nobody); an ordinary user already is unprivileged and runs as itself.
+  bool unprivileged = false;
   long file_size_limit = 0;       // RLIMIT_FSIZE in bytes with SIGXFSZ ignored (writes fail EFBIG)
 };
 

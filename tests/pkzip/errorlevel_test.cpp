@@ -45,9 +45,10 @@ class pkzip_errorlevel : public PkzipTest, public testing::WithParamInterface<Er
   }
 };
 
-void AsNobodyInOpenDirectory(const PkzipTest& test, ChildOptions& options) {
+// The archiver without privileges in a directory it may write.
+void UnprivilegedInOpenDirectory(const PkzipTest& test, ChildOptions& options) {
   test.Chmod(".", 0777);
-  options.as_nobody = true;
+  options.unprivileged = true;
 }
 
 const ErrorCase kCases[] = {
@@ -66,20 +67,23 @@ const ErrorCase kCases[] = {
     {"AddToReadOnlyArchive", {"-a", "OLD.ZIP", "FILE_ID.DIZ"}, 15,
      [](const PkzipTest& test, ChildOptions& options) {
        test.Chmod("OLD.ZIP", 0444);
-       AsNobodyInOpenDirectory(test, options);
+       UnprivilegedInOpenDirectory(test, options);
      }},
     {"CommentOnReadOnlyArchive", {"OLD.ZIP", "-z"}, 15,
      [](const PkzipTest& test, ChildOptions& options) {
        test.Chmod("OLD.ZIP", 0444);
-       AsNobodyInOpenDirectory(test, options);
+       UnprivilegedInOpenDirectory(test, options);
      }},
     {"NewArchiveInReadOnlyDirectory", {"-a", "NEW.ZIP", "FILE_ID.DIZ"}, 15,
-     [](const PkzipTest&, ChildOptions& options) { options.as_nobody = true; }},
+     [](const PkzipTest& test, ChildOptions& options) {
+       test.Chmod(".", 0555);
+       options.unprivileged = true;
+     }},
     {"UnreadableInput", {"-a", "OLD.ZIP", "FILE_ID.DIZ"}, 18,
      [](const PkzipTest& test, ChildOptions& options) {
        test.Chmod("OLD.ZIP", 0666);
        test.Chmod("FILE_ID.DIZ", 0);
-       AsNobodyInOpenDirectory(test, options);
+       UnprivilegedInOpenDirectory(test, options);
      }},
     {"DiskFullUpdating", {"-a", "OLD.ZIP", "FILE_ID.DIZ"}, 14,
      [](const PkzipTest&, ChildOptions& options) { options.file_size_limit = kSmallFileLimit; }},

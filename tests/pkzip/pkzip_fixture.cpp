@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/build_dirs.h"
+
 namespace pkzip_test {
 namespace {
 
@@ -61,7 +63,7 @@ void PkzipTest::Chmod(const std::string& name, unsigned mode) const {
 }
 
 ChildResult PkzipTest::Pkzip(const std::vector<std::string>& args, ChildOptions options) const {
-  std::vector<std::string> argv{PKZIP_EXE};
+  std::vector<std::string> argv{testing_support::ShippedPkzip()};
   argv.insert(argv.end(), args.begin(), args.end());
   if (options.cwd.empty()) options.cwd = dir_;
   return RunChild(argv, options);

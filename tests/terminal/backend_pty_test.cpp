@@ -169,6 +169,8 @@ struct SignalCase {
   const char* name;
 };
 
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << "SIG" << c.name; }
+
 class BackendSignalTest : public BackendPtyTest, public ::testing::WithParamInterface<SignalCase> {};
 
 TEST_P(BackendSignalTest, EndsWith128PlusSignalAndRestoresTheTerminal) {

@@ -29,6 +29,8 @@ struct KeyCase {
   std::vector<int> codes;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 class KeyTable : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyTable, Decodes) { EXPECT_EQ(Codes(GetParam().bytes), GetParam().codes); }
@@ -65,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"EscThenDigit", "\0331", {key::kEsc, '1'}},
         KeyCase{"FocusReportIgnored", "\033[I", {}},
         KeyCase{"PasteMarksIgnored", "\033[200~a\033[201~", {'a'}},
-        KeyCase{"SeveralInARow", "\033[B\033[Bx\033OA", {key::kDown, key::kDown, 'x', key::kUp}}));
+        KeyCase{"SeveralInARow", "\033[B\033[Bx\033OA", {key::kDown, key::kDown, 'x', key::kUp}}),
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     LinuxConsoleRxvtTmux, KeyTable,
@@ -75,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"LinuxF5", "\033[[E", {key::kF5}}, KeyCase{"LinuxShiftTab", "\033\t", {key::kShiftTab}},
         KeyCase{"TmuxHome", "\033[1~", {key::kHome}}, KeyCase{"TmuxEnd", "\033[4~", {key::kEnd}},
         KeyCase{"RxvtHome", "\033[7~", {key::kHome}}, KeyCase{"RxvtEnd", "\033[8~", {key::kEnd}},
-        KeyCase{"RxvtF1", "\033[11~", {key::kF1}}, KeyCase{"RxvtF4", "\033[14~", {key::kF4}}));
+        KeyCase{"RxvtF1", "\033[11~", {key::kF1}}, KeyCase{"RxvtF4", "\033[14~", {key::kF4}}),
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     ControlAndCharacters, KeyTable,
@@ -151,6 +155,8 @@ struct TerminfoCase {
   const char* term;
   bool known_without_terminfo;
 };
+
+void PrintTo(const TerminfoCase& c, std::ostream* os) { *os << c.term; }
 
 class TerminfoKeys : public ::testing::TestWithParam<TerminfoCase> {};
 

@@ -32,6 +32,8 @@ std::string Show(const std::vector<Event>& events) {
   return text;
 }
 
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
+
 class MouseTable : public ::testing::TestWithParam<MouseCase> {};
 
 TEST_P(MouseTable, Decodes) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/build_dirs.h"
 #include "terminal/pty_child.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 using testing_support::PtyChild;
 using testing_support::SameModes;
 
-const char* const kTalvo = TALVO_BINARY_DIR "/bin/talvo";
+const std::string kTalvo = testing_support::TalvoProgram();
 
 struct RefusalCase {
   const char* name;
@@ -32,9 +33,11 @@ int RunTalvo(const RefusalCase& c) {
   int null_fd = open("/dev/null", O_RDWR);
   if (c.stdin_from_null) dup2(null_fd, STDIN_FILENO);
   if (c.stdout_to_null) dup2(null_fd, STDOUT_FILENO);
-  execl(kTalvo, kTalvo, static_cast<char*>(nullptr));
+  execl(kTalvo.c_str(), kTalvo.c_str(), static_cast<char*>(nullptr));
   return 127;
 }
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+namespace testing_support {
+
+// The build directory that holds bin/talvo and lib/talvo/PKZIP.EXE. The environment
+// variable TALVO_BINARY_DIR overrides the directory compiled in, so that a copy of
+// the build (for instance one another user may read) tests its own programs.
+inline std::string BinaryDir() {
+  const char* dir = std::getenv("TALVO_BINARY_DIR");
+  return dir != nullptr && *dir != '\0' ? std::string(dir) : std::string(TALVO_BINARY_DIR);
+}
+
+inline std::string TalvoProgram() { return BinaryDir() + "/bin/talvo"; }
+inline std::string ShippedPkzip() { return BinaryDir() + "/lib/talvo/PKZIP.EXE"; }
+
+}  // namespace testing_support
