@@ -148,8 +148,8 @@ TEST_F(ConfigScreenTest, FortyCharacterPathScrollsInItsCellsAndIsSavedWhole) {
   ASSERT_TRUE(Run());
   EXPECT_EQ(RowText(Shot(0), 7, 35, 54), path40.substr(1, 19) + kDot);
   EXPECT_EQ(backend.snapshots()[0].cursor.col, 54);
-  EXPECT_EQ(RowText(Shot(1), 7, 35, 54), path40.substr(20));
-  EXPECT_EQ(backend.snapshots()[1].cursor.col, 55);
+  EXPECT_EQ(RowText(Shot(1), 7, 35, 54), path40.substr(21) + kDot);
+  EXPECT_EQ(backend.snapshots()[1].cursor.col, 54);
   EXPECT_TRUE(Shot(2) == Shot(1));
   EXPECT_EQ(Beeps(), 1);
   EXPECT_EQ(RowText(ui::Screen(), 7, 35, 54), path40.substr(0, 20));
@@ -159,6 +159,23 @@ TEST_F(ConfigScreenTest, FortyCharacterPathScrollsInItsCellsAndIsSavedWhole) {
   talvo::ConfigPath = dir.path() + "/TALVO.CFG";
   talvo::LoadConfig();
   EXPECT_EQ(ConfigEntries.ArchiverDir, path40);
+}
+
+// Entering a field that holds 40 characters shows the last 19 with the cursor on
+// the empty cell after them; leaving it shows the first 20 again.
+TEST_F(ConfigScreenTest, EnteringAFortyCharacterPathKeepsTheCursorInTheField) {
+  const std::string path40 = "/abcdefghijklmnopqrstuvwxyz0123456789ABC";
+  ConfigEntries.ArchiverDir = path40;
+  backend.Key(key::kTab).Snapshot().Key(key::kTab).Snapshot();
+  EXPECT_FALSE(Run());
+  const ui::HeadlessBackend::Frame& entered = backend.snapshots().at(0);
+  EXPECT_EQ(RowText(entered.screen, 7, 35, 54), path40.substr(21) + kDot);
+  EXPECT_EQ(RowAttrs(entered.screen, 7, 35, 54), Attrs(20, 31));
+  EXPECT_EQ(entered.screen.at(55, 7).ch, ' ');
+  EXPECT_EQ(entered.cursor.col, 54);
+  EXPECT_EQ(entered.cursor.row, 7);
+  EXPECT_EQ(RowText(Shot(1), 7, 35, 54), path40.substr(0, 20));
+  EXPECT_EQ(RowAttrs(Shot(1), 7, 35, 54), Attrs(20, 48));
 }
 
 // The terminal hands a typed e acute over as code-page byte 130; the path must name
