@@ -193,6 +193,23 @@ TEST_F(ConfigScreenTest, PathWithANonAsciiLetterShowsItAsOneGlyphAndSavesItsUtf8
   EXPECT_EQ(ReadBytes(utf8_dir + "/TALVO.CFG"), utf8_dir + "\r\n/pk/" + utf8_dir + "\r\n\r\n\r\n");
 }
 
+// A character that code page 437 lacks takes one cell, shown as "?", and one step
+// of the cursor; Backspace erases all its bytes, and the path keeps the others.
+TEST_F(ConfigScreenTest, PathWithCharactersTheCodePageLacksShowsOneCellEachAndSavesItsBytes) {
+  const std::string wide = "/pk/wide\xE4\xB8\xAD\xE6\x96\x87";
+  ConfigEntries.ProgramDir = dir.path();
+  ConfigEntries.ArchiverDir = wide;
+  backend.Key(key::kTab).Snapshot().Key(key::kLeft).Key(key::kBackspace).Snapshot().Key(key::kF10);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(RowText(Shot(0), 7, 35, 54), "/pk/wide??" + Dots(10));
+  EXPECT_EQ(RowAttrs(Shot(0), 7, 35, 54), Attrs(20, 31));
+  EXPECT_EQ(backend.snapshots()[0].cursor.col, 45);
+  EXPECT_EQ(RowText(Shot(1), 7, 35, 54), "/pk/wide?" + Dots(11));
+  EXPECT_EQ(backend.snapshots()[1].cursor.col, 43);
+  EXPECT_EQ(ConfigEntries.ArchiverDir, "/pk/wide\xE6\x96\x87");
+  EXPECT_EQ(ReadBytes("TALVO.CFG"), dir.path() + "\r\n/pk/wide\xE6\x96\x87\r\n\r\n\r\n");
+}
+
 TEST_F(ConfigScreenTest, YesNoFieldsTakeOnlyYesOrNoInUpperCase) {
   ConfigEntries.ProgramDir = dir.path();
   backend.Keys({key::kTab, key::kTab, 'x', 'y', 'n', key::kForeign, key::kTab, 'N', key::kF10});

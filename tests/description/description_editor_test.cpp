@@ -50,6 +50,12 @@ ui::CellScreen ExpectedEditor(const std::vector<std::string>& view, bool field_f
   return s;
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 std::vector<std::string> Numbered(int from, int to) {
   std::vector<std::string> lines;
   for (int n = from; n <= to; ++n) lines.push_back("Line " + std::to_string(n));
@@ -177,6 +183,11 @@ TEST_F(EditorTest, ArchiveNameIsShownDecodedAndCutInsideItsBox) {
       {"/home/sysop/files/README", "README."},
       {"/home/sysop/files/\xc3\x9c" "ber-Tools.zip", "\x9a" "ber-Tools.zip"},
       {"/home/sysop/files/" + std::string(60, 'A') + ".zip", std::string(38, 'A') + "\xaf"},
+      {"/home/sysop/files/wide\xe4\xb8\xad\xe6\x96\x87.zip", "wide??.zip"},
+      {"/home/sysop/files/\xf0\x9f\x98\x80\xc3\xa9.zip", "?\x82.zip"},
+      {"/home/sysop/files/\xff\xfe\xe6\x96.zip", "\xff\xfe\xe6\x96.zip"},
+      {"/home/sysop/files/" + Repeated("\xe4\xb8\xad", 40) + ".zip", std::string(38, '?') + "\xaf"},
+      {"/home/sysop/files/" + Repeated("\xe4\xb8\xad", 35) + ".zip", std::string(35, '?') + ".zip"},
   };
   for (const Case& c : cases) {
     talvo::ArchiveName = c.archive_name;

@@ -93,7 +93,10 @@ TEST_F(TextFieldTest, FileSystemTextEditsCharactersAndStoresUtf8) {
       {"overwriting it with a shorter one", e + "bc", {key::kHome, 'a'}, "abc", 1, 0},
       {"insert before it", e, {key::kHome, key::kIns, 'x'}, "x" + e, 1, 0},
       {"invalid bytes are characters of their own", "\xC3" "A\xA9", {key::kHome, key::kDel}, "A\xA9", 0, 0},
-      {"a character the code page lacks is one per byte", "\xE2\x82\xAC", {key::kBackspace}, "\xE2\x82", 2, 0},
+      {"a character the code page lacks is one character", "a\xE2\x82\xAC", {key::kBackspace}, "a", 1, 0},
+      {"Del erases it whole", "\xE2\x82\xAC" "b", {key::kHome, key::kDel}, "b", 0, 0},
+      {"typing over it", "\xE4\xB8\xAD" "b", {key::kHome, 'x'}, "xb", 1, 0},
+      {"an undecodable byte still one per byte", "\xE2\x82", {key::kBackspace}, "\xE2", 1, 0},
       {"erasing what kept two bytes apart joins them", "\xC3" "A\xA9", {key::kLeft, key::kBackspace}, "\xC3\xA9", 1, 0},
       {"a two-byte character fits 38 bytes", f38, {130}, f38 + e, 39, 0},
       {"a two-byte character refused after 39 bytes", f39, {130}, f39, 39, 1},
@@ -120,7 +123,9 @@ TEST_F(TextFieldTest, FileSystemTextShowsOneGlyphPerCharacter) {
       {"caf\xC3\xA9", "caf\x82\xfa"},
       {"\xE2\x96\x91" "a", "\xb0" "a\xfa\xfa\xfa"},
       {"\xC3" "A", "\xc3" "A\xfa\xfa\xfa"},
-      {"\xE2\x82\xAC", "\xe2\x82\xac\xfa\xfa"},
+      {"\xE2\x82\xAC", "?\xfa\xfa\xfa\xfa"},
+      {"wide\xE4\xB8\xAD\xE6\x96\x87", "wide?"},
+      {"\xF0\x9F\x98\x80" "a\xE2\x82", "?a\xe2\x82\xfa"},
   };
   for (const Case& c : cases) {
     ui::TextField field(10, 3, 5, 10, ui::FieldText::FileSystem);
