@@ -282,4 +282,31 @@ TEST_F(EditorTest, ClicksInTheEditorAfterTheChooserAreApplied) {
   }
 }
 
+// The button "F10 to Process File" and the options screen's "Process Options" both
+// stand on row 22: a double click on the first opens the options screen, and its
+// second press must not finish that screen too.
+TEST_F(EditorTest, DoubleClickOnTheButtonOpensTheOptionsScreenOnly) {
+  struct Case {
+    const char* name;
+    std::vector<int> waits;  // before each click on (40, 22)
+    bool finished;
+  } cases[] = {
+      {"a double click", {0, 100}, false},
+      {"a double click, then a click of its own", {0, 100, 500}, true},
+      {"two clicks 401 ms apart", {0, 401}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::ResetToolkit();
+    backend = ui::HeadlessBackend();
+    talvo::MakeDiz = false;
+    for (int wait : c.waits) backend.Wait(wait).Click(40, 22);
+    EXPECT_EQ(RunEditor(), c.finished);
+    if (!c.finished) {
+      EXPECT_TRUE(OptionsScreenShown());  // waiting for its keys
+    }
+    EXPECT_EQ(talvo::MakeDiz, c.finished);
+  }
+}
+
 }  // namespace
