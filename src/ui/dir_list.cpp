@@ -70,11 +70,12 @@ bool DirList::ActOn(int index, int key) {
   if (entry.directory) {
     bool entered = EnterDirectory(std::string(entries_.name(entry)));
     if (!entered) Speaker().Beep();
-    if (key == key::kLeftButton) pressed_into_directory_ = entered;
+    if (entered && key == key::kLeftButton) DropSecondPress();
     return false;
   }
   position_.cell = index - position_.top;
   last_key_ = key == key::kDoubleClick ? key::kDoubleClick : 0;
+  if (key == key::kLeftButton) DropSecondPress();
   return true;
 }
 
@@ -106,12 +107,9 @@ int DirList::ScrollKeyAt(int col, int row) const {
 }
 
 // A double click completes the press before it: when that press went into a
-// directory, the pair was one gesture on it and the second press is not applied
-// to the new listing.
+// directory or chose a file, the pair was one gesture on that entry, and its second
+// press is applied neither to the new listing nor to the screen after the list.
 bool DirList::HandlePress(int key, int col, int row) {
-  bool after_entering = pressed_into_directory_;
-  pressed_into_directory_ = false;
-  if (key == key::kDoubleClick && after_entering) return false;
   int index = EntryAt(col, row);
   if (index >= 0) return ActOn(index, key);
   int scroll = ScrollKeyAt(col, row);
@@ -126,7 +124,6 @@ bool DirList::HandleKey(int key) {
       last_key_ = key;
       return true;
     case key::kEnter:
-      pressed_into_directory_ = false;
       return ActOn(position_.current(), key);
     case key::kLeftButton:
     case key::kDoubleClick:
@@ -135,7 +132,6 @@ bool DirList::HandleKey(int key) {
     case key::kMouseDrag:
       return false;
     default:
-      pressed_into_directory_ = false;
       position_ = MovedBy(key, position_, count());
       return false;
   }
@@ -146,7 +142,6 @@ int DirList::Run() {
   window_->Draw();
   SetCursorShape(CursorShape::Hidden);
   last_key_ = 0;
-  pressed_into_directory_ = false;
   DrawAll();
   for (;;) {
     bool ended = HandleKey(ReadKey());

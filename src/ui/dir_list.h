@@ -23,7 +23,8 @@ struct DirListColours {
 // entry's details, the directory and mask as title, and two scroll bars.
 // Enter or a click on a directory changes into it (the list's directory changes go
 // on being the current directory until the caller makes another one current); on a
-// file they end the list. Esc and F10 end it too.
+// file they end the list. Esc and F10 end it too. The second press of a double
+// click whose first press did either is dropped (ui::DropSecondPress).
 class DirList {
  public:
   static constexpr int kLeft = 15, kTop = 9, kRight = 65, kBottom = 19;
@@ -80,7 +81,6 @@ class DirList {
   bool placeholder_ = false;
   ListPosition position_;
   int last_key_ = 0;
-  bool pressed_into_directory_ = false;
 };
 
 }  // namespace ui

@@ -31,10 +31,9 @@ int DecodeSequence(std::string_view text, char32_t& code_point) {
 ShownChar FirstShownChar(std::string_view bytes) {
   char32_t code_point = 0;
   int length = static_cast<unsigned char>(bytes[0]) < 0x80 ? 0 : DecodeSequence(bytes, code_point);
-  std::optional<std::uint8_t> glyph;
-  if (length > 0) glyph = UnicodeToCp437(code_point);
-  if (glyph && *glyph != 0) return {*glyph, static_cast<std::size_t>(length)};
-  return {static_cast<std::uint8_t>(bytes[0]), 1};
+  if (length == 0) return {static_cast<std::uint8_t>(bytes[0]), 1};
+  std::optional<std::uint8_t> glyph = UnicodeToCp437(code_point);
+  return {glyph ? *glyph : kMissingGlyph, static_cast<std::size_t>(length)};
 }
 
 std::string ShownName(std::string_view bytes) {

@@ -6,10 +6,13 @@
 
 namespace ui {
 
-// The cell bytes a file-system name is shown with. A valid UTF-8 sequence whose
-// character exists in code page 437 shows as that one code-page byte; every other
-// byte (ASCII, control bytes, stray or invalid UTF-8, characters the code page
-// lacks) shows as itself, so each such byte appears as its code-page glyph.
+// The cell a character of a name that code page 437 lacks is shown with.
+inline constexpr std::uint8_t kMissingGlyph = '?';
+
+// The cell bytes a file-system name is shown with. A valid UTF-8 sequence shows as
+// one cell: the code-page byte of its character, or kMissingGlyph when the code page
+// lacks it. Every other byte (ASCII, control bytes, stray or invalid UTF-8) shows as
+// itself, so each such byte appears as its code-page glyph.
 std::string ShownName(std::string_view bytes);
 
 // The first character of a non-empty file-system name as ShownName shows it: its

@@ -89,7 +89,12 @@ Reply Form::Dispatch(int key) {
         Delay(kFocusClickPauseMs);
         MoveFocus(i);
       }
-      return item->Click(key, col, row);
+      Reply reply = item->Click(key, col, row);
+      // A press that ends the form ends its gesture: the second press of a double
+      // click on a button is not for the screen that comes next.
+      if (key == key::kLeftButton && (reply.kind == Reply::Finish || reply.kind == Reply::Escape))
+        DropSecondPress();
+      return reply;
     }
     return Reply::Done();
   }

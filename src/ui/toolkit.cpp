@@ -1,7 +1,9 @@
 #include "ui/toolkit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "ui/keys.h"
@@ -17,6 +19,7 @@ struct InputState {
   std::uint64_t last_press_ms = 0;
   int last_press_col = 0;
   int last_press_row = 0;
+  bool drop_second_press = false;  // the last press ended what it was aimed at
 };
 
 struct Toolkit {
@@ -40,9 +43,14 @@ bool IsButtonEvent(int code) {
   return code == key::kLeftButton || code == key::kLeftRelease || code == key::kDoubleClick;
 }
 
-int TranslateEvent(const Event& event) {
+// The code an event is read as; none for the second press of a double click whose
+// first press used up its gesture.
+std::optional<int> TranslateEvent(const Event& event) {
   InputState& in = State().input;
-  if (!key::IsMouse(event.code)) return event.code;
+  if (!key::IsMouse(event.code)) {
+    in.drop_second_press = false;
+    return event.code;
+  }
   in.mouse_col = event.col;
   in.mouse_row = event.row;
   if (event.code == key::kLeftRelease) {
@@ -54,17 +62,21 @@ int TranslateEvent(const Event& event) {
   std::uint64_t now = NowMs();
   bool is_double = in.have_press && now - in.last_press_ms <= kDoubleClickMs &&
                    in.last_press_col == event.col && in.last_press_row == event.row;
+  bool dropped = is_double && in.drop_second_press;
+  in.drop_second_press = false;
   in.have_press = !is_double;
   in.last_press_ms = now;
   in.last_press_col = event.col;
   in.last_press_row = event.row;
+  if (dropped) return std::nullopt;
   return is_double ? key::kDoubleClick : key::kLeftButton;
 }
 
-int Deliver(const Event& event) {
-  int code = TranslateEvent(event);
-  if (State().sound.key_click() && (!key::IsMouse(code) || IsButtonEvent(code)))
-    State().sound.Click();
+// A dropped press still sounds its key click: the user pressed the button.
+std::optional<int> Deliver(const Event& event) {
+  std::optional<int> code = TranslateEvent(event);
+  bool clicks = !code || !key::IsMouse(*code) || IsButtonEvent(*code);
+  if (State().sound.key_click() && clicks) State().sound.Click();
   return code;
 }
 
@@ -105,16 +117,24 @@ int ReadKey() {
   Backend& backend = CurrentBackend();
   for (;;) {
     backend.Present(State().screen, State().cursor);
-    if (auto event = backend.WaitEvent(-1)) return Deliver(*event);
+    if (auto event = backend.WaitEvent(-1))
+      if (std::optional<int> code = Deliver(*event)) return *code;
   }
 }
 
 int ReadKeyWithin(int timeout_ms) {
   Backend& backend = CurrentBackend();
+  std::uint64_t deadline = backend.NowMs() + static_cast<std::uint64_t>(std::max(timeout_ms, 0));
   backend.Present(State().screen, State().cursor);
-  if (auto event = backend.WaitEvent(timeout_ms)) return Deliver(*event);
-  return key::kNone;
+  for (;;) {
+    std::uint64_t now = backend.NowMs();
+    auto event = backend.WaitEvent(now >= deadline ? 0 : static_cast<int>(deadline - now));
+    if (!event) return key::kNone;
+    if (std::optional<int> code = Deliver(*event)) return *code;
+  }
 }
+
+void DropSecondPress() { State().input.drop_second_press = true; }
 
 int LastMouseCol() { return State().input.mouse_col; }
 int LastMouseRow() { return State().input.mouse_row; }

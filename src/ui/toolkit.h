@@ -50,6 +50,12 @@ void Refresh();
 int ReadKey();
 // Like ReadKey but gives kNone when nothing arrives within timeout_ms.
 int ReadKeyWithin(int timeout_ms);
+// Called by a screen when the left press just read used up its gesture: it ended
+// the screen, or put something else under the pointer. A second press that makes a
+// double click with it completes that gesture and is read as nothing (its key click
+// still sounds), so the screen that follows never sees it. A key read in between,
+// or any other press, ends this.
+void DropSecondPress();
 int LastMouseCol();
 int LastMouseRow();
 bool LeftButtonHeld();

@@ -221,7 +221,8 @@ TEST_F(ChooserTest, TheStartingDirectoryComesBackEvenWhenItWasRenamed) {
 
 TEST_F(ChooserTest, HostileNamesAreChosenWhole) {
   const std::string names[] = {"\x1b]2;PWNED\x07.zip", "\x1b[?1049l.zip", "a b;$(rm -rf x)`.zip",
-                               "a-name-much-longer-than-any-cell-of-the-list.zip", "\xff\xfe.zip"};
+                               "a-name-much-longer-than-any-cell-of-the-list.zip", "\xff\xfe.zip",
+                               "wide\xe4\xb8\xad\xe6\x96\x87.zip", "\xf0\x9f\x98\x80.zip"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     fs::remove_all(Path("sub"));

@@ -33,6 +33,12 @@ void SetFlags(Flags f) {
   talvo::AddZipComment = f.comment;
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 class OptionsScreenTest : public HeadlessTest {
  protected:
   OptionsScreenTest() {
@@ -170,6 +176,11 @@ TEST_F(OptionsScreenTest, ArchiveNameShownCentredOnRowFive) {
       {"/files/README", "README."},
       {"/files/caf\xC3\xA9.zip", "caf\x82.zip"},
       {"/files/" + std::string(50, 'n') + ".zip", std::string(39, 'n') + "\xAF"},
+      {"/files/wide\xE4\xB8\xAD\xE6\x96\x87.zip", "wide??.zip"},
+      {"/files/\xF0\x9F\x98\x80\xC3\xA9.zip", "?\x82.zip"},
+      {"/files/\xFF\xFE\xE6\x96.zip", "\xFF\xFE\xE6\x96.zip"},
+      {"/files/" + Repeated("\xE4\xB8\xAD", 50) + ".zip", std::string(39, '?') + "\xAF"},
+      {"/files/" + Repeated("\xE4\xB8\xAD", 36) + ".zip", std::string(36, '?') + ".zip"},
   };
   for (const Case& c : cases) {
     talvo::ArchiveName = c.archive;

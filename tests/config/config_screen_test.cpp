@@ -149,8 +149,8 @@ TEST_F(ConfigScreenTest, FortyCharacterPathScrollsInItsCellsAndIsSavedWhole) {
   ASSERT_TRUE(Run());
   EXPECT_EQ(RowText(Shot(0), 7, 35, 54), path40.substr(1, 19) + kDot);
   EXPECT_EQ(backend.snapshots()[0].cursor.col, 54);
-  EXPECT_EQ(RowText(Shot(1), 7, 35, 54), path40.substr(20));
-  EXPECT_EQ(backend.snapshots()[1].cursor.col, 55);
+  EXPECT_EQ(RowText(Shot(1), 7, 35, 54), path40.substr(21) + kDot);
+  EXPECT_EQ(backend.snapshots()[1].cursor.col, 54);
   EXPECT_TRUE(Shot(2) == Shot(1));
   EXPECT_EQ(Beeps(), 1);
   EXPECT_EQ(RowText(ui::Screen(), 7, 35, 54), path40.substr(0, 20));
@@ -160,6 +160,23 @@ TEST_F(ConfigScreenTest, FortyCharacterPathScrollsInItsCellsAndIsSavedWhole) {
   talvo::ConfigPath = dir.path() + "/TALVO.CFG";
   talvo::LoadConfig();
   EXPECT_EQ(ConfigEntries.ArchiverDir, path40);
+}
+
+// Entering a field that holds 40 characters shows the last 19 with the cursor on
+// the empty cell after them; leaving it shows the first 20 again.
+TEST_F(ConfigScreenTest, EnteringAFortyCharacterPathKeepsTheCursorInTheField) {
+  const std::string path40 = "/abcdefghijklmnopqrstuvwxyz0123456789ABC";
+  ConfigEntries.ArchiverDir = path40;
+  backend.Key(key::kTab).Snapshot().Key(key::kTab).Snapshot();
+  EXPECT_FALSE(Run());
+  const ui::HeadlessBackend::Frame& entered = backend.snapshots().at(0);
+  EXPECT_EQ(RowText(entered.screen, 7, 35, 54), path40.substr(21) + kDot);
+  EXPECT_EQ(RowAttrs(entered.screen, 7, 35, 54), Attrs(20, 31));
+  EXPECT_EQ(entered.screen.at(55, 7).ch, ' ');
+  EXPECT_EQ(entered.cursor.col, 54);
+  EXPECT_EQ(entered.cursor.row, 7);
+  EXPECT_EQ(RowText(Shot(1), 7, 35, 54), path40.substr(0, 20));
+  EXPECT_EQ(RowAttrs(Shot(1), 7, 35, 54), Attrs(20, 48));
 }
 
 // The terminal hands a typed e acute over as code-page byte 130; the path must name
@@ -175,6 +192,23 @@ TEST_F(ConfigScreenTest, PathWithANonAsciiLetterShowsItAsOneGlyphAndSavesItsUtf8
   EXPECT_EQ(backend.snapshots()[1].cursor.col, 39);
   EXPECT_EQ(ConfigEntries.ProgramDir, utf8_dir);
   EXPECT_EQ(ReadBytes(utf8_dir + "/TALVO.CFG"), utf8_dir + "\r\n/pk/" + utf8_dir + "\r\n\r\n\r\n");
+}
+
+// A character that code page 437 lacks takes one cell, shown as "?", and one step
+// of the cursor; Backspace erases all its bytes, and the path keeps the others.
+TEST_F(ConfigScreenTest, PathWithCharactersTheCodePageLacksShowsOneCellEachAndSavesItsBytes) {
+  const std::string wide = "/pk/wide\xE4\xB8\xAD\xE6\x96\x87";
+  ConfigEntries.ProgramDir = dir.path();
+  ConfigEntries.ArchiverDir = wide;
+  backend.Key(key::kTab).Snapshot().Key(key::kLeft).Key(key::kBackspace).Snapshot().Key(key::kF10);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(RowText(Shot(0), 7, 35, 54), "/pk/wide??" + Dots(10));
+  EXPECT_EQ(RowAttrs(Shot(0), 7, 35, 54), Attrs(20, 31));
+  EXPECT_EQ(backend.snapshots()[0].cursor.col, 45);
+  EXPECT_EQ(RowText(Shot(1), 7, 35, 54), "/pk/wide?" + Dots(11));
+  EXPECT_EQ(backend.snapshots()[1].cursor.col, 43);
+  EXPECT_EQ(ConfigEntries.ArchiverDir, "/pk/wide\xE6\x96\x87");
+  EXPECT_EQ(ReadBytes("TALVO.CFG"), dir.path() + "\r\n/pk/wide\xE6\x96\x87\r\n\r\n\r\n");
 }
 
 TEST_F(ConfigScreenTest, YesNoFieldsTakeOnlyYesOrNoInUpperCase) {

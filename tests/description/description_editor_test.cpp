@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_chooser.h"
 #include "archive/job_state.h"
 #include "description/description_text.h"
+#include "os/scratch_dir.h"
 #include "support/headless_fixture.h"
 #include "ui/box.h"
 #include "ui/form.h"
@@ -48,6 +50,12 @@ ui::CellScreen ExpectedEditor(const std::vector<std::string>& view, bool field_f
   s.Write(29, 22, button_attr, "   F10 to Process File   ");
   s.Write(32, 22, field_focused ? 26 : 9, "F10");
   return s;
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
 }
 
 std::vector<std::string> Numbered(int from, int to) {
@@ -177,6 +185,11 @@ TEST_F(EditorTest, ArchiveNameIsShownDecodedAndCutInsideItsBox) {
       {"/home/sysop/files/README", "README."},
       {"/home/sysop/files/\xc3\x9c" "ber-Tools.zip", "\x9a" "ber-Tools.zip"},
       {"/home/sysop/files/" + std::string(60, 'A') + ".zip", std::string(38, 'A') + "\xaf"},
+      {"/home/sysop/files/wide\xe4\xb8\xad\xe6\x96\x87.zip", "wide??.zip"},
+      {"/home/sysop/files/\xf0\x9f\x98\x80\xc3\xa9.zip", "?\x82.zip"},
+      {"/home/sysop/files/\xff\xfe\xe6\x96.zip", "\xff\xfe\xe6\x96.zip"},
+      {"/home/sysop/files/" + Repeated("\xe4\xb8\xad", 40) + ".zip", std::string(38, '?') + "\xaf"},
+      {"/home/sysop/files/" + Repeated("\xe4\xb8\xad", 35) + ".zip", std::string(35, '?') + ".zip"},
   };
   for (const Case& c : cases) {
     talvo::ArchiveName = c.archive_name;
@@ -184,6 +197,115 @@ TEST_F(EditorTest, ArchiveNameIsShownDecodedAndCutInsideItsBox) {
     ASSERT_FALSE(RunEditor());
     const ui::CellScreen& s = backend.snapshots().back().screen;
     EXPECT_TRUE(Differences(s, ExpectedEditor({kPrompt}, true, 10, c.shown)).empty()) << c.shown;
+  }
+}
+
+// The chooser ends on the first press of a double click on an archive; the second
+// press, on the same cell, finds the editor's text rows (rows 10 to 16) under it and
+// must not move the cursor away from line 1, column 1. A press that is no second
+// press of that double click (another cell, later than 400 ms, a third press) is a
+// click of its own in the editor.
+TEST_F(EditorTest, DoubleClickThatChoseTheArchiveLeavesTheCursorOnLineOne) {
+  struct Press {
+    int col, row, wait_before;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Press> presses;  // the first one chooses
+    std::string chosen;
+    int cursor_row;  // where the editor's cursor stands afterwards
+  } cases[] = {
+      {"double click on the first row", {{20, 10, 0}, {20, 10, 100}}, "G.ZIP", 9},
+      {"double click on the third row", {{20, 12, 0}, {20, 12, 100}}, "E.ZIP", 9},
+      {"double click on the last row, at the cell's end", {{30, 16, 0}, {30, 16, 400}}, "A.ZIP", 9},
+      {"double click where the field's frame stands", {{17, 14, 0}, {17, 14, 100}}, "C.ZIP", 9},
+      {"second press on another cell", {{20, 12, 0}, {21, 12, 100}}, "E.ZIP", 12},
+      {"second press after 400 ms", {{20, 12, 0}, {20, 12, 401}}, "E.ZIP", 12},
+      {"a third press", {{20, 12, 0}, {20, 12, 100}, {20, 13, 100}}, "E.ZIP", 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::ScratchDir dir;
+    for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP", "D.ZIP", "E.ZIP", "F.ZIP", "G.ZIP"})
+      testing_support::WriteBytes(name, "");
+    ui::ResetToolkit();
+    backend = ui::HeadlessBackend();
+    talvo::DescriptionText = {};
+    talvo::DescriptionText[0] = kPrompt;
+    for (const Press& p : c.presses) backend.Wait(p.wait_before).Press(p.col, p.row).Release(p.col, p.row);
+    backend.Snapshot().Text("X").Key(key::kF10).Key(key::kEsc);
+    ASSERT_TRUE(RunScript([] {
+      talvo::ArchiveChooser();
+      talvo::DescriptionEditor();
+    }));
+    EXPECT_FALSE(talvo::JobCancelled);
+    EXPECT_EQ(talvo::ArchiveName, dir.path() + "/" + c.chosen);
+    const ui::HeadlessBackend::Frame& frame = backend.snapshots().at(0);
+    EXPECT_EQ(frame.cursor.row, c.cursor_row);
+    if (c.cursor_row == 9) {
+      EXPECT_TRUE(Differences(frame.screen, ExpectedEditor({kPrompt}, true, 10, c.chosen)).empty());
+      EXPECT_EQ(frame.cursor.col, 18);
+      EXPECT_EQ(talvo::DescriptionText[0], "X" + kPrompt.substr(1));
+    } else {
+      EXPECT_EQ(talvo::DescriptionText[0], kPrompt);
+    }
+  }
+}
+
+// The pair of presses that chose the archive is over: the presses made in the
+// editor afterwards, a double click of its own included, are applied.
+TEST_F(EditorTest, ClicksInTheEditorAfterTheChooserAreApplied) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> editor_presses;
+    int cursor_row;
+  } cases[] = {
+      {"a double click in the editor", {{20, 14}, {20, 14}}, 14},
+      {"a double click in the editor on the chosen cell", {{20, 12}, {20, 12}}, 12},
+      {"a single click elsewhere", {{25, 15}}, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::ScratchDir dir;
+    for (const char* name : {"C.ZIP", "D.ZIP", "E.ZIP"}) testing_support::WriteBytes(name, "");
+    ui::ResetToolkit();
+    backend = ui::HeadlessBackend();
+    backend.Click(20, 10).Wait(100).Click(20, 10).Wait(500);  // E.ZIP, row 10
+    for (auto [col, row] : c.editor_presses) backend.Wait(100).Click(col, row);
+    backend.Snapshot();
+    EXPECT_FALSE(RunScript([] {
+      talvo::ArchiveChooser();
+      talvo::DescriptionEditor();
+    }));
+    EXPECT_EQ(talvo::ArchiveName, dir.path() + "/E.ZIP");
+    EXPECT_EQ(backend.snapshots().at(0).cursor.row, c.cursor_row);
+  }
+}
+
+// The button "F10 to Process File" and the options screen's "Process Options" both
+// stand on row 22: a double click on the first opens the options screen, and its
+// second press must not finish that screen too.
+TEST_F(EditorTest, DoubleClickOnTheButtonOpensTheOptionsScreenOnly) {
+  struct Case {
+    const char* name;
+    std::vector<int> waits;  // before each click on (40, 22)
+    bool finished;
+  } cases[] = {
+      {"a double click", {0, 100}, false},
+      {"a double click, then a click of its own", {0, 100, 500}, true},
+      {"two clicks 401 ms apart", {0, 401}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::ResetToolkit();
+    backend = ui::HeadlessBackend();
+    talvo::MakeDiz = false;
+    for (int wait : c.waits) backend.Wait(wait).Click(40, 22);
+    EXPECT_EQ(RunEditor(), c.finished);
+    if (!c.finished) {
+      EXPECT_TRUE(OptionsScreenShown());  // waiting for its keys
+    }
+    EXPECT_EQ(talvo::MakeDiz, c.finished);
   }
 }
 

@@ -28,6 +28,12 @@ namespace key = ui::key;
 
 constexpr std::int64_t kStamp = 1700000000;  // Tue 2023-11-14 22:13:20 UTC
 
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 void UseUtc() {
   setenv("TZ", "UTC", 1);
   tzset();
@@ -108,7 +114,7 @@ TEST(EntryDetailsTest, FortyFourCharactersInTheDosLayout) {
   read_only_dir.info.read_only = true;
   struct Case {
     testing_support::FakeEntry entry;
-    const char* line;
+    std::string line;
   };
   const Case cases[] = {
       {file("UPLOAD.ZIP", kStamp, false), "UPLOAD.ZIP      1234 Nov 14,2023 10:13p     "},
@@ -117,6 +123,12 @@ TEST(EntryDetailsTest, FortyFourCharactersInTheDosLayout) {
       {file(".C.ZIP", midnight + 9 * 3600 + 7 * 60, true), ".C.ZIP          1234 Nov 14,2023  9:07a RH  "},
       {file("D.ZIP", midnight + 23 * 3600 + 59 * 60, false), "D.ZIP           1234 Nov 14,2023 11:59p     "},
       {file("a-very-long-name.zip", kStamp, false), "a-very-long\xAF    1234 Nov 14,2023 10:13p     "},
+      {file("wide\xE4\xB8\xAD\xE6\x96\x87.zip", kStamp, false), "wide??.zip      1234 Nov 14,2023 10:13p     "},
+      {file("\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD.zip", kStamp, false),
+       "????.zip        1234 Nov 14,2023 10:13p     "},
+      {file(Repeated("\xE4\xB8\xAD", 8) + ".zip", kStamp, false), std::string(8, '?') + ".zip    1234 Nov 14,2023 10:13p     "},
+      {file(Repeated("\xE4\xB8\xAD", 9) + ".zip", kStamp, false),
+       std::string(9, '?') + ".z\xAF    1234 Nov 14,2023 10:13p     "},
       {read_only_dir, "SUB            <DIR> Nov 14,2023 10:13p     "},
   };
   for (const Case& c : cases) {
@@ -127,7 +139,7 @@ TEST(EntryDetailsTest, FortyFourCharactersInTheDosLayout) {
   }
 }
 
-TEST(ShownNameTest, Utf8DecodedWhereTheCodePageHasItOtherwiseBytesAsTheyAre) {
+TEST(ShownNameTest, Utf8DecodedToOneCellEachUndecodableBytesAsTheyAre) {
   struct Case {
     std::string bytes, shown;
   };
@@ -135,7 +147,12 @@ TEST(ShownNameTest, Utf8DecodedWhereTheCodePageHasItOtherwiseBytesAsTheyAre) {
       {"plain.zip", "plain.zip"},
       {"caf\xC3\xA9.zip", "caf\x82.zip"},           // e acute
       {"\xE2\x96\x91.zip", "\xB0.zip"},             // light shade
-      {"\xE6\x97\xA5.zip", "\xE6\x97\xA5.zip"},     // CJK: not in the code page
+      {"\xE6\x97\xA5.zip", "?.zip"},                 // CJK: not in the code page
+      {"wide\xE4\xB8\xAD\xE6\x96\x87.zip", "wide??.zip"},
+      {"\xF0\x9F\x98\x80.zip", "?.zip"},             // four bytes: an emoji
+      {"\xE2\x82\xAC\xC3\xA9", "?\x82"},             // euro sign, e acute
+      {"\xC2\x85.zip", "?.zip"},                     // a C1 control character
+      {"\xE6\x97.zip", "\xE6\x97.zip"},             // cut three-byte sequence
       {"\xC3.zip", "\xC3.zip"},                     // cut sequence
       {"\xC0\xAF.zip", "\xC0\xAF.zip"},             // overlong "/"
       {"\xED\xA0\x80", "\xED\xA0\x80"},             // surrogate
@@ -482,6 +499,45 @@ TEST_F(DirListTest, HostileNamesShowAsGlyphsCutWithAMark) {
 }  // namespace
 
 namespace {
+
+// Each character that code page 437 lacks takes one cell, shown as "?", in the
+// title, the entries' cells and the message line; bytes that are not UTF-8 show
+// as their own glyphs. Cells and cuts count those cells.
+TEST_F(DirListTest, NamesOutsideTheCodePageShowOneQuestionMarkPerCharacter) {
+  const std::string zhong = "\xE4\xB8\xAD", wen = "\xE6\x96\x87";
+  const std::string sixteen = Repeated(zhong, 16);
+  const std::string dir = "/files/" + zhong + wen;
+  fake.dirs[dir] = {Dir(".."), File("wide" + zhong + wen + ".zip", 2048, kStamp),
+                    File(sixteen + ".zip", 7, kStamp), File("\xF0\x9F\x98\x80\xFF.zip", 9, kStamp)};
+  fake.cwd = dir;
+  backend.Key(key::kDown).Snapshot().Key(key::kEsc);
+  list.ReadCurrentDirectory();
+  ASSERT_TRUE(RunScript([&] { list.Run(); }));
+  const ui::CellScreen& s = backend.snapshots().at(0).screen;
+  const std::string title = "/files/?" "?/*.ZIP";
+  std::string top = "\xD6" + std::string(49, '\xC4') + "\xB7";
+  top.replace(1 + (45 - title.size()) / 2, title.size(), title);
+  EXPECT_EQ(RowText(s, 9, 15, 65), top);
+  std::vector<std::uint8_t> top_attrs = testing_support::Attrs(51, 14);
+  std::fill_n(top_attrs.begin() + 1 + (45 - title.size()) / 2, title.size(), 116);
+  EXPECT_EQ(RowAttrs(s, 9, 15, 65), top_attrs);
+  struct Row {
+    std::string cell;
+    std::uint8_t attr;
+  } rows[] = {
+      {Padded("..", 15), 23},
+      {Padded("wide?" "?.zip", 15), 79},
+      {std::string(14, '?') + "\xAF", 31},
+      {Padded("?\xFF.zip", 15), 31},
+  };
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(RowText(s, 10 + i, 16, 30), rows[i].cell) << "row " << 10 + i;
+    EXPECT_EQ(RowAttrs(s, 10 + i, 16, 30), testing_support::Attrs(15, rows[i].attr)) << "row " << 10 + i;
+  }
+  EXPECT_EQ(RowText(s, 18, 16, 64), MessageRow("wide??.zip      2048 Nov 14,2023 10:13p     "));
+  EXPECT_EQ(RowAttrs(s, 18, 16, 64), testing_support::Attrs(49, 116));
+  EXPECT_EQ(list.highlighted_name(), "wide" + zhong + wen + ".zip");
+}
 
 TEST_F(DirListTest, ALongTitleIsCutToFortyThreeWithAMark) {
   std::string deep = "/files/" + std::string(40, 'd');

@@ -93,7 +93,10 @@ TEST_F(TextFieldTest, FileSystemTextEditsCharactersAndStoresUtf8) {
       {"overwriting it with a shorter one", e + "bc", {key::kHome, 'a'}, "abc", 1, 0},
       {"insert before it", e, {key::kHome, key::kIns, 'x'}, "x" + e, 1, 0},
       {"invalid bytes are characters of their own", "\xC3" "A\xA9", {key::kHome, key::kDel}, "A\xA9", 0, 0},
-      {"a character the code page lacks is one per byte", "\xE2\x82\xAC", {key::kBackspace}, "\xE2\x82", 2, 0},
+      {"a character the code page lacks is one character", "a\xE2\x82\xAC", {key::kBackspace}, "a", 1, 0},
+      {"Del erases it whole", "\xE2\x82\xAC" "b", {key::kHome, key::kDel}, "b", 0, 0},
+      {"typing over it", "\xE4\xB8\xAD" "b", {key::kHome, 'x'}, "xb", 1, 0},
+      {"an undecodable byte still one per byte", "\xE2\x82", {key::kBackspace}, "\xE2", 1, 0},
       {"erasing what kept two bytes apart joins them", "\xC3" "A\xA9", {key::kLeft, key::kBackspace}, "\xC3\xA9", 1, 0},
       {"a two-byte character fits 38 bytes", f38, {130}, f38 + e, 39, 0},
       {"a two-byte character refused after 39 bytes", f39, {130}, f39, 39, 1},
@@ -120,7 +123,9 @@ TEST_F(TextFieldTest, FileSystemTextShowsOneGlyphPerCharacter) {
       {"caf\xC3\xA9", "caf\x82\xfa"},
       {"\xE2\x96\x91" "a", "\xb0" "a\xfa\xfa\xfa"},
       {"\xC3" "A", "\xc3" "A\xfa\xfa\xfa"},
-      {"\xE2\x82\xAC", "\xe2\x82\xac\xfa\xfa"},
+      {"\xE2\x82\xAC", "?\xfa\xfa\xfa\xfa"},
+      {"wide\xE4\xB8\xAD\xE6\x96\x87", "wide?"},
+      {"\xF0\x9F\x98\x80" "a\xE2\x82", "?a\xe2\x82\xfa"},
   };
   for (const Case& c : cases) {
     ui::TextField field(10, 3, 5, 10, ui::FieldText::FileSystem);
@@ -160,7 +165,7 @@ TEST_F(TextFieldTest, WindowScrollsSidewaysWithTheCursor) {
       {{'a', 'b', 'c'}, "abc" + dot + dot, 13},
       {{'d', 'e'}, "bcde" + dot, 14},
       {{key::kHome}, "abcde", 10},
-      {{key::kEnd, 'f', 'g', 'h', 'i', 'j'}, "fghij", 15},
+      {{key::kEnd, 'f', 'g', 'h', 'i', 'j'}, "ghij" + dot, 14},
       {{key::kLeft, key::kLeft, key::kLeft, key::kLeft, key::kLeft, key::kLeft}, "efghi", 10},
   };
   field.Draw(true);
@@ -179,7 +184,7 @@ TEST_F(TextFieldTest, WindowScrollsSidewaysWithTheCursor) {
 }
 
 // Ten bytes, in cells of five: the window scrolls by characters, and once no byte
-// is left the cursor after the last character stands just right of the field.
+// is left the cursor after the last character still stands on the field's last cell.
 TEST_F(TextFieldTest, FileSystemTextScrollsByCharacters) {
   ui::TextField field(10, 3, 5, 10, ui::FieldText::FileSystem);
   field.SetValue("\xC3\xA9\xC3\xA9\xC3\xA9" "ab");
@@ -192,8 +197,8 @@ TEST_F(TextFieldTest, FileSystemTextScrollsByCharacters) {
   } steps[] = {
       {{}, e + e + "ab\xfa", 14, 0},
       {{'c'}, e + "abc\xfa", 14, 0},
-      {{'d'}, e + "abcd", 15, 0},
-      {{'e'}, e + "abcd", 15, 1},
+      {{'d'}, "abcd\xfa", 14, 0},
+      {{'e'}, "abcd\xfa", 14, 1},
       {{key::kHome}, e + e + e + "ab", 10, 1},
       {{key::kRight, key::kRight, key::kRight, key::kRight, key::kRight}, e + e + "abc", 14, 1},
   };
@@ -205,6 +210,94 @@ TEST_F(TextFieldTest, FileSystemTextScrollsByCharacters) {
     EXPECT_EQ(ui::Cursor().col, step.cursor_col);
     EXPECT_EQ(Beeps(), step.beeps);
   }
+}
+
+// A path field as on the configuration screen: 20 cells for 40 bytes. The cursor
+// stands in one of the 20 cells whatever moved it; after the last character it
+// stands on the empty cell that follows the end of the text. In the cells below a
+// '.' stands for the middle dot of an empty cell.
+TEST_F(TextFieldTest, PathFieldKeepsTheCursorInItsCells) {
+  const std::string p40 = "/abcdefghijklmnopqrstuvwxyz0123456789ABC";
+  const std::string p39 = p40.substr(0, 39);
+  const std::vector<int> left10(10, key::kLeft), left22(22, key::kLeft), right41(41, key::kRight);
+  const std::vector<int> backspace19(19, key::kBackspace);
+  auto then = [](std::vector<int> keys, const std::vector<int>& more) {
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys;
+  };
+  struct Case {
+    const char* name;
+    std::string value;
+    std::vector<int> keys;
+    std::string cells;
+    int cursor_col;
+    std::string text;
+    int beeps;
+  } cases[] = {
+      {"entering a full field", p40, {}, "uvwxyz0123456789ABC.", 54, p40, 0},
+      {"End", p40, {key::kHome, key::kEnd}, "uvwxyz0123456789ABC.", 54, p40, 0},
+      {"Right past the last character", p40, then({key::kHome}, right41), "uvwxyz0123456789ABC.", 54, p40, 0},
+      {"typing the 40th character", p39, {'C'}, "uvwxyz0123456789ABC.", 54, p40, 0},
+      {"a 41st character refused", p40, {'x'}, "uvwxyz0123456789ABC.", 54, p40, 1},
+      {"overwriting the last character", p40, {key::kLeft, 'x'}, "uvwxyz0123456789ABx.", 54,
+       p39.substr(0, 38) + "Bx", 0},
+      {"inserting before the last character", p39, {key::kIns, key::kLeft, 'x'}, "tuvwxyz0123456789AxB", 54,
+       p39.substr(0, 38) + "xB", 0},
+      {"insert into a full field refused", p40, {key::kHome, key::kIns, 'x'}, "/abcdefghijklmnopqrs", 35, p40, 1},
+      {"Home", p40, {key::kHome}, "/abcdefghijklmnopqrs", 35, p40, 0},
+      {"Left from the end", p40, {key::kLeft}, "uvwxyz0123456789ABC.", 53, p40, 0},
+      {"Left past the window's first cell", p40, left22, "rstuvwxyz0123456789A", 35, p40, 0},
+      {"Backspace at the end", p40, {key::kBackspace}, "tuvwxyz0123456789AB.", 54, p39, 0},
+      {"Backspace at the end, 19 times", p40, backspace19, "bcdefghijklmnopqrst.", 54, p40.substr(0, 21), 0},
+      {"Backspace inside", p40, then(left10, {key::kBackspace}), "tuvwxyz013456789ABC.", 44,
+       p40.substr(0, 29) + p40.substr(30), 0},
+      {"Del inside", p40, then(left10, {key::kDel}), "tuvwxyz012456789ABC.", 45,
+       p40.substr(0, 30) + p40.substr(31), 0},
+      {"Alt-D", p40, {key::kAltD}, "....................", 35, "", 0},
+      {"Alt-D and typing", p40, {key::kAltD, 'a', 'b', 'c'}, "abc.................", 38, "abc", 0},
+      {"a text that fits", "/usr/lib/talvo", {}, "/usr/lib/talvo......", 49, "/usr/lib/talvo", 0},
+      {"19 characters fit", "/usr/local/lib/talv", {}, "/usr/local/lib/talv.", 54, "/usr/local/lib/talv", 0},
+      {"20 characters scroll by one", "/usr/local/lib/talvo", {}, "usr/local/lib/talvo.", 54,
+       "/usr/local/lib/talvo", 0},
+      {"back to 19 characters", "/usr/local/lib/talvo", {key::kBackspace}, "/usr/local/lib/talv.", 54,
+       "/usr/local/lib/talv", 0},
+  };
+  for (ui::FieldText coding : {ui::FieldText::Cp437, ui::FieldText::FileSystem}) {
+    for (const Case& c : cases) {
+      std::string cells = c.cells;
+      for (char& ch : cells)
+        if (ch == '.') ch = '\xfa';
+      ui::Speaker().ClearLog();
+      ui::Look().field_focus = 31;
+      ui::Screen().Fill(34, 7, 55, 7, ' ', 30);
+      ui::TextField field(35, 7, 20, 40, coding);
+      field.SetValue(c.value);
+      Type(field, c.keys);
+      EXPECT_EQ(RowText(ui::Screen(), 7, 34, 55), " " + cells + " ") << c.name;
+      std::vector<std::uint8_t> attrs = testing_support::Attrs(22, 31);
+      attrs.front() = attrs.back() = 30;
+      EXPECT_EQ(RowAttrs(ui::Screen(), 7, 34, 55), attrs) << c.name;
+      EXPECT_EQ(ui::Cursor().col, c.cursor_col) << c.name;
+      EXPECT_EQ(ui::Cursor().row, 7) << c.name;
+      EXPECT_EQ(field.Value(), c.text) << c.name;
+      EXPECT_EQ(Beeps(), c.beeps) << c.name;
+    }
+  }
+}
+
+// Forty bytes of two-byte characters are 20 characters: the field is full, and the
+// cursor after them still stands on its last cell.
+TEST_F(TextFieldTest, FullPathFieldOfTwoByteCharactersKeepsTheCursorInItsCells) {
+  std::string e20;
+  for (int i = 0; i < 20; ++i) e20 += "\xC3\xA9";
+  ui::TextField field(35, 7, 20, 40, ui::FieldText::FileSystem);
+  field.SetValue(e20);
+  Type(field, {});
+  EXPECT_EQ(RowText(ui::Screen(), 7, 35, 54), std::string(19, '\x82') + "\xfa");
+  EXPECT_EQ(ui::Cursor().col, 54);
+  field.HandleKey(key::kHome);
+  EXPECT_EQ(RowText(ui::Screen(), 7, 35, 54), std::string(20, '\x82'));
+  EXPECT_EQ(ui::Cursor().col, 35);
 }
 
 TEST_F(TextFieldTest, MaskedYesNoField) {

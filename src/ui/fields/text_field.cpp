@@ -181,15 +181,21 @@ void TextField::Refresh() {
   if (focused_) Draw(true);
 }
 
-// The cursor cell stays inside the window where it can; the window never reaches
-// past the most characters the text could still hold (one per byte left), so a
-// cursor after the last possible character stands just right of the field.
+// A field that can hold more bytes than it has cells scrolls: the cursor cell
+// stays inside the window, and the window reaches no further than the empty cell
+// after the text's end, so that no cell is left empty while text before the window
+// is hidden. A cursor after the last character thus stands on the last cell with
+// the end of the text before it. A field whose capacity fits its cells never
+// scrolls; the cursor after its last possible character stands just right of it
+// (a one-character masked field).
 void TextField::ScrollToCursor() {
-  int free_bytes = max_length_ - static_cast<int>(text_.size());
-  int most_characters = length() + std::max(0, free_bytes);
+  if (max_length_ <= width_) {
+    offset_ = 0;
+    return;
+  }
   if (cursor_ < offset_) offset_ = cursor_;
   if (cursor_ >= offset_ + width_) offset_ = cursor_ - width_ + 1;
-  offset_ = std::clamp(offset_, 0, std::max(0, most_characters - width_));
+  offset_ = std::clamp(offset_, 0, std::max(0, length() + 1 - width_));
 }
 
 void TextField::ShowCursor() const { MoveCursor(col_ + cursor_ - offset_, row_); }

@@ -19,7 +19,9 @@ enum class FieldText { Cp437, FileSystem };
 
 // A one-row text field of `width` cells holding up to `max_length` bytes; the cells
 // show a window of the text that scrolls sideways with the cursor, one character
-// per cell, empty cells as a middle dot. Overwrite mode (underline cursor) at
+// per cell, empty cells as a middle dot. When the field holds more bytes than it
+// has cells, the cursor always stands in one of them: after the last character it
+// stands on the empty cell that follows the text's end. Overwrite mode (underline cursor) at
 // first; Ins toggles insert mode (half-block cursor). Backspace, Del, Home, End,
 // Left, Right (up to just after the last character) and Alt-D (erase all) edit it;
 // a character that cannot be placed is refused with the beep.
