@@ -83,7 +83,7 @@ TEST_F(RendererTest, OnlyChangedCellsAndChangedColourPartsAreSent) {
   next.PutChar(11, 5, 'Y', 0x1E);
   EXPECT_EQ(Change(next), "\033[93mY") << "the cursor is already there, the background stays";
   next.SetAttr(11, 5, 0x7F);
-  EXPECT_EQ(Change(next), "\033[5;11H\033[97;47mY");
+  EXPECT_EQ(Change(next), "\b\033[97;47mY") << "one column back is a backspace";
   next.PutChar(1, 1, 'Z', 0x07);
   EXPECT_EQ(Change(next), "\033[1;1H\033[37;40mZ") << "7 on 0 as colours, not the terminal's own";
   next.PutChar(2, 1, 'W', 0x0F);
@@ -95,7 +95,7 @@ TEST_F(RendererTest, ShortGapsAreRewrittenLongOnesJumped) {
   next.PutChar(10, 5, 'A', 7);
   next.PutChar(12, 5, 'C', 7);
   next.PutChar(70, 5, 'D', 7);
-  EXPECT_EQ(Change(next), "\033[5;10HA C\033[5;70HD");
+  EXPECT_EQ(Change(next), "\033[5;10HA C\033[70GD") << "on the same row hpa is shorter than cup";
 }
 
 TEST_F(RendererTest, TextBytesNeverReachTheTerminalRaw) {
@@ -115,7 +115,7 @@ TEST_F(RendererTest, CursorShapes) {
   renderer_.Cursor(CursorState{5, 3, CursorShape::Underline}, out);
   EXPECT_EQ(out, "") << "nothing when nothing changed";
   renderer_.Cursor(CursorState{6, 3, CursorShape::HalfBlock}, out);
-  EXPECT_EQ(out, "\033[3;6H\033[2 q");
+  EXPECT_EQ(out, "\033[C\033[2 q");
   out.clear();
   renderer_.Cursor(CursorState{6, 3, CursorShape::Hidden}, out);
   EXPECT_EQ(out, "\033[?25l");
