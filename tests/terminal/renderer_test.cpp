@@ -164,6 +164,53 @@ TEST(RendererNarrowTest, LineDrawingSetOutsideUtf8Locales) {
   EXPECT_EQ(out, "\033[1;1H" + caps.smacs + "lqk" + caps.rmacs + "Ae");
 }
 
+TEST(RendererNarrowTest, LineDrawingSetIsEnabledOnceWhereItIsUsed) {
+  TerminalCaps tmux = CapsOf("tmux-256color");
+  ASSERT_EQ(tmux.enacs, "\033(B\033)0");
+  EXPECT_EQ(Renderer(tmux, false).Start(), tmux.enacs) << "^N selects G1, which enacs makes the line-drawing set";
+  EXPECT_EQ(Renderer(tmux, true).Start(), "") << "UTF-8 needs no line-drawing set";
+  TerminalCaps vt220 = CapsOf("vt220");
+  EXPECT_EQ(Renderer(vt220, false).Restore(), "\033[m\033(B" + vt220.cnorm) << "sgr0 holds rmacs, without delay";
+}
+
+// Repeated cells: rep where the entry has it (for characters outside ASCII only
+// where the terminal is known to repeat them), blanks as ech or el where bce
+// makes that exact.
+TEST(RendererRunsTest, RepeatsAndErases) {
+  TerminalCaps xterm = CapsOf("xterm-256color");
+  CellScreen shade;
+  shade.FillAll(178, 15);
+  xterm.repeats_any_character = true;
+  std::string out;
+  Renderer(xterm, true).Frame(nullptr, shade, out);
+  EXPECT_EQ(Count(out, "\u2593\033[79b"), 25u);
+  EXPECT_LT(out.size(), 400u);
+
+  xterm.repeats_any_character = false;
+  CellScreen shown, next;
+  next.Write(5, 3, 7, "xxxxxxxxxx\xb2\xb2\xb2\xb2\xb2\xb2\xb2\xb2");
+  Renderer ascii_only(xterm, true);
+  ascii_only.Frame(nullptr, shown, out);
+  out.clear();
+  ascii_only.Frame(&shown, next, out);
+  EXPECT_EQ(out, "\033[3;5Hx\033[9b" + std::string("\u2593\u2593\u2593\u2593\u2593\u2593\u2593\u2593"));
+
+  TerminalCaps linux_console = CapsOf("linux");
+  ASSERT_TRUE(linux_console.background_erase);
+  ASSERT_TRUE(linux_console.rep.empty());
+  CellScreen blue;
+  blue.FillAll(178, 15);
+  blue.Fill(10, 3, 59, 3, ' ', 0x17);
+  blue.Fill(30, 4, 80, 4, ' ', 0x17);
+  blue.Fill(10, 5, 12, 5, ' ', 0x17);
+  Renderer renderer(linux_console, true);
+  renderer.Frame(nullptr, shade, out);
+  out.clear();
+  renderer.Frame(&shade, blue, out);
+  EXPECT_EQ(out, "\033[3;10H" + linux_console.sgr0 + "\033[37;44m\033[50X\033[4;30H\033[K\033[5;10H   ")
+      << "three blanks are shorter written than erased";
+}
+
 TEST(RendererEightColoursTest, BrightIsBoldAndBoldEndsWithAReset) {
   TerminalCaps caps = CapsOf("linux");
   ASSERT_EQ(caps.colours, 8);
