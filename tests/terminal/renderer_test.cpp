@@ -161,7 +161,7 @@ TEST(RendererNarrowTest, LineDrawingSetOutsideUtf8Locales) {
   next.Write(1, 1, 7, "\xc9\xcd\xbb" "A\x82");
   out.clear();
   renderer.Frame(&shown, next, out);
-  EXPECT_EQ(out, "\033[1;1H" + caps.smacs + "lqk" + caps.rmacs + "Ae");
+  EXPECT_EQ(out, "\033[24A" + caps.smacs + "lqk" + caps.rmacs + "Ae") << "the last row was erased from column 1";
 }
 
 TEST(RendererNarrowTest, LineDrawingSetIsEnabledOnceWhereItIsUsed) {
@@ -221,7 +221,7 @@ TEST(RendererEightColoursTest, BrightIsBoldAndBoldEndsWithAReset) {
   next.PutChar(1, 1, 'A', 0x0F);
   out.clear();
   renderer.Frame(&shown, next, out);
-  EXPECT_EQ(out, "\033[1;1H\033[1mA");
+  EXPECT_EQ(out, "\033[24A\033[1mA") << "up from column 1 of the erased last row";
   shown = next;
   next.PutChar(2, 1, 'B', 0x07);
   out.clear();

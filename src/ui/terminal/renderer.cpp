@@ -43,13 +43,22 @@ void Renderer::Forget() {
 
 std::string Renderer::Move(int col, int row) const {
   std::string best = caps_.MoveTo(col, row);
-  if (row != row_ || col_ < 1) return best;
-  auto consider = [&best](std::string candidate) {
-    if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
-  };
-  consider(caps_.MoveToColumn(col));
-  if (col > col_) consider(caps_.Right(col - col_));
-  if (col < col_) consider(caps_.Left(col_ - col));
+  if (col_ < 1 || row_ < 1) return best;
+  // Relative: up or down by a count, then along the row.
+  std::string vertical;
+  if (row > row_) vertical = caps_.Down(row - row_);
+  if (row < row_) vertical = caps_.Up(row_ - row);
+  if (row != row_ && vertical.empty()) return best;
+  std::string along;
+  if (col != col_) {
+    auto shorter = [&along](std::string candidate) {
+      if (!candidate.empty() && (along.empty() || candidate.size() < along.size())) along = std::move(candidate);
+    };
+    shorter(caps_.MoveToColumn(col));
+    shorter(col > col_ ? caps_.Right(col - col_) : caps_.Left(col_ - col));
+    if (along.empty()) return best;
+  }
+  if (vertical.size() + along.size() < best.size()) best = vertical + along;
   return best;
 }
 

@@ -99,6 +99,8 @@ TerminalCaps TerminalCaps::FromTerminfo(int fd) {
   caps.hpa = Raw("hpa");
   caps.cuf = Raw("cuf");
   caps.cub = Raw("cub");
+  caps.cud = Raw("cud");
+  caps.cuu = Raw("cuu");
   caps.setaf = Raw("setaf");
   caps.setab = Raw("setab");
   caps.cursor_style = Raw("Ss");
@@ -159,6 +161,10 @@ std::string TerminalCaps::Left(int n) const {
   if (n == 1 && !cub1.empty()) return cub1;
   return Format(cub, padding, n);
 }
+// cud1 is often a line feed, which the terminal's output processing may turn into
+// a new line: only the forms with a count are used.
+std::string TerminalCaps::Down(int n) const { return Format(cud, padding, n); }
+std::string TerminalCaps::Up(int n) const { return Format(cuu, padding, n); }
 std::string TerminalCaps::Foreground(int ansi_colour) const { return Format(setaf, padding, ansi_colour); }
 std::string TerminalCaps::Background(int ansi_colour) const { return Format(setab, padding, ansi_colour); }
 std::string TerminalCaps::CursorStyle(int decscusr) const { return Format(cursor_style, padding, decscusr); }

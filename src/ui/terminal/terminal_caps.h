@@ -29,6 +29,8 @@ struct TerminalCaps {
   std::string hpa;  // column address, from 0
   std::string cuf;  // n columns right
   std::string cub;  // n columns left
+  std::string cud;  // n rows down
+  std::string cuu;  // n rows up
   std::string cuf1;
   std::string cub1;
   std::string setaf;
@@ -71,6 +73,8 @@ struct TerminalCaps {
   std::string MoveToColumn(int col) const;     // from 1; empty without hpa
   std::string Right(int n) const;              // empty when the entry cannot
   std::string Left(int n) const;
+  std::string Down(int n) const;  // empty when the entry cannot
+  std::string Up(int n) const;
   std::string Foreground(int ansi_colour) const;
   std::string Background(int ansi_colour) const;
   std::string CursorStyle(int decscusr) const;
