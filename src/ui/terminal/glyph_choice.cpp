@@ -1,6 +1,9 @@
 #include "ui/terminal/glyph_choice.h"
 
+#include <langinfo.h>
+
 #include <climits>
+#include <cstring>
 #include <cwchar>
 
 #include "ui/cp437.h"
@@ -32,6 +35,13 @@ std::string EncodeInLocale(char32_t cp) {
   std::size_t n = std::wcrtomb(buffer, static_cast<wchar_t>(cp), &state);
   if (n == static_cast<std::size_t>(-1) || n == 0) return {};
   return std::string(buffer, n);
+}
+
+Encoder LocaleEncoder() {
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0)) return EncodeUtf8;
+  if (codeset && std::strcmp(codeset, "ANSI_X3.4-1968") == 0) return EncodeAscii;
+  return EncodeInLocale;
 }
 
 GlyphTable::GlyphTable(const Encoder& encode, const TerminalCaps& caps) {

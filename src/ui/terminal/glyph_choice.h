@@ -18,6 +18,9 @@ std::string EncodeAscii(char32_t code_point);
 // In the character set of the C library's current LC_CTYPE (wcrtomb): UTF-8, an
 // 8-bit set such as ISO-8859-1 or KOI8-R, or ASCII in the C locale.
 std::string EncodeInLocale(char32_t code_point);
+// The encoder for the current LC_CTYPE: the C library names its character set
+// (nl_langinfo); UTF-8 and ASCII are encoded here, any other set by wcrtomb.
+Encoder LocaleEncoder();
 
 // How a code-page-437 byte goes out, chosen in this order: its Unicode character in
 // the locale's character set; else the terminal's line-drawing character (terminfo

@@ -90,7 +90,7 @@ std::unique_ptr<Session> Session::Open(std::string& error) {
 Session::Session(::term* terminfo, const termios& user_modes, TerminalCaps caps, bool utf8)
     : terminfo_(terminfo),
       user_modes_(user_modes),
-      renderer_(std::move(caps), Encoder(EncodeInLocale)),
+      renderer_(std::move(caps), LocaleEncoder()),
       reader_(STDIN_FILENO, WakeFd(), MakeDecoder(utf8), EscapeDelayMs()) {}
 
 Session::~Session() { Shutdown(); }
