@@ -33,8 +33,8 @@ constexpr int kDowns = 3;
 constexpr int kQuietMs = 50;
 constexpr int kTimeoutMs = 10000;
 const char* const kTerms[] = {"xterm-256color", "tmux-256color"};
-// Bytes per Down of a minimal ncursesw menu (newwin, box, mvwaddstr, wattron
-// A_REVERSE, wrefresh) on xterm-256color, measured once the same way.
+// The target for bytes per Down: what a minimal ncursesw menu sends for one step
+// on xterm-256color, as measured earlier on this machine (not measured here).
 constexpr double kMinimalMenuDown = 118;
 
 struct Subject {
