@@ -83,7 +83,7 @@ TEST_F(RendererTest, OnlyChangedCellsAndChangedColourPartsAreSent) {
   next.PutChar(11, 5, 'Y', 0x1E);
   EXPECT_EQ(Change(next), "\033[93mY") << "the cursor is already there, the background stays";
   next.SetAttr(11, 5, 0x7F);
-  EXPECT_EQ(Change(next), "\033[5;11H\033[97;47mY");
+  EXPECT_EQ(Change(next), "\b\033[97;47mY") << "one column back is a backspace";
   next.PutChar(1, 1, 'Z', 0x07);
   EXPECT_EQ(Change(next), "\033[1;1H\033[37;40mZ") << "7 on 0 as colours, not the terminal's own";
   next.PutChar(2, 1, 'W', 0x0F);
@@ -95,7 +95,7 @@ TEST_F(RendererTest, ShortGapsAreRewrittenLongOnesJumped) {
   next.PutChar(10, 5, 'A', 7);
   next.PutChar(12, 5, 'C', 7);
   next.PutChar(70, 5, 'D', 7);
-  EXPECT_EQ(Change(next), "\033[5;10HA C\033[5;70HD");
+  EXPECT_EQ(Change(next), "\033[5;10HA C\033[70GD") << "on the same row hpa is shorter than cup";
 }
 
 TEST_F(RendererTest, TextBytesNeverReachTheTerminalRaw) {
@@ -115,7 +115,7 @@ TEST_F(RendererTest, CursorShapes) {
   renderer_.Cursor(CursorState{5, 3, CursorShape::Underline}, out);
   EXPECT_EQ(out, "") << "nothing when nothing changed";
   renderer_.Cursor(CursorState{6, 3, CursorShape::HalfBlock}, out);
-  EXPECT_EQ(out, "\033[3;6H\033[2 q");
+  EXPECT_EQ(out, "\033[C\033[2 q");
   out.clear();
   renderer_.Cursor(CursorState{6, 3, CursorShape::Hidden}, out);
   EXPECT_EQ(out, "\033[?25l");
@@ -161,7 +161,54 @@ TEST(RendererNarrowTest, LineDrawingSetOutsideUtf8Locales) {
   next.Write(1, 1, 7, "\xc9\xcd\xbb" "A\x82");
   out.clear();
   renderer.Frame(&shown, next, out);
-  EXPECT_EQ(out, "\033[1;1H" + caps.smacs + "lqk" + caps.rmacs + "Ae");
+  EXPECT_EQ(out, "\033[24A" + caps.smacs + "lqk" + caps.rmacs + "Ae") << "the last row was erased from column 1";
+}
+
+TEST(RendererNarrowTest, LineDrawingSetIsEnabledOnceWhereItIsUsed) {
+  TerminalCaps tmux = CapsOf("tmux-256color");
+  ASSERT_EQ(tmux.enacs, "\033(B\033)0");
+  EXPECT_EQ(Renderer(tmux, false).Start(), tmux.enacs) << "^N selects G1, which enacs makes the line-drawing set";
+  EXPECT_EQ(Renderer(tmux, true).Start(), "") << "UTF-8 needs no line-drawing set";
+  TerminalCaps vt220 = CapsOf("vt220");
+  EXPECT_EQ(Renderer(vt220, false).Restore(), "\033[m\033(B" + vt220.cnorm) << "sgr0 holds rmacs, without delay";
+}
+
+// Repeated cells: rep where the entry has it (for characters outside ASCII only
+// where the terminal is known to repeat them), blanks as ech or el where bce
+// makes that exact.
+TEST(RendererRunsTest, RepeatsAndErases) {
+  TerminalCaps xterm = CapsOf("xterm-256color");
+  CellScreen shade;
+  shade.FillAll(178, 15);
+  xterm.repeats_any_character = true;
+  std::string out;
+  Renderer(xterm, true).Frame(nullptr, shade, out);
+  EXPECT_EQ(Count(out, "\u2593\033[79b"), 25u);
+  EXPECT_LT(out.size(), 400u);
+
+  xterm.repeats_any_character = false;
+  CellScreen shown, next;
+  next.Write(5, 3, 7, "xxxxxxxxxx\xb2\xb2\xb2\xb2\xb2\xb2\xb2\xb2");
+  Renderer ascii_only(xterm, true);
+  ascii_only.Frame(nullptr, shown, out);
+  out.clear();
+  ascii_only.Frame(&shown, next, out);
+  EXPECT_EQ(out, "\033[3;5Hx\033[9b" + std::string("\u2593\u2593\u2593\u2593\u2593\u2593\u2593\u2593"));
+
+  TerminalCaps linux_console = CapsOf("linux");
+  ASSERT_TRUE(linux_console.background_erase);
+  ASSERT_TRUE(linux_console.rep.empty());
+  CellScreen blue;
+  blue.FillAll(178, 15);
+  blue.Fill(10, 3, 59, 3, ' ', 0x17);
+  blue.Fill(30, 4, 80, 4, ' ', 0x17);
+  blue.Fill(10, 5, 12, 5, ' ', 0x17);
+  Renderer renderer(linux_console, true);
+  renderer.Frame(nullptr, shade, out);
+  out.clear();
+  renderer.Frame(&shade, blue, out);
+  EXPECT_EQ(out, "\033[3;10H" + linux_console.sgr0 + "\033[37;44m\033[50X\033[4;30H\033[K\033[5;10H   ")
+      << "three blanks are shorter written than erased";
 }
 
 TEST(RendererEightColoursTest, BrightIsBoldAndBoldEndsWithAReset) {
@@ -174,7 +221,7 @@ TEST(RendererEightColoursTest, BrightIsBoldAndBoldEndsWithAReset) {
   next.PutChar(1, 1, 'A', 0x0F);
   out.clear();
   renderer.Frame(&shown, next, out);
-  EXPECT_EQ(out, "\033[1;1H\033[1mA");
+  EXPECT_EQ(out, "\033[24A\033[1mA") << "up from column 1 of the erased last row";
   shown = next;
   next.PutChar(2, 1, 'B', 0x07);
   out.clear();

@@ -29,7 +29,12 @@ CellStyle StyleFor(std::uint8_t attr, ColourMode mode) {
     case ColourMode::None:
       break;
   }
-  return {-1, -1, (fg & 8) != 0, bg != 0};
+  // Plain text stands on blue (the windows) or is grey or white on black (the
+  // screen); everything else is a highlight or an accent (menu bar on grey,
+  // chooser highlight on red, field labels, the focused button on black) and is
+  // shown in reverse video.
+  bool plain = bg == 1 || (bg == 0 && ((fg & 7) == 7 || (fg & 7) == 0));
+  return {-1, -1, (fg & 8) != 0, !plain};
 }
 
 }  // namespace ui::terminal

@@ -8,7 +8,8 @@ namespace ui::terminal {
 enum class ColourMode {
   Sixteen,  // 16 colours or more
   Eight,    // 8 colours: a bright foreground is bold
-  None,     // monochrome: a coloured background is reverse video, bright is bold
+  None,     // monochrome: bright is bold; reverse video for all but plain text,
+            // which is on blue, or grey or white (or black) on black
 };
 
 ColourMode ChooseColourMode(int colours);

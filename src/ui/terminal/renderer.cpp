@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "ui/cp437.h"
-#include "ui/terminal/narrow_glyph.h"
 #include "ui/terminal/small_terminal_notice.h"
 
 namespace ui::terminal {
@@ -20,19 +18,6 @@ bool IsSgr(const std::string& s) {
   return true;
 }
 
-void AppendUtf8(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string JoinSgr(const std::string& a, const std::string& b) {
@@ -44,8 +29,10 @@ std::string JoinSgr(const std::string& a, const std::string& b) {
   return "\033[" + pa + ";" + pb + "m";
 }
 
-Renderer::Renderer(TerminalCaps caps, bool utf8)
-    : caps_(std::move(caps)), utf8_(utf8), mode_(ChooseColourMode(caps_.colours)) {}
+Renderer::Renderer(TerminalCaps caps, const Encoder& encode)
+    : caps_(std::move(caps)), glyphs_(encode, caps_), mode_(ChooseColourMode(caps_.colours)) {}
+
+Renderer::Renderer(TerminalCaps caps, bool utf8) : Renderer(std::move(caps), Encoder(utf8 ? EncodeUtf8 : EncodeAscii)) {}
 
 void Renderer::Forget() {
   col_ = row_ = -1;
@@ -54,9 +41,30 @@ void Renderer::Forget() {
   style_sent_ = -1;
 }
 
+std::string Renderer::Move(int col, int row) const {
+  std::string best = caps_.MoveTo(col, row);
+  if (col_ < 1 || row_ < 1) return best;
+  // Relative: up or down by a count, then along the row.
+  std::string vertical;
+  if (row > row_) vertical = caps_.Down(row - row_);
+  if (row < row_) vertical = caps_.Up(row_ - row);
+  if (row != row_ && vertical.empty()) return best;
+  std::string along;
+  if (col != col_) {
+    auto shorter = [&along](std::string candidate) {
+      if (!candidate.empty() && (along.empty() || candidate.size() < along.size())) along = std::move(candidate);
+    };
+    shorter(caps_.MoveToColumn(col));
+    shorter(col > col_ ? caps_.Right(col - col_) : caps_.Left(col_ - col));
+    if (along.empty()) return best;
+  }
+  if (vertical.size() + along.size() < best.size()) best = vertical + along;
+  return best;
+}
+
 void Renderer::MoveTo(int col, int row, std::string& out) {
   if (col == col_ && row == row_) return;
-  out += caps_.MoveTo(col, row);
+  out += Move(col, row);
   col_ = col;
   row_ = row;
 }
@@ -92,19 +100,46 @@ void Renderer::SetLineDrawing(bool on, std::string& out) {
 }
 
 void Renderer::PutGlyph(std::uint8_t byte, std::string& out) {
-  if (utf8_) {
-    AppendUtf8(Cp437ToUnicode(byte), out);
-    return;
+  const Glyph& glyph = glyphs_[byte];
+  if (glyph.line_drawing) SetLineDrawing(true, out);
+  else if (!caps_.rmacs.empty() && pen_.line_drawing != 0) SetLineDrawing(false, out);
+  out += glyph.text;
+}
+
+bool Renderer::PutRun(int col, int row, Cell cell, int count, std::string& out) {
+  const Glyph& glyph = glyphs_[cell.ch];
+  CellStyle style = StyleFor(cell.attr, mode_);
+  std::size_t one_by_one = glyph.text.size() * static_cast<std::size_t>(count);
+  bool one_byte = glyph.text.size() == 1 && static_cast<unsigned char>(glyph.text[0]) < 0x80;
+  std::string repeat = one_byte || caps_.repeats_any_character ? caps_.RepeatLast(count - 1) : std::string();
+  if (!repeat.empty() && glyph.text.size() + repeat.size() < one_by_one) {
+    MoveTo(col, row, out);
+    SetStyle(style, out);
+    PutGlyph(cell.ch, out);
+    out += repeat;
+  } else if (glyph.blank && caps_.background_erase && !style.reverse) {
+    // The erased cells take the pen's background; a blank shows nothing else.
+    bool to_end = col + count - 1 == kColumns;
+    std::string erase = to_end && !caps_.el.empty() ? caps_.el : caps_.Erase(count);
+    if (erase.empty()) return false;
+    int saved_col = col_, saved_row = row_;
+    col_ = col;
+    row_ = row;
+    std::size_t move_after = to_end ? 0 : Move(col + count, row).size();
+    col_ = saved_col;
+    row_ = saved_row;
+    if (erase.size() + move_after >= one_by_one) return false;
+    MoveTo(col, row, out);
+    SetStyle(style, out);
+    out += erase;
+    return true;  // the cursor stays where the erase began
+  } else {
+    return false;
   }
-  NarrowGlyph glyph = NarrowGlyphFor(byte);
-  char line_drawing = glyph.acs ? caps_.LineDrawing(glyph.acs) : 0;
-  if (line_drawing) {
-    SetLineDrawing(true, out);
-    out += line_drawing;
-    return;
-  }
-  if (!caps_.rmacs.empty()) SetLineDrawing(false, out);
-  out += glyph.ascii;
+  int end = col + count - 1;
+  if (end == kColumns) col_ = row_ = -1;
+  else col_ = end + 1;
+  return true;
 }
 
 void Renderer::PutCell(int col, int row, Cell cell, std::string& out) {
@@ -133,7 +168,7 @@ bool Renderer::WorthBridging(const CellScreen& next, int from_col, int to_col, i
   pen_known_ = saved_known;
   col_ = saved_col;
   row_ = saved_row;
-  return bridge.size() < caps_.MoveTo(to_col, row).size();
+  return bridge.size() < Move(to_col, row).size();
 }
 
 void Renderer::Frame(const CellScreen* shown, const CellScreen& next, std::string& out) {
@@ -146,7 +181,16 @@ void Renderer::Frame(const CellScreen* shown, const CellScreen& next, std::strin
     auto changed = [&](int col) { return !shown || !(shown->at(col, row) == next.at(col, row)); };
     for (int col = 1; col <= kColumns; ++col) {
       if (!changed(col)) continue;
-      PutCell(col, row, next.at(col, row), out);
+      Cell cell = next.at(col, row);
+      // A run never takes in the last cell where writing it would scroll.
+      int last = row == kRows && caps_.auto_margin && !caps_.delayed_wrap ? kColumns - 1 : kColumns;
+      int count = 1;
+      while (col + count <= last && next.at(col + count, row) == cell) ++count;
+      if (count > 1 && PutRun(col, row, cell, count, out)) {
+        col += count - 1;
+        continue;
+      }
+      PutCell(col, row, cell, out);
       int gap_end = col + 1;
       while (gap_end <= kColumns && !changed(gap_end)) ++gap_end;
       if (gap_end <= kColumns && gap_end > col + 1 && WorthBridging(next, col + 1, gap_end, row))
@@ -195,8 +239,13 @@ void Renderer::Notice(int width, int height, std::string& out) {
   SetVisibility(0, out);
 }
 
+std::string Renderer::Start() const { return glyphs_.uses_line_drawing() ? caps_.enacs : std::string(); }
+
 std::string Renderer::Restore() const {
-  return (style_touched_ ? caps_.cursor_style_reset : std::string()) + caps_.sgr0 + caps_.cnorm;
+  // Shift back to the normal set where sgr0 does not already (vt100's holds ^O).
+  bool sgr0_ends_line_drawing = caps_.sgr0.find(caps_.rmacs) != std::string::npos;
+  std::string rmacs = sgr0_ends_line_drawing ? std::string() : caps_.rmacs;
+  return (style_touched_ ? caps_.cursor_style_reset : std::string()) + caps_.sgr0 + rmacs + caps_.cnorm;
 }
 
 }  // namespace ui::terminal

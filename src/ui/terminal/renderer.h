@@ -5,6 +5,7 @@
 #include "ui/backend.h"
 #include "ui/cell_screen.h"
 #include "ui/terminal/cell_style.h"
+#include "ui/terminal/glyph_choice.h"
 #include "ui/terminal/terminal_caps.h"
 
 namespace ui::terminal {
@@ -19,11 +20,17 @@ namespace ui::terminal {
 // both colours on every change of colour pair and resets all attributes after
 // every refresh, about a third more bytes for a step in a menu.
 //
-// Every byte of a cell goes out as its code-page-437 glyph: UTF-8 where the locale
-// is UTF-8, else the terminal's line-drawing set or an ASCII stand-in. No byte of
-// text reaches the terminal raw.
+// Every byte of a cell goes out as its code-page-437 glyph (GlyphTable): its
+// character in the locale's character set, else the terminal's line-drawing set,
+// else an ASCII stand-in. No byte of text reaches the terminal raw.
+//
+// Runs of one cell go out as the cell and rep where the entry has it, or, for
+// blanks where background colour erase makes it exact, as ech or el; the cursor
+// moves by the shortest of cup, hpa, cuf and cub.
 class Renderer {
  public:
+  Renderer(TerminalCaps caps, const Encoder& encode);
+  // UTF-8, or ASCII alone (as in the C locale).
   Renderer(TerminalCaps caps, bool utf8);
 
   // What turns the terminal's screen from shown into next; with shown null the
@@ -36,7 +43,11 @@ class Renderer {
 
   // What the terminal shows is unknown (after it was given away).
   void Forget();
-  // Default colours and attributes, visible cursor in the user's style.
+  // What the terminal needs once when it is taken over: enacs where the
+  // line-drawing set is used and the entry has it.
+  std::string Start() const;
+  // Default colours and attributes, the normal character set, visible cursor in
+  // the user's style.
   std::string Restore() const;
 
   ColourMode colour_mode() const { return mode_; }
@@ -48,17 +59,21 @@ class Renderer {
     int line_drawing = 0;  // 1 on, 0 off, -1 unknown
   };
 
+  std::string Move(int col, int row) const;
   void MoveTo(int col, int row, std::string& out);
   void ResetPen(std::string& out);
   void SetStyle(const CellStyle& style, std::string& out);
   void SetLineDrawing(bool on, std::string& out);
   void PutCell(int col, int row, Cell cell, std::string& out);
   void PutGlyph(std::uint8_t byte, std::string& out);
+  // Writes a run of count equal cells from col in fewer bytes than one by one,
+  // if it can; false when it cannot.
+  bool PutRun(int col, int row, Cell cell, int count, std::string& out);
   bool WorthBridging(const CellScreen& next, int from_col, int to_col, int row);
   void SetVisibility(int visibility, std::string& out);
 
   TerminalCaps caps_;
-  bool utf8_;
+  GlyphTable glyphs_;
   ColourMode mode_;
   int col_ = -1;  // where the terminal's cursor is, -1: unknown
   int row_ = -1;

@@ -78,7 +78,10 @@ std::unique_ptr<Session> Session::Open(std::string& error) {
     return nullptr;
   }
   bool utf8 = LocaleIsUtf8();
-  std::unique_ptr<Session> session(new Session(cur_term, user_modes, TerminalCaps::FromTerminfo(), utf8));
+  TerminalCaps caps = TerminalCaps::FromTerminfo(STDOUT_FILENO);
+  // Inside tmux or screen the terminal is the multiplexer, whatever TERM names.
+  caps.repeats_any_character = std::getenv("TMUX") == nullptr && std::getenv("STY") == nullptr;
+  std::unique_ptr<Session> session(new Session(cur_term, user_modes, std::move(caps), utf8));
   g_current = session.get();
   session->TakeTerminal();
   return session;
@@ -87,7 +90,7 @@ std::unique_ptr<Session> Session::Open(std::string& error) {
 Session::Session(::term* terminfo, const termios& user_modes, TerminalCaps caps, bool utf8)
     : terminfo_(terminfo),
       user_modes_(user_modes),
-      renderer_(std::move(caps), utf8),
+      renderer_(std::move(caps), LocaleEncoder()),
       reader_(STDIN_FILENO, WakeFd(), MakeDecoder(utf8), EscapeDelayMs()) {}
 
 Session::~Session() { Shutdown(); }
@@ -96,9 +99,13 @@ Session* Session::Current() { return g_current; }
 
 void Session::Send(const std::string& text) { WriteToTerminal(STDOUT_FILENO, text); }
 
+// Mouse reporting only where the terminal type declares a mouse (kmous or XM).
+std::string Session::MouseOn() const { return renderer_.caps().mouse ? std::string(kMouseOn) : std::string(); }
+std::string Session::MouseOff() const { return renderer_.caps().mouse ? std::string(kMouseOff) : std::string(); }
+
 // What a crash handler writes: every mode this session set, undone.
 void Session::ArmCrashRestore() {
-  std::string restore = std::string(kMouseOff) + renderer_.Restore() + renderer_.caps().rmcup;
+  std::string restore = MouseOff() + renderer_.Restore() + renderer_.caps().rmcup;
   if (restore == armed_restore_) return;
   armed_restore_ = restore;
   terminal::ArmCrashRestore(restore, user_modes_);
@@ -107,7 +114,7 @@ void Session::ArmCrashRestore() {
 void Session::TakeTerminal() {
   SetModes(STDIN_FILENO, RawModes(user_modes_));
   renderer_.Forget();
-  Send(renderer_.caps().smcup + std::string(kMouseOn));
+  Send(renderer_.caps().smcup + renderer_.Start() + MouseOn());
   armed_restore_.clear();
   ArmCrashRestore();
   full_paint_ = true;
@@ -117,7 +124,7 @@ void Session::TakeTerminal() {
 
 void Session::GiveTerminalBack() {
   DisarmCrashRestore();
-  Send(std::string(kMouseOff) + renderer_.Restore() + renderer_.caps().rmcup);
+  Send(MouseOff() + renderer_.Restore() + renderer_.caps().rmcup);
   SetModes(STDIN_FILENO, user_modes_);
 }
 

@@ -47,6 +47,8 @@ class Session {
   void FollowSize();
   void Paint();
   void Send(const std::string& text);
+  std::string MouseOn() const;
+  std::string MouseOff() const;
   void ArmCrashRestore();
 
   ::term* terminfo_;
