@@ -1,11 +1,11 @@
 #include "os/runtime_error.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "os/file_system.h"
 #include "os/paths.h"
 #include "ui/toolkit.h"
 
@@ -38,11 +38,22 @@ std::string Printable(std::string_view text, bool to_terminal) {
   return out;
 }
 
+// A directory that is still in the file system: a removed one (the current directory,
+// say) can still be looked at, but has no links left.
+bool DirectoryPresent(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_nlink > 0;
+}
+
 }  // namespace
+
+std::string ErrorText(int error) {
+  return error == kNotRegularFile ? "Not a regular file" : std::strerror(error);
+}
 
 int DosErrorNumber(int error, FileOp op, std::string_view path) {
   switch (error) {
-    case ENOENT: return IsDirectory(DirectoryPart(path)) ? 2 : 3;
+    case ENOENT: return DirectoryPresent(DirectoryPart(path)) ? 2 : 3;
     case ENOTDIR: return 3;
     case EMFILE:
     case ENFILE: return 4;
@@ -60,7 +71,7 @@ int DosErrorNumber(int error, FileOp op, std::string_view path) {
 std::string RuntimeErrorLine(const FileFailure& failure, std::string_view file) {
   return "Runtime error " + std::to_string(DosErrorNumber(failure.error, failure.op, file)) +
          ": cannot " + Verb(failure.op) + " " + std::string(file) + " (" +
-         std::strerror(failure.error) + ")";
+         ErrorText(failure.error) + ")";
 }
 
 void RuntimeError(const FileFailure& failure, std::string_view file, std::string_view rescue) {

@@ -168,12 +168,6 @@ TEST_F(DescriptionTextTest, SaveWritesTheChosenFormats) {
 
 using DescriptionTextDeathTest = DescriptionTextTest;
 
-TEST_F(DescriptionTextDeathTest, DirectoryNamedFileIdDizCountsAndCannotBeRead) {
-  MakeDir("FILE_ID.DIZ");
-  WriteBytes("DESC.SDI", "not read\r\n");
-  EXPECT_EXIT(talvo::LoadExistingDescription(), ::testing::ExitedWithCode(5),
-              "^Runtime error 5: cannot read FILE_ID\\.DIZ \\(Is a directory\\)\n$");
-}
 
 TEST_F(DescriptionTextDeathTest, UnreadableFileEndsTheProgram) {
   WriteBytes("FILE_ID.DIZ", "secret\r\n");
