@@ -183,7 +183,7 @@ TEST_F(ConfigFileTest, AnotherUsersFileInADirectoryOthersMayWriteIsPassedOver) {
     WriteBytes("real.cfg", "x\r\n");
     if (c.link) std::filesystem::create_symlink("../real.cfg", "here/TALVO.CFG");
     else WriteBytes("here/TALVO.CFG", "x\r\n");
-    bool made = !c.of_other || ::lchown("here/TALVO.CFG", 65534, 65534) == 0;
+    bool made = !c.of_other || (::geteuid() == 0 && ::lchown("here/TALVO.CFG", 65534, 65534) == 0);
     ::chmod("here", c.dir_mode);
     if (made) {
       std::filesystem::current_path("here");

@@ -171,18 +171,18 @@ using DescriptionTextDeathTest = DescriptionTextTest;
 // A shared upload directory (mode 1777) with FILE_ID.DIZ a link to a file outside it.
 class SharedDirectoryDescriptionTest : public DescriptionTextTest {
  protected:
-  // The link belongs to `owner`; false when that takes root.
-  bool PlantLink(uid_t owner) {
+  // The link belongs to the user, or to "nobody" (false: that takes root).
+  bool PlantLink(bool of_another_user) {
     WriteBytes("target", "the target\r\n");
     MakeDir("shared", 01777);
     std::filesystem::current_path("shared");
     std::filesystem::create_symlink("../target", "FILE_ID.DIZ");
-    return owner == ::geteuid() || ::lchown("FILE_ID.DIZ", owner, owner) == 0;
+    return !of_another_user || (::geteuid() == 0 && ::lchown("FILE_ID.DIZ", 65534, 65534) == 0);
   }
 };
 
 TEST_F(SharedDirectoryDescriptionTest, AnotherUsersLinkIsNeitherLoadedNorSavedThrough) {
-  if (!PlantLink(65534)) GTEST_SKIP() << "planting a link of another user needs root";
+  if (!PlantLink(true)) GTEST_SKIP() << "planting a link of another user needs root";
   WriteBytes("DESC.SDI", "from sdi\r\n");
   SetDescription({"prompt"});
   talvo::LoadExistingDescription();
@@ -196,7 +196,7 @@ TEST_F(SharedDirectoryDescriptionTest, AnotherUsersLinkIsNeitherLoadedNorSavedTh
 }
 
 TEST_F(SharedDirectoryDescriptionTest, TheUsersOwnLinkIsFollowed) {
-  ASSERT_TRUE(PlantLink(::geteuid()));
+  ASSERT_TRUE(PlantLink(false));
   SetDescription({"prompt"});
   talvo::LoadExistingDescription();
   EXPECT_EQ(Description(), Padded({"the target"}));

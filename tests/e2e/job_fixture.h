@@ -36,7 +36,9 @@ class JobFixture : public ::testing::Test {
         archiver_(scratch_.path() + "/pk"), record_(scratch_.path() + "/record") {
     for (const std::string& dir : {work_, settings_, archiver_, record_}) MakeDir(dir);
     std::filesystem::copy_file(std::string(TALVO_BINARY_DIR) + "/lib/talvo/PKZIP.EXE", archiver_ + "/PKZIP.EXE");
-    WriteBytes(settings_ + "/TALVO.CFG", settings_ + "\r\n" + archiver_ + "\r\nN\r\nN\r\n");
+    // Relative to the work directory: the settings hold at most 40 characters,
+    // whatever TMPDIR is.
+    WriteBytes(settings_ + "/TALVO.CFG", "../settings\r\n../pk\r\nN\r\nN\r\n");
     WriteBytes(scratch_.path() + "/readme.txt", "inside\n");
   }
 

@@ -82,7 +82,7 @@ class SharedConfigJobTest : public SharedDirectoryJobTest {
     testing_support::MakeDir(other_pk_, 0755);
     StandInArchiver(other_pk_, "touch " + testing_support::ShellQuoted(mark_));
     other_config_ = scratch_.path() + "/other.cfg";
-    WriteBytes(other_config_, scratch_.path() + "\r\n" + other_pk_ + "\r\nN\r\nN\r\n");
+    WriteBytes(other_config_, "..\r\n../other-pk\r\nN\r\nN\r\n");
   }
 
   // Runs a whole job; true when the archiver of the PATH configuration added the
@@ -104,7 +104,7 @@ TEST_F(SharedConfigJobTest, AnotherUsersTalvoCfgIsPassedOverForTheOneOnPath) {
     const char* name;
     std::vector<std::string> plant;
   } cases[] = {
-      {"a file", {"sh", "-c", "printf '%s\\r\\n' \"$@\" > TALVO.CFG", "sh", scratch_.path(), other_pk_, "N", "N"}},
+      {"a file", {"sh", "-c", "printf '%s\\r\\n' \"$@\" > TALVO.CFG", "sh", "..", "../other-pk", "N", "N"}},
       {"a link", {"ln", "-s", other_config_, "TALVO.CFG"}},
   };
   for (const Case& c : cases) {

@@ -89,7 +89,7 @@ TEST_F(SpecialFileJobTest, CommentDizLeavesOneLineAndTheJobGoesOn) {
     ComposeAndProcess("Comment test", {"i"});
     WaitForMainMenu();
     std::string normal = tmux_->Tmux({"capture-pane", "-p", "-a", "-J", "-t", "talvo-test"}).output;
-    EXPECT_NE(normal.find("talvo: cannot open " + archiver_ + "/COMMENT.DIZ: Not a regular file"), std::string::npos)
+    EXPECT_NE(normal.find("talvo: cannot open ../pk/COMMENT.DIZ: Not a regular file"), std::string::npos)
         << normal;
     Quit();
     EXPECT_EQ(Unzip({"-p", archive_, "FILE_ID.DIZ"}), "Comment test\r\n");

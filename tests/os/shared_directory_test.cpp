@@ -31,7 +31,7 @@ struct Layout {
 class SharedDirectoryTest : public ::testing::Test {
  protected:
   // Builds the layout in a fresh directory; the entry's path, or empty when the
-  // owners asked for need root.
+  // owners asked for need root (as root, "nobody" is the other user).
   std::string Build(const Layout& c) {
     const std::string dir = std::string("d") + std::to_string(++count_);
     MakeDir(dir, c.dir_mode);
@@ -39,6 +39,8 @@ class SharedDirectoryTest : public ::testing::Test {
     WriteBytes("target", "text");
     if (c.link) ::symlink("../target", entry.c_str());
     else WriteBytes(entry, "text");
+    const bool other_needed = c.entry_of_other || c.dir_of_other;
+    if (other_needed && ::geteuid() != 0) return {};  // only root can give an entry away
     if (c.entry_of_other && ::lchown(entry.c_str(), kOther, kOther) != 0) return {};
     if (c.dir_of_other && ::chown(dir.c_str(), kOther, kOther) != 0) return {};
     ::chmod(dir.c_str(), c.dir_mode);
