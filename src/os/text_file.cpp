@@ -103,7 +103,6 @@ mode_t NewFileMode() {
 
 std::optional<FileFailure> WriteAll(int fd, std::string_view content) {
   while (!content.empty()) {
-    EndOnTermination();
     ssize_t put = Files().Write(fd, content.data(), content.size());
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return FileFailure{FileOp::Write, errno};

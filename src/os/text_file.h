@@ -16,7 +16,9 @@ namespace os {
 // consumed; a line keeps at most the capacity asked for and the rest of it is
 // skipped; past the end of the data every line is empty, which is no error.
 // Only a regular file is read (see OpenForReading), and a terminating signal that
-// arrives while a long file is read ends the program between two pieces.
+// arrives while a long file is read ends the program between two pieces. (Writing
+// needs no such check: what is written is a few hundred bytes, and ending in the
+// middle would leave the new file behind.)
 class TextReader {
  public:
   TextReader() = default;
