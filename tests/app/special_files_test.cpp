@@ -105,9 +105,10 @@ class SpecialFileTest : public ::testing::TestWithParam<KindCase> {
 
   bool Plant(const std::string& path) { return MakeSpecial(kind(), path); }
 
-  // Expects that saving `file` with `save` leaves the special entry as it was and
-  // nothing else in the directory, ending with run-time error 5 for `reason`; or,
-  // for a link that leads nowhere, that the link is replaced by the saved file.
+  // Expects that saving `file` with `save` ends with run-time error 5 (its report
+  // matching `reason_pattern`) and leaves the special entry as it was, nothing beside
+  // it; or, for a link that leads nowhere, that the link is replaced by the saved
+  // file holding `content`, as any link to a missing file is.
   template <typename Save>
   void ExpectSaveOutcome(const std::string& file, const std::string& reason_pattern, Save save,
                          const std::string& content) {
