@@ -8,6 +8,7 @@
 #include "os/file_system.h"
 #include "os/paths.h"
 #include "os/runtime_error.h"
+#include "os/shared_directory.h"
 #include "os/text_file.h"
 
 namespace talvo {
@@ -51,7 +52,8 @@ std::string ConfigFileText() {
 void LocateConfig() {
   ConfigPath.clear();
   for (const std::string& candidate : ConfigCandidates()) {
-    if (os::IsRegularFile(candidate)) {
+    // Another user's TALVO.CFG in a directory others may write is passed over.
+    if (os::IsRegularFile(candidate) && os::TrustedEntry(candidate)) {
       ConfigPath = os::FullPath(candidate);
       return;
     }

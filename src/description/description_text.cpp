@@ -15,15 +15,20 @@ namespace {
 constexpr const char* kDizName = "FILE_ID.DIZ";
 constexpr const char* kSdiName = "DESC.SDI";
 
-void ReadDescriptionFrom(const std::string& file_name) {
+// Reads all ten lines from `file_name`. False, with nothing read, when the name is
+// passed over: it stands for no regular file, or is a link another user left in a
+// shared directory.
+bool ReadDescriptionFrom(const std::string& file_name) {
   os::TextReader reader;
   bool ok = reader.Open(file_name);
+  if (!ok && reader.passed_over()) return false;
   std::string line;
   for (std::size_t i = 0; ok && i < DescriptionText.size(); ++i) {
     ok = reader.ReadLine(line, kDescriptionWidth);
     if (ok) AssignCut(DescriptionText[i], line, kDescriptionWidth);
   }
   if (!ok || !reader.Close()) os::RuntimeError(reader.failure(), file_name);
+  return true;
 }
 
 // The lines of the description as they would go to standard error: one per
@@ -52,7 +57,7 @@ void PresetDescription() { DescriptionText[0] = kDescriptionPrompt; }
 
 void LoadExistingDescription() {
   for (const char* name : {kDizName, kSdiName}) {
-    if (os::EntryExists(name)) return ReadDescriptionFrom(name);
+    if (os::EntryExists(name) && ReadDescriptionFrom(name)) return;
   }
 }
 

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+#include "os/shared_directory.h"
 
 namespace os {
 namespace {
@@ -42,6 +45,31 @@ FileSystem& Files() {
 }
 
 void SetFileSystem(FileSystem* files) { Override() = files; }
+
+ReadOpenResult OpenForReading(const std::string& path) {
+  struct stat entry;
+  bool link = ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
+  if (link && !MayFollowLink(path)) return {ReadOpen::ForeignLink, -1, EACCES};
+  // An entry that was no link a moment ago is not followed when it has become one.
+  int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | (link ? 0 : O_NOFOLLOW);
+  int fd = Files().Open(path.c_str(), flags, 0);
+  if (fd < 0) {
+    int error = errno;
+    struct stat target;
+    bool found = ::stat(path.c_str(), &target) == 0;
+    // A socket cannot be opened at all, a dangling link or a loop leads nowhere.
+    if ((found && !S_ISREG(target.st_mode)) || (!found && link) || error == ELOOP)
+      return {ReadOpen::NotRegular, -1, 0};
+    return {ReadOpen::Failed, -1, error};
+  }
+  struct stat opened;
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    Files().Close(fd);
+    return {ReadOpen::NotRegular, -1, 0};
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return {ReadOpen::Opened, fd, 0};
+}
 
 bool EntryExists(const std::string& path) {
   struct stat info;

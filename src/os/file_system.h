@@ -28,6 +28,25 @@ class FileSystem {
 FileSystem& Files();
 void SetFileSystem(FileSystem* files);
 
+// How OpenForReading went.
+enum class ReadOpen {
+  Opened,       // a regular file, open for reading
+  NotRegular,   // a FIFO, device, socket or directory, or a link that leads to none
+  ForeignLink,  // a link that MayFollowLink refuses: not followed at all
+  Failed,       // the open failed for another reason: `error`
+};
+
+struct ReadOpenResult {
+  ReadOpen outcome = ReadOpen::Failed;
+  int fd = -1;     // with Opened
+  int error = 0;   // with Failed
+};
+
+// Opens `path` for reading only, and keeps it only when it is a regular file (after
+// following a symbolic link) before a byte is read: the open never waits on a FIFO
+// or a device, and nothing else is opened in its place.
+ReadOpenResult OpenForReading(const std::string& path);
+
 // The file-exists test: any directory entry of that exact name, whatever it is.
 bool EntryExists(const std::string& path);
 // A regular file, following symbolic links.

@@ -1,14 +1,22 @@
 #include "os/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+
+#include "os/file_system.h"
+#include "os/runtime_error.h"
+#include "os/termination.h"
 
 extern char** environ;
 
@@ -16,7 +24,7 @@ namespace os {
 namespace {
 
 void ReportFailure(const char* what, const std::string& name, int error) {
-  WriteConsoleLine("talvo: " + std::string(what) + " " + name + ": " + std::strerror(error));
+  WriteConsoleLine("talvo: " + std::string(what) + " " + name + ": " + ErrorText(error));
 }
 
 std::vector<char*> ArgumentVector(const std::string& program, const std::vector<std::string>& args) {
@@ -84,10 +92,15 @@ class StandardInput {
   StandardInput& operator=(const StandardInput&) = delete;
 
   // Opens the file here, before the start, so that a missing file is told apart
-  // from a missing program.
+  // from a missing program. Only a regular file is taken (errno kNotRegularFile
+  // otherwise): a FIFO or device would leave the program waiting on it.
   bool Open(const std::string& file) {
-    fd_ = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return false;
+    ReadOpenResult opened = OpenForReading(file);
+    if (opened.outcome != ReadOpen::Opened) {
+      errno = opened.outcome == ReadOpen::NotRegular ? kNotRegularFile : opened.error;
+      return false;
+    }
+    fd_ = opened.fd;
     posix_spawn_file_actions_adddup2(&actions_, fd_, STDIN_FILENO);
     return true;
   }
@@ -98,9 +111,75 @@ class StandardInput {
   int fd_ = -1;
 };
 
+// How long a started program has to end once a terminating signal was passed on to
+// it, and how long a wait for its end may go without looking for such a signal (a
+// signal cuts the wait short; this only covers one arriving just before the wait).
+constexpr auto kGraceTime = std::chrono::seconds(3);
+constexpr int kLookMs = 100;
+
+// The end of one started program, waited for in pieces.
+class ProgramEnd {
+ public:
+  explicit ProgramEnd(pid_t pid) : pid_(pid), fd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))) {}
+  ~ProgramEnd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  ProgramEnd(const ProgramEnd&) = delete;
+  ProgramEnd& operator=(const ProgramEnd&) = delete;
+
+  // Whether the program has ended; it is reaped then.
+  bool Reached() {
+    for (;;) {
+      int status = 0;
+      pid_t got = waitpid(pid_, &status, WNOHANG);
+      if (got == pid_) return true;
+      if (got == 0) return false;
+      if (errno != EINTR) return true;  // nothing left to wait for
+    }
+  }
+
+  // Waits until the program ends, a signal arrives or `ms` have passed.
+  void Await(int ms) {
+    if (fd_ >= 0) {
+      pollfd watch{fd_, POLLIN, 0};
+      poll(&watch, 1, ms);
+    } else {
+      poll(nullptr, 0, std::min(ms, 10));  // no process descriptor: look often
+    }
+  }
+
+  // Passes `sig` on, gives the program the grace time to end and kills it after that.
+  void Stop(int sig) {
+    kill(pid_, sig);
+    auto deadline = std::chrono::steady_clock::now() + kGraceTime;
+    while (!Reached()) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        return;
+      }
+      Await(static_cast<int>(std::min<long long>(left.count(), kLookMs)));
+    }
+  }
+
+ private:
+  pid_t pid_;
+  int fd_;
+};
+
+// Waits for the program's end. A terminating signal that arrives meanwhile ends
+// this program too, once the started one has ended on it or been killed.
 void WaitForEnd(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  ProgramEnd end(pid);
+  while (!end.Reached()) {
+    if (int sig = PendingTermination()) {
+      end.Stop(sig);
+      EndForSignal(sig);
+    }
+    end.Await(kLookMs);
   }
 }
 
@@ -108,6 +187,7 @@ void WaitForEnd(pid_t pid) {
 
 void SpawnStarter::Run(const std::string& program, const std::vector<std::string>& args,
                        const std::string* stdin_file) {
+  EndOnTermination();  // nothing more is started once the program is to end
   StandardInput input;
   if (stdin_file && !input.Open(*stdin_file)) {
     ReportFailure("cannot open", *stdin_file, errno);

@@ -20,7 +20,12 @@ class ProgramStarter {
 };
 
 // Starts programs directly with an argument vector, never through a shell, so
-// every argument reaches the program as one argument whatever it holds.
+// every argument reaches the program as one argument whatever it holds. A
+// terminating signal (PendingTermination) that arrives while the program runs is
+// passed on to it; after its end, or a few seconds later at the latest (it is then
+// killed), this program ends for that signal. Ctrl+C and Ctrl+\ are left to the
+// started program alone. A `stdin_file` that is no regular file is not used: the
+// program is not started and the console line says why.
 class SpawnStarter : public ProgramStarter {
  public:
   void Run(const std::string& program, const std::vector<std::string>& args,

@@ -1,5 +1,6 @@
 #include "os/runtime_error.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "os/file_system.h"
 #include "os/paths.h"
 
 namespace os {
@@ -39,9 +39,16 @@ std::string Printable(std::string_view text, bool to_terminal) {
   return out;
 }
 
+// A directory that is still in the file system: a removed one (the current directory,
+// say) can still be looked at, but has no links left.
+bool DirectoryPresent(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_nlink > 0;
+}
+
 std::string ReportLine(int number, const FileFailure& failure, std::string_view file) {
   return "Runtime error " + std::to_string(number) + ": cannot " + Verb(failure.op) + " " +
-         std::string(file) + " (" + std::strerror(failure.error) + ")";
+         std::string(file) + " (" + ErrorText(failure.error) + ")";
 }
 
 void ReportToStandardError(int, std::string_view report) {
@@ -53,9 +60,13 @@ FailureHandler failure_handler = ReportToStandardError;
 
 }  // namespace
 
+std::string ErrorText(int error) {
+  return error == kNotRegularFile ? "Not a regular file" : std::strerror(error);
+}
+
 int DosErrorNumber(int error, FileOp op, std::string_view path) {
   switch (error) {
-    case ENOENT: return IsDirectory(DirectoryPart(path)) ? 2 : 3;
+    case ENOENT: return DirectoryPresent(DirectoryPart(path)) ? 2 : 3;
     case ENOTDIR: return 3;
     case EMFILE:
     case ENFILE: return 4;

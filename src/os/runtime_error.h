@@ -15,8 +15,17 @@ struct FileFailure {
   int error = 0;
 };
 
+// Stands in FileFailure::error where a name is there but is no regular file (a FIFO,
+// a device, a socket), so nothing is read from it or written into it. No errno has
+// this value; it counts as "anything else" (5).
+inline constexpr int kNotRegularFile = -1;
+
+// strerror's text for an errno, and "Not a regular file" for kNotRegularFile.
+std::string ErrorText(int error);
+
 // The DOS run-time error number for an errno. ENOENT becomes 3 instead of 2 when a
-// directory on the way to `path` is missing; EIO is 100 when reading, 101 when writing.
+// directory on the way to `path` is missing (or was removed, as the current directory
+// can be while the program runs in it); EIO is 100 when reading, 101 when writing.
 int DosErrorNumber(int error, FileOp op, std::string_view path);
 
 // "Runtime error 5: cannot create FILE_ID.DIZ (Permission denied)".

@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "os/file_system.h"
+#include "os/shared_directory.h"
+#include "os/termination.h"
 
 namespace os {
 
@@ -24,12 +26,20 @@ bool TextReader::Fail(FileOp op) {
 }
 
 bool TextReader::Open(const std::string& path) {
-  fd_ = Files().Open(path.c_str(), O_RDONLY, 0);
-  return fd_ >= 0 || Fail(FileOp::Open);
+  ReadOpenResult opened = OpenForReading(path);
+  passed_over_ = opened.outcome == ReadOpen::NotRegular || opened.outcome == ReadOpen::ForeignLink;
+  switch (opened.outcome) {
+    case ReadOpen::Opened: fd_ = opened.fd; return true;
+    case ReadOpen::NotRegular: errno = kNotRegularFile; break;
+    case ReadOpen::ForeignLink:
+    case ReadOpen::Failed: errno = opened.error; break;
+  }
+  return Fail(FileOp::Open);
 }
 
 bool TextReader::Fill() {
   while (!exhausted_) {
+    EndOnTermination();
     ssize_t got = Files().Read(fd_, buffer_.data(), buffer_.size());
     if (got > 0) {
       pos_ = 0;
@@ -101,10 +111,10 @@ std::optional<FileFailure> WriteAll(int fd, std::string_view content) {
   return std::nullopt;
 }
 
-// Data and close: a failing close means the data did not all arrive.
-std::optional<FileFailure> FinishFile(int fd, std::string_view content, bool sync) {
+// Data, sync and close: a failing close means the data did not all arrive.
+std::optional<FileFailure> FinishFile(int fd, std::string_view content) {
   std::optional<FileFailure> failure = WriteAll(fd, content);
-  if (!failure && sync && Files().Sync(fd) != 0) failure = FileFailure{FileOp::Write, errno};
+  if (!failure && Files().Sync(fd) != 0) failure = FileFailure{FileOp::Write, errno};
   if (Files().Close(fd) != 0 && !failure) failure = FileFailure{FileOp::Write, errno};
   return failure;
 }
@@ -119,12 +129,22 @@ void SyncDirectoryOf(const std::string& target) {
 }
 
 // A writable file in a directory where no new file may be made: only an
-// overwrite in place can save it.
-std::optional<FileFailure> OverwriteInPlace(const std::string& target, std::string_view content,
-                                            bool sync) {
-  int fd = Files().Open(target.c_str(), O_WRONLY | O_TRUNC, 0);
+// overwrite in place can save it. What is opened must still be a regular file.
+std::optional<FileFailure> OverwriteInPlace(const std::string& target, std::string_view content) {
+  int fd = Files().Open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY, 0);
   if (fd < 0) return FileFailure{FileOp::Create, errno};
-  return FinishFile(fd, content, sync);
+  struct stat opened;
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    Files().Close(fd);
+    return FileFailure{FileOp::Create, kNotRegularFile};
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (::ftruncate(fd, 0) != 0) {
+    int error = errno;
+    Files().Close(fd);
+    return FileFailure{FileOp::Create, error};
+  }
+  return FinishFile(fd, content);
 }
 
 std::optional<FileFailure> WriteNewAndRename(const std::string& target, const struct stat* old,
@@ -133,12 +153,12 @@ std::optional<FileFailure> WriteNewAndRename(const std::string& target, const st
   int fd = Files().CreateUnique(temp);
   if (fd < 0) {
     int error = errno;
-    if (old && error == EACCES) return OverwriteInPlace(target, content, true);
+    if (old && error == EACCES) return OverwriteInPlace(target, content);
     return FileFailure{FileOp::Create, error};
   }
   if (old) (void)!::fchown(fd, old->st_uid, old->st_gid);  // succeeds only where allowed
   ::fchmod(fd, old ? old->st_mode & 07777 : NewFileMode());
-  std::optional<FileFailure> failure = FinishFile(fd, content, true);
+  std::optional<FileFailure> failure = FinishFile(fd, content);
   if (!failure && Files().Rename(temp.c_str(), target.c_str()) != 0)
     failure = FileFailure{FileOp::Create, errno};
   if (failure) Files().Remove(temp.c_str());
@@ -148,14 +168,15 @@ std::optional<FileFailure> WriteNewAndRename(const std::string& target, const st
 }  // namespace
 
 std::optional<FileFailure> ReplaceFile(const std::string& path, std::string_view content) {
+  if (!MayFollowLink(path)) return FileFailure{FileOp::Create, EACCES};
   std::string target = SaveTarget(path);
   struct stat old;
   bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists && S_ISDIR(old.st_mode)) return FileFailure{FileOp::Create, EISDIR};
+  // A FIFO, device or socket of that name is neither written into nor replaced.
+  if (exists && !S_ISREG(old.st_mode)) return FileFailure{FileOp::Create, kNotRegularFile};
   if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
     return FileFailure{FileOp::Create, errno};
-  // A device or pipe of that name is written to, never replaced.
-  if (exists && !S_ISREG(old.st_mode)) return OverwriteInPlace(target, content, false);
   std::optional<FileFailure> failure = WriteNewAndRename(target, exists ? &old : nullptr, content);
   if (!failure) SyncDirectoryOf(target);
   return failure;

@@ -159,6 +159,44 @@ TEST_F(ConfigFileTest, SearchTakesCurrentDirectoryThenPathEntriesInOrder) {
   }
 }
 
+TEST_F(ConfigFileTest, AnotherUsersFileInADirectoryOthersMayWriteIsPassedOver) {
+  MakeDir("onpath");
+  WriteBytes("onpath/TALVO.CFG", "x\r\n");
+  ::setenv("PATH", Full("onpath").c_str(), 1);
+  struct Case {
+    const char* name;
+    mode_t dir_mode;
+    bool link;
+    bool of_other;
+    bool found_here;
+  } cases[] = {
+      {"own file in a shared directory", 01777, false, false, true},
+      {"own link in a shared directory", 01777, true, false, true},
+      {"another user's file in a shared directory", 01777, false, true, false},
+      {"another user's link in a shared directory", 01777, true, true, false},
+      {"another user's file in a directory its group may write", 0775, false, true, false},
+      {"another user's file in a directory only its owner may write", 0755, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeDir("here", c.dir_mode);
+    WriteBytes("real.cfg", "x\r\n");
+    if (c.link) std::filesystem::create_symlink("../real.cfg", "here/TALVO.CFG");
+    else WriteBytes("here/TALVO.CFG", "x\r\n");
+    bool made = !c.of_other || (::geteuid() == 0 && ::lchown("here/TALVO.CFG", 65534, 65534) == 0);
+    ::chmod("here", c.dir_mode);
+    if (made) {
+      std::filesystem::current_path("here");
+      talvo::LocateConfig();
+      std::filesystem::current_path("..");
+      EXPECT_EQ(ConfigPath, c.found_here ? Full("here/TALVO.CFG") : Full("onpath/TALVO.CFG"));
+    } else {
+      std::printf("not run without root: %s\n", c.name);
+    }
+    std::filesystem::remove_all("here");
+  }
+}
+
 TEST_F(ConfigFileTest, ReadOnlyFileIsFoundAndRead) {
   WriteBytes("TALVO.CFG", "/ro\r\n/pk\r\nN\r\nY\r\n");
   ::chmod("TALVO.CFG", 0444);

@@ -168,11 +168,56 @@ TEST_F(DescriptionTextTest, SaveWritesTheChosenFormats) {
 
 using DescriptionTextDeathTest = DescriptionTextTest;
 
-TEST_F(DescriptionTextDeathTest, DirectoryNamedFileIdDizCountsAndCannotBeRead) {
-  MakeDir("FILE_ID.DIZ");
-  WriteBytes("DESC.SDI", "not read\r\n");
-  EXPECT_EXIT(talvo::LoadExistingDescription(), ::testing::ExitedWithCode(5),
-              "^Runtime error 5: cannot read FILE_ID\\.DIZ \\(Is a directory\\)\n$");
+// A shared upload directory (mode 1777) with FILE_ID.DIZ a link to a file outside it.
+class SharedDirectoryDescriptionTest : public DescriptionTextTest {
+ protected:
+  // The link belongs to the user, or to "nobody" (false: that takes root).
+  bool PlantLink(bool of_another_user) {
+    WriteBytes("target", "the target\r\n");
+    MakeDir("shared", 01777);
+    std::filesystem::current_path("shared");
+    std::filesystem::create_symlink("../target", "FILE_ID.DIZ");
+    return !of_another_user || (::geteuid() == 0 && ::lchown("FILE_ID.DIZ", 65534, 65534) == 0);
+  }
+};
+
+TEST_F(SharedDirectoryDescriptionTest, AnotherUsersLinkIsNeitherLoadedNorSavedThrough) {
+  if (!PlantLink(true)) GTEST_SKIP() << "planting a link of another user needs root";
+  WriteBytes("DESC.SDI", "from sdi\r\n");
+  SetDescription({"prompt"});
+  talvo::LoadExistingDescription();
+  EXPECT_EQ(Description(), Padded({"from sdi"}));
+  SetDescription({"new text"});
+  EXPECT_EXIT(talvo::WriteDescriptionFile("FILE_ID.DIZ"), ::testing::ExitedWithCode(5),
+              "^Runtime error 5: cannot create FILE_ID\\.DIZ \\(Permission denied\\)\nnew text\n$");
+  EXPECT_EQ(ReadBytes("../target"), "the target\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink("FILE_ID.DIZ"));
+  EXPECT_EQ(Listing("."), (Lines{"DESC.SDI", "FILE_ID.DIZ"}));
+}
+
+TEST_F(SharedDirectoryDescriptionTest, TheUsersOwnLinkIsFollowed) {
+  ASSERT_TRUE(PlantLink(false));
+  SetDescription({"prompt"});
+  talvo::LoadExistingDescription();
+  EXPECT_EQ(Description(), Padded({"the target"}));
+  SetDescription({"new text"});
+  talvo::WriteDescriptionFile("FILE_ID.DIZ");
+  EXPECT_EQ(ReadBytes("../target"), "new text\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink("FILE_ID.DIZ"));
+}
+
+
+TEST_F(DescriptionTextDeathTest, SavingInARemovedCurrentDirectoryReportsAMissingPath) {
+  MakeDir("gone");
+  SetDescription({"Line"});
+  EXPECT_EXIT(
+      {
+        std::filesystem::current_path("gone");
+        std::filesystem::remove("../gone");
+        talvo::WriteDescriptionFile("FILE_ID.DIZ");
+      },
+      ::testing::ExitedWithCode(3),
+      "^Runtime error 3: cannot create FILE_ID\\.DIZ \\(No such file or directory\\)\nLine\n$");
 }
 
 TEST_F(DescriptionTextDeathTest, UnreadableFileEndsTheProgram) {

@@ -76,7 +76,7 @@ TEST(TextReaderTest, ReportsWhatFailedWithItsErrno) {
     int error;
   } cases[] = {
       {"missing file", "missing.txt", false, false, os::FileOp::Open, ENOENT},
-      {"a directory opens but cannot be read", "a_directory", false, true, os::FileOp::Read, EISDIR},
+      {"a directory is no file to read", "a_directory", false, false, os::FileOp::Open, os::kNotRegularFile},
       {"device failure while reading", "file.txt", true, true, os::FileOp::Read, EIO},
   };
   for (const Case& c : cases) {

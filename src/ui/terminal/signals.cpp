@@ -15,6 +15,7 @@ namespace {
 volatile sig_atomic_t g_termination = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_continued = 0;
+volatile sig_atomic_t g_continues = 0;  // SIGCONTs so far, for the stop handler
 volatile sig_atomic_t g_program_running = 0;
 volatile sig_atomic_t g_crash_armed = 0;
 int g_wake_pipe[2] = {-1, -1};
@@ -48,6 +49,7 @@ void OnResize(int) {
 }
 
 void OnContinue(int) {
+  g_continues = g_continues + 1;
   g_continued = 1;
   Wake();
 }
@@ -67,17 +69,48 @@ void OnCrash(int sig) {
   raise(sig);
 }
 
-void Handle(int sig, void (*handler)(int), int flags);
+void OnStop(int sig);
+
+// SIGTSTP and SIGCONT are blocked as the stop handler is entered, so that a SIGCONT
+// that comes after the stop cannot slip in unseen before it has looked at the count.
+void InstallStopHandler(int sig) {
+  struct sigaction action {};
+  action.sa_handler = OnStop;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGCONT);
+  action.sa_flags = SA_RESTART;
+  sigaction(sig, &action, nullptr);
+}
 
 // A stop from outside (Ctrl+Z is a key in raw mode): the terminal is given back
-// before stopping and taken again once the program continues.
+// before stopping and taken again once the program continues. SIGTSTP stays blocked
+// while this runs, so a burst of stops never nests; the stop itself is the default
+// action of a SIGTSTP raised here and let through for that moment only. A SIGCONT
+// that arrived after the stop that called this one (they are counted) means no
+// stop: before the raise its handler has run, after it the kernel has also
+// discarded the raised stop.
 void OnStop(int sig) {
   int saved_errno = errno;
+  sig_atomic_t continues = g_continues;
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGCONT);
+  sigprocmask(SIG_UNBLOCK, &signals, nullptr);  // one that came meanwhile is counted now
   bool owned = g_crash_armed != 0;
   if (owned) WriteRestore();
-  signal(sig, SIG_DFL);
-  raise(sig);  // stops here until SIGCONT
-  Handle(sig, OnStop, SA_NODEFER | SA_RESTART);
+  sigemptyset(&signals);
+  sigaddset(&signals, sig);
+  if (g_continues == continues) {
+    signal(sig, SIG_DFL);
+    raise(sig);  // pending: SIGTSTP is blocked in here
+    if (g_continues == continues) {
+      sigprocmask(SIG_UNBLOCK, &signals, nullptr);  // stops here until SIGCONT
+      sigprocmask(SIG_BLOCK, &signals, nullptr);
+    } else {
+      signal(sig, SIG_IGN);  // drops the raised stop, if it is still pending
+    }
+  }
+  InstallStopHandler(sig);
   if (owned) {
     g_continued = 1;
     Wake();
@@ -109,7 +142,7 @@ void InstallSignalHandlers() {
   for (int sig : kTerminating) Handle(sig, OnTerminating, SA_RESTART);
   Handle(SIGWINCH, OnResize, SA_RESTART);
   Handle(SIGCONT, OnContinue, SA_RESTART);
-  Handle(SIGTSTP, OnStop, SA_NODEFER | SA_RESTART);
+  InstallStopHandler(SIGTSTP);
   for (int sig : kCrashes) Handle(sig, OnCrash, SA_NODEFER);
 }
 

@@ -11,7 +11,8 @@ namespace ui::terminal {
 
 // Installs the handlers (once): SIGTERM, SIGHUP, SIGINT, SIGQUIT end the program
 // through the input wait; SIGWINCH and SIGCONT are noted; SIGTSTP gives the
-// terminal back before stopping; SIGSEGV, SIGABRT, SIGBUS and SIGFPE restore the
+// terminal back before stopping, one stop at a time however many arrive, and a
+// SIGCONT after the last of them leaves the program running; SIGSEGV, SIGABRT, SIGBUS and SIGFPE restore the
 // terminal and re-raise.
 void InstallSignalHandlers();
 

@@ -1,8 +1,10 @@
 #include "ui/terminal/terminal_backend.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
+#include "os/termination.h"
 #include "ui/terminal/input_reader.h"
 #include "ui/terminal/session.h"
 #include "ui/terminal/signals.h"
@@ -14,6 +16,14 @@ std::terminate_handler g_previous_terminate = nullptr;
 
 void GiveTerminalBack() {
   if (terminal::Session* session = terminal::Session::Current()) session->Shutdown();
+}
+
+// Ends the program for a terminating signal noticed outside the input wait (a long
+// file read, a started program): as the input wait does, without exit handlers.
+void GiveBackAndEnd(int sig) {
+  GiveTerminalBack();
+  std::fflush(nullptr);
+  std::_Exit(128 + sig);
 }
 
 [[noreturn]] void OnTerminate() {
@@ -35,6 +45,7 @@ void TerminalBackend::InstallSignalHandlers() {
   if (installed) return;
   installed = true;
   terminal::InstallSignalHandlers();
+  os::SetTerminationHooks({terminal::PendingTermination, GiveBackAndEnd});
   g_previous_terminate = std::set_terminate(OnTerminate);
   std::atexit(GiveTerminalBack);
 }

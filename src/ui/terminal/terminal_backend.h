@@ -23,7 +23,8 @@ class TerminalBackend : public Backend {
   static std::unique_ptr<TerminalBackend> Open(std::string& error);
 
   // Installs the handlers that give the terminal back on SIGTERM, SIGHUP, SIGINT,
-  // SIGQUIT (exit 128 + signal) and on crashes. Call before Open.
+  // SIGQUIT (exit 128 + signal) and on crashes, also while a long file is read or a
+  // started program runs (through os::SetTerminationHooks). Call before Open.
   static void InstallSignalHandlers();
 
   ~TerminalBackend() override;

@@ -1,0 +1,28 @@
+#pragma once
+
+namespace os {
+
+// A terminating signal (SIGTERM, SIGHUP, ...) is caught by whoever owns the terminal,
+// which only notes it. Work that can take long without waiting for a key (reading a
+// huge file, waiting for a started program) asks here between its steps, so that the
+// signal acts within moments; ending then goes through the owner's own way out,
+// which gives the terminal back.
+struct TerminationHooks {
+  // The signal that has arrived and not been acted on; 0 when none. Must be cheap.
+  int (*pending)() = nullptr;
+  // Ends the program for `sig` (terminal restored, exit code 128 + sig); never returns.
+  void (*end)(int sig) = nullptr;
+};
+
+// Without hooks (tests, or before the terminal is taken) nothing is ever pending.
+void SetTerminationHooks(TerminationHooks hooks);
+
+// The terminating signal pending now, 0 when none.
+int PendingTermination();
+// Ends the program for `sig` through the end hook (or at once, with 128 + sig, when
+// there is none).
+[[noreturn]] void EndForSignal(int sig);
+// Ends the program when a terminating signal is pending; returns otherwise.
+void EndOnTermination();
+
+}  // namespace os

@@ -1,0 +1,264 @@
+// Every file the program reads or writes, where its name stands for something that
+// is no regular file. Each case runs in a child under a watchdog alarm, so a read or
+// an open that waits for ever fails the case instead of hanging the run.
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archive/job_state.h"
+#include "archive/run_archiver.h"
+#include "config/config_file.h"
+#include "description/description_text.h"
+#include "os/scratch_dir.h"
+#include "support/headless_fixture.h"
+#include "support/stdout_capture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Listing;
+using testing_support::MakeDir;
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
+
+constexpr unsigned kWatchdogSeconds = 20;
+constexpr const char* kNeedsRoot = "making a device node needs root";
+
+enum class Kind { kFifo, kZeroLink, kCharDevice, kSocket, kDirectory, kDanglingLink, kLinkLoop };
+
+struct KindCase {
+  Kind kind;
+  const char* name;
+};
+
+const KindCase kKinds[] = {
+    {Kind::kFifo, "Fifo"},
+    {Kind::kZeroLink, "LinkToDevZero"},
+    {Kind::kCharDevice, "CharacterDevice"},
+    {Kind::kSocket, "Socket"},
+    {Kind::kDirectory, "Directory"},
+    {Kind::kDanglingLink, "DanglingLink"},
+    {Kind::kLinkLoop, "LinkLoop"},
+};
+
+// Whether the kind leads nowhere, so that saving replaces the link by a new file.
+bool LeadsNowhere(Kind kind) { return kind == Kind::kDanglingLink || kind == Kind::kLinkLoop; }
+
+// Makes `path` (relative to the current directory, so that a long TMPDIR cannot
+// exceed a socket's name length) an entry of that kind. False when that takes a
+// privilege the tests do not have.
+bool MakeSpecial(Kind kind, const std::string& path) {
+  switch (kind) {
+    case Kind::kFifo: return ::mkfifo(path.c_str(), 0666) == 0;
+    case Kind::kZeroLink: return ::symlink("/dev/zero", path.c_str()) == 0;
+    case Kind::kCharDevice: return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0;  // as /dev/zero
+    case Kind::kSocket: {
+      int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+      bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+      ::close(fd);
+      return bound;
+    }
+    case Kind::kDirectory: MakeDir(path); return true;
+    case Kind::kDanglingLink: return ::symlink("nowhere", path.c_str()) == 0;
+    case Kind::kLinkLoop: return ::symlink(fs::path(path).filename().c_str(), path.c_str()) == 0;
+  }
+  return false;
+}
+
+// What kind of entry `path` is now, as lstat sees it.
+mode_t EntryType(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & S_IFMT : 0;
+}
+
+class SpecialFileTest : public ::testing::TestWithParam<KindCase> {
+ protected:
+  SpecialFileTest() {
+    const char* path = std::getenv("PATH");
+    if (path) saved_path_ = path;
+    talvo::ConfigEntries = {};
+    talvo::ConfigPath.clear();
+    talvo::DescriptionText = {};
+    talvo::JobCancelled = false;
+    talvo::MakeDiz = false;
+    talvo::MakeSdi = false;
+  }
+  ~SpecialFileTest() override {
+    if (saved_path_) ::setenv("PATH", saved_path_->c_str(), 1);
+  }
+
+  Kind kind() const { return GetParam().kind; }
+
+  bool Plant(const std::string& path) { return MakeSpecial(kind(), path); }
+
+  // Expects that saving `file` with `save` ends with run-time error 5 (its report
+  // matching `reason_pattern`) and leaves the special entry as it was, nothing beside
+  // it; or, for a link that leads nowhere, that the link is replaced by the saved
+  // file holding `content`, as any link to a missing file is.
+  template <typename Save>
+  void ExpectSaveOutcome(const std::string& file, const std::string& reason_pattern, Save save,
+                         const std::string& content) {
+    const mode_t type = EntryType(file);
+    const std::vector<std::string> before = Listing(".");
+    if (LeadsNowhere(kind())) {
+      EXPECT_EXIT(
+          {
+            ::alarm(kWatchdogSeconds);
+            save();
+            std::exit(0);
+          },
+          ::testing::ExitedWithCode(0), "");
+      EXPECT_EQ(EntryType(file), static_cast<mode_t>(S_IFREG));
+      EXPECT_EQ(ReadBytes(file), content);
+    } else {
+      EXPECT_EXIT(
+          {
+            ::alarm(kWatchdogSeconds);
+            save();
+          },
+          ::testing::ExitedWithCode(5), reason_pattern);
+      EXPECT_EQ(EntryType(file), type) << "the entry is left as it was";
+    }
+    EXPECT_EQ(Listing("."), before) << "no file is left beside it";
+  }
+
+  testing_support::ScratchDir dir_;
+  std::optional<std::string> saved_path_;
+};
+
+TEST_P(SpecialFileTest, TalvoCfgIsPassedOverForTheOneOnPath) {
+  if (!Plant("TALVO.CFG")) GTEST_SKIP() << kNeedsRoot;
+  MakeDir("onpath");
+  WriteBytes("onpath/TALVO.CFG", "/prog\r\n/pk\r\nY\r\nN\r\n");
+  ::setenv("PATH", "onpath", 1);
+  const std::string expected = dir_.path() + "/onpath/TALVO.CFG";
+  EXPECT_EXIT(
+      {
+        ::alarm(kWatchdogSeconds);
+        talvo::LocateConfig();
+        talvo::LoadConfig();
+        std::exit(talvo::ConfigPath == expected && talvo::ConfigEntries.ArchiverDir == "/pk" ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_P(SpecialFileTest, TalvoCfgNamedDirectlyIsNotReadFrom) {
+  if (!Plant("TALVO.CFG")) GTEST_SKIP() << kNeedsRoot;
+  talvo::ConfigPath = dir_.path() + "/TALVO.CFG";
+  EXPECT_EXIT(
+      {
+        ::alarm(kWatchdogSeconds);
+        talvo::LoadConfig();
+      },
+      ::testing::ExitedWithCode(5), "^Runtime error 5: cannot open .*/TALVO\\.CFG \\(Not a regular file\\)\n$");
+}
+
+TEST_P(SpecialFileTest, TalvoCfgIsNeverSavedIntoIt) {
+  if (!Plant("TALVO.CFG")) GTEST_SKIP() << kNeedsRoot;
+  talvo::ConfigEntries = {".", "/pk", "Y", "N"};
+  const std::string reason = kind() == Kind::kDirectory ? "Is a directory" : "Not a regular file";
+  ExpectSaveOutcome("TALVO.CFG", "^Runtime error 5: cannot create \\./TALVO\\.CFG \\(" + reason + "\\)\n$",
+                    [] { talvo::SaveConfig(); }, ".\r\n/pk\r\nY\r\nN\r\n");
+}
+
+TEST_P(SpecialFileTest, FileIdDizIsPassedOverForDescSdi) {
+  if (!Plant("FILE_ID.DIZ")) GTEST_SKIP() << kNeedsRoot;
+  WriteBytes("DESC.SDI", "from sdi\r\n");
+  EXPECT_EXIT(
+      {
+        ::alarm(kWatchdogSeconds);
+        talvo::PresetDescription();
+        talvo::LoadExistingDescription();
+        std::exit(talvo::DescriptionText[0] == "from sdi" ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_P(SpecialFileTest, DescriptionFilesAloneAreEachPassedOver) {
+  for (const char* name : {"FILE_ID.DIZ", "DESC.SDI"}) {
+    SCOPED_TRACE(name);
+    if (!Plant(name)) GTEST_SKIP() << kNeedsRoot;
+    EXPECT_EXIT(
+        {
+          ::alarm(kWatchdogSeconds);
+          talvo::PresetDescription();
+          talvo::LoadExistingDescription();
+          std::exit(talvo::DescriptionText[0] == talvo::kDescriptionPrompt ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    fs::remove_all(name);
+  }
+}
+
+TEST_P(SpecialFileTest, DescriptionFilesAreNeverSavedIntoIt) {
+  talvo::DescriptionText[0] = "Line one";
+  talvo::DescriptionText[2] = "Line three";
+  const std::string reason = kind() == Kind::kDirectory ? "Is a directory" : "Not a regular file";
+  for (const char* name : {"FILE_ID.DIZ", "DESC.SDI"}) {
+    SCOPED_TRACE(name);
+    if (!Plant(name)) GTEST_SKIP() << kNeedsRoot;
+    const std::string quoted = name == std::string("DESC.SDI") ? "DESC\\.SDI" : "FILE_ID\\.DIZ";
+    ExpectSaveOutcome(name, "^Runtime error 5: cannot create " + quoted + " \\(" + reason + "\\)\nLine one\nLine three\n$",
+                      [name] { talvo::WriteDescriptionFile(name); }, "Line one\r\nLine three\r\n");
+    fs::remove_all(name);
+  }
+}
+
+// COMMENT.DIZ goes to the archiver as its standard input; a stand-in PKZIP.EXE shows
+// each run it gets.
+class SpecialCommentTest : public SpecialFileTest {
+ protected:
+  void SetUp() override {
+    MakeDir("pk");
+    WriteBytes("pk/PKZIP.EXE", "#!/bin/sh\necho \"[run $*]\"\n");
+    ::chmod("pk/PKZIP.EXE", 0755);
+  }
+};
+
+TEST_P(SpecialCommentTest, CommentDizLeavesOneLineAndTheCommentRunIsNotStarted) {
+  if (!Plant("pk/COMMENT.DIZ")) GTEST_SKIP() << kNeedsRoot;
+  const std::string pk = dir_.path() + "/pk";
+  const std::string expected = "\033[H\033[2J[run -a UPLOAD.ZIP FILE_ID.DIZ]\n\033[H\033[2JUPLOAD.ZIP -z < " + pk +
+                               "/COMMENT.DIZ\ntalvo: cannot open " + pk + "/COMMENT.DIZ: Not a regular file\n";
+  EXPECT_EXIT(
+      {
+        ::alarm(kWatchdogSeconds);
+        ui::HeadlessBackend backend;
+        ui::ResetToolkit();
+        ui::SetBackend(&backend);
+        talvo::MakeDiz = true;
+        talvo::AddZipComment = true;
+        talvo::ConfigEntries.ArchiverDir = pk;
+        talvo::ArchiveName = "UPLOAD.ZIP";
+        std::string console;
+        {
+          testing_support::StdoutCapture capture;
+          talvo::RunArchiver();
+          console = capture.Take();
+        }
+        if (console != expected) std::fprintf(stderr, "console:\n%s\n", console.c_str());
+        std::exit(console == expected ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+std::string KindName(const ::testing::TestParamInfo<KindCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFileTest, ::testing::ValuesIn(kKinds), KindName);
+INSTANTIATE_TEST_SUITE_P(Kinds, SpecialCommentTest, ::testing::ValuesIn(kKinds), KindName);
+
+}  // namespace
