@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ui/form_look.h"
 #include "ui/keys.h"
 
 namespace ui {
@@ -27,6 +28,7 @@ struct Toolkit {
   Sound sound;
   InputState input;
   StartupState startup;
+  FormLook look;
 };
 
 Toolkit& State() {
@@ -76,6 +78,7 @@ bool HasBackend() { return State().backend != nullptr; }
 
 CellScreen& Screen() { return State().screen; }
 Sound& Speaker() { return State().sound; }
+FormLook& Look() { return State().look; }
 
 CursorState& Cursor() { return State().cursor; }
 void SetCursorShape(CursorShape shape) { State().cursor.shape = shape; }

@@ -37,9 +37,9 @@ TEST_F(FormTest, TabAndShiftTabWrapThroughFocusableItems) {
   form.Add(&a);
   form.Add(&b);
   backend.Keys({ui::key::kTab, ui::key::kTab, ui::key::kShiftTab, ui::key::kF10});
-  int result = 0;
+  ui::FormResult result = ui::FormResult::None;
   ASSERT_TRUE(RunScript([&] { result = form.Run(); }));
-  EXPECT_EQ(result, ui::kFormFinished);
+  EXPECT_EQ(result, ui::FormResult::Finished);
   // drawn A focused, b unfocused; enter A; Tab: leave A, a, B, enter; Tab: back to A;
   // Shift-Tab: to B; F10: B left and drawn unfocused.
   EXPECT_EQ(log, "Ab><aB><bA><aB><b");
@@ -55,9 +55,9 @@ TEST_F(FormTest, EscapeEndsAtOnceWithoutLeaving) {
   for (int code : {ui::key::kEsc, ui::key::kCloseIcon}) {
     log.clear();
     backend.Key(code);
-    int result = 0;
+    ui::FormResult result = ui::FormResult::None;
     ASSERT_TRUE(RunScript([&] { result = form.Run(); }));
-    EXPECT_EQ(result, ui::kFormEscaped);
+    EXPECT_EQ(result, ui::FormResult::Escaped);
     EXPECT_EQ(log, "A>");
   }
 }
@@ -77,17 +77,14 @@ TEST_F(FormTest, ClickOnAnotherItemPausesThenMovesFocus) {
 }
 
 TEST_F(FormTest, ButtonDrawsBoxInLookColoursAndFinishesByHotKeyEnterOrClick) {
-  ui::Look().button_normal = 30;
-  ui::Look().button_hot_normal = 26;
-  ui::Look().button_focus = 12;
-  ui::Look().button_hot_focus = 9;
+  ui::Look().button = {.normal = 30, .hot_normal = 26, .focus = 12, .hot_focus = 9};
   struct Case {
     std::vector<int> keys;
     bool click;
   } cases[] = {{{'p'}, false}, {{'P'}, false}, {{ui::key::kTab, ui::key::kEnter}, false}, {{}, true}};
   for (const Case& c : cases) {
     ui::ControlKeys keys;
-    ui::Button button(31, 21, "  ~P~rocess Options  ", 3, 'P');
+    ui::Button button(31, 21, "  ~P~rocess Options  ", ui::FormResult::Finished, 'P');
     ui::Form form;
     std::string ignored;
     ProbeItem dummy(1, &ignored, 'A');
@@ -97,9 +94,9 @@ TEST_F(FormTest, ButtonDrawsBoxInLookColoursAndFinishesByHotKeyEnterOrClick) {
     backend.Snapshot();
     for (int k : c.keys) backend.Key(k);
     if (c.click) backend.Click(40, 22);
-    int result = 0;
+    ui::FormResult result = ui::FormResult::None;
     ASSERT_TRUE(RunScript([&] { result = form.Run(); }));
-    EXPECT_EQ(result, 3);
+    EXPECT_EQ(result, ui::FormResult::Finished);
   }
   const ui::CellScreen& s = backend.snapshots()[0].screen;
   EXPECT_EQ(s.at(31, 21).ch, 218);
