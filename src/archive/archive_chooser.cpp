@@ -25,15 +25,9 @@ void DrawChooserScreen() {
 }
 
 ui::WindowLook ListWindowLook() {
-  ui::WindowLook look;
-  look.frame_style = 3;
-  look.border = 14;
-  look.body = 31;
-  look.title = 116;
-  look.icons = 4;
-  look.close_icon = false;
-  look.shadow = true;
-  return look;
+  return {.frame_style = 3, .border = 14, .body = 31, .title = 116, .icons = 4,
+          .title_text = {},  // the list writes its own title
+          .close_icon = false, .shadow = true};
 }
 
 }  // namespace

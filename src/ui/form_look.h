@@ -8,6 +8,7 @@ namespace ui {
 struct FocusColours {
   std::uint8_t normal = 0;
   std::uint8_t focus = 0;
+  bool operator==(const FocusColours&) const = default;
 };
 
 // An item with a hot letter (buttons, check boxes): its text and its hot letter,
@@ -17,6 +18,7 @@ struct HotFocusColours {
   std::uint8_t hot_normal = 0;
   std::uint8_t focus = 0;
   std::uint8_t hot_focus = 0;
+  bool operator==(const HotFocusColours&) const = default;
 };
 
 // The global colour sets of the form look; they stay as last set. They belong to
@@ -28,6 +30,7 @@ struct FormLook {
   HotFocusColours button{.normal = 30, .hot_normal = 26, .focus = 12, .hot_focus = 9};
   // A check focus colour of 0 writes over the colours already on screen.
   HotFocusColours check{.normal = 23, .hot_normal = 30, .focus = 0, .hot_focus = 31};
+  bool operator==(const FormLook&) const = default;
 };
 FormLook& Look();
 

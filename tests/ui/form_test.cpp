@@ -113,7 +113,9 @@ TEST_F(FormTest, WindowRestoresCellsShadowCursorAndPointer) {
   ui::MoveCursor(3, 4);
   ui::SetCursorShape(ui::CursorShape::HalfBlock);
   {
-    ui::Window window(10, 5, 30, 12, {2, 23, 27, 31, 30, "Title", true, true});
+    ui::Window window(10, 5, 30, 12,
+                      {.frame_style = 2, .border = 23, .body = 27, .title = 31, .icons = 30,
+                       .title_text = "Title", .close_icon = true, .shadow = true});
     window.Draw();
     EXPECT_TRUE(ui::Pointer().visible);
     EXPECT_EQ(s.at(10, 5).ch, 201);
@@ -129,6 +131,21 @@ TEST_F(FormTest, WindowRestoresCellsShadowCursorAndPointer) {
   EXPECT_FALSE(ui::Pointer().visible);
   EXPECT_EQ(ui::Cursor().shape, ui::CursorShape::HalfBlock);
   EXPECT_EQ(ui::Cursor().col, 3);
+}
+
+// A screen's look must not outlive the toolkit state it belongs to: a reset (as
+// between tests) gives every colour set and the message attribute back.
+TEST_F(FormTest, ResetToolkitRestoresTheWholeFormLook) {
+  const ui::FormLook defaults;
+  ui::FormLook& look = ui::Look();
+  look.field = {.normal = 1, .focus = 2};
+  look.label = {.normal = 3, .focus = 4};
+  look.message = 5;
+  look.button = {.normal = 6, .hot_normal = 7, .focus = 8, .hot_focus = 9};
+  look.check = {.normal = 10, .hot_normal = 11, .focus = 12, .hot_focus = 13};
+  ASSERT_NE(ui::Look(), defaults);
+  ui::ResetToolkit();
+  EXPECT_EQ(ui::Look(), defaults);
 }
 
 TEST(WindowDeathTest, WindowOffTheScreenEndsWithToolkitMessageAndCodeZero) {
