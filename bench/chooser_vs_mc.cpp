@@ -71,7 +71,7 @@ class NoTicker : public ui::Backend {
   }
   std::uint64_t NowMs() override { return inner_.NowMs(); }
   void Sleep(int) override {}
-  void Bell() override { inner_.Bell(); }
+  void Play(const ui::SoundEvent& sound) override { inner_.Play(sound); }
   void Suspend() override { inner_.Suspend(); }
   void Resume() override { inner_.Resume(); }
   void Shutdown() override { inner_.Shutdown(); }

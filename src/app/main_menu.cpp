@@ -10,7 +10,7 @@
 
 namespace talvo {
 
-std::uint8_t MenuChoice = 0;
+MainMenuChoice MenuChoice = MainMenuChoice::None;
 
 namespace {
 
@@ -29,7 +29,7 @@ void BuildMainMenu(ui::Menu& menu) {
   menu.AddSeparator();
   menu.AddItem(" ~C~onfigure Program      ", 'C', " Configure TALVO for your System ");
   menu.SetDescriptionPosition(23, 21);
-  menu.SetColours(30, 127, 31, 26, 28);
+  menu.SetColours({.hot_highlight = 30, .highlight = 127, .hot = 31, .normal = 26, .disabled = 28});
   menu.SetFrame(4, " Main Menu ");
   menu.SetInitialItem(1);
   menu.SetCloseIcon(false);
@@ -49,20 +49,20 @@ void MainMenu() {
   ui::MovePointer(10, 10);
   ui::Menu menu;
   BuildMainMenu(menu);
-  MenuChoice = static_cast<std::uint8_t>(menu.Run());
+  MenuChoice = static_cast<MainMenuChoice>(menu.Run());
   menu.Dispose();
 }
 
 void RunMainLoop() {
   ui::EnsureRows25();
-  MenuChoice = 0;
-  while (MenuChoice != 3) {
+  MenuChoice = MainMenuChoice::None;
+  while (MenuChoice != MainMenuChoice::ExitProgram) {
     MainMenu();
     switch (MenuChoice) {
-      case 1: RunDescriptionJob(); break;
-      case 2: InstructionsViewer(); break;
-      case 3: ExitSequence(); break;
-      case 5: ConfigScreen(); break;
+      case MainMenuChoice::StartProgram: RunDescriptionJob(); break;
+      case MainMenuChoice::Instructions: InstructionsViewer(); break;
+      case MainMenuChoice::ExitProgram: ExitSequence(); break;
+      case MainMenuChoice::ConfigureProgram: ConfigScreen(); break;
       default: break;
     }
   }

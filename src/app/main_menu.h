@@ -4,8 +4,18 @@
 
 namespace talvo {
 
-// The main menu's last result: 1, 2, 3 or 5.
-extern std::uint8_t MenuChoice;
+// A result of the main menu: the position of the item chosen. 4 is the separator's
+// position and never comes; None is the value before the first menu.
+enum class MainMenuChoice : std::uint8_t {
+  None = 0,
+  StartProgram = 1,
+  Instructions = 2,
+  ExitProgram = 3,
+  ConfigureProgram = 5,
+};
+
+// The main menu's last result.
+extern MainMenuChoice MenuChoice;
 
 // Draws the main screen and runs the main menu once, leaving its result in MenuChoice.
 void MainMenu();

@@ -4,7 +4,6 @@
 #include "os/directory.h"
 #include "ui/box.h"
 #include "ui/dir_list.h"
-#include "ui/keys.h"
 #include "ui/ticker.h"
 #include "ui/toolkit.h"
 
@@ -26,15 +25,9 @@ void DrawChooserScreen() {
 }
 
 ui::WindowLook ListWindowLook() {
-  ui::WindowLook look;
-  look.frame_style = 3;
-  look.border = 14;
-  look.body = 31;
-  look.title = 116;
-  look.icons = 4;
-  look.close_icon = false;
-  look.shadow = true;
-  return look;
+  return {.frame_style = 3, .border = 14, .body = 31, .title = 116, .icons = 4,
+          .title_text = {},  // the list writes its own title
+          .close_icon = false, .shadow = true};
 }
 
 }  // namespace
@@ -42,16 +35,16 @@ ui::WindowLook ListWindowLook() {
 void ArchiveChooser() {
   DrawChooserScreen();
   JobCancelled = false;
-  int last_key = 0;
+  ui::DirListEnd end = ui::DirListEnd::Chosen;
   {
     os::KeepCurrentDirectory start;
-    ui::DirList list(os::Directories(), "*.ZIP", ListWindowLook(), ui::DirListColours{79, 23, 31});
+    ui::DirList list(os::Directories(), "*.ZIP", ListWindowLook(), {.highlight = 79, .directory = 23, .file = 31});
     list.ReadCurrentDirectory();
     list.SortByName();
-    last_key = list.Run();
+    end = list.Run();
     ArchiveName = list.directory() + std::string(list.highlighted_name());
   }
-  if (last_key == ui::key::kEsc || last_key == ui::key::kF10 || ArchiveName.empty())
+  if (end == ui::DirListEnd::CancelledByEsc || end == ui::DirListEnd::CancelledByF10 || ArchiveName.empty())
     JobCancelled = true;
 }
 

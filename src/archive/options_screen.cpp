@@ -15,14 +15,8 @@ constexpr int kNameCells = 40;  // inside the box of columns 20 to 61
 
 void SetOptionColours() {
   ui::FormLook& look = ui::Look();
-  look.check_normal = 23;
-  look.check_hot_normal = 30;
-  look.check_focus = 0;
-  look.check_hot_focus = 31;
-  look.button_normal = 30;
-  look.button_hot_normal = 26;
-  look.button_focus = 12;
-  look.button_hot_focus = 9;
+  look.check = {.normal = 23, .hot_normal = 30, .focus = 0, .hot_focus = 31};
+  look.button = {.normal = 30, .hot_normal = 26, .focus = 12, .hot_focus = 9};
 }
 
 void DrawOptionsScreen() {
@@ -47,14 +41,14 @@ void OptionsScreen() {
   boxes.Add("~S~DI format - (DESC.SDI)", 'S', false);
   boxes.Add("~E~nable Authenticity Verification", 'E', false);
   boxes.Add("~I~nsert Zip Comment File", 'I', false);
-  ui::Button button(31, 21, "  ~P~rocess Options  ", ui::kFormFinished, 'P');
+  ui::Button button(31, 21, "  ~P~rocess Options  ", ui::FormResult::Finished, 'P');
   SetOptionColours();
   DrawOptionsScreen();
   ui::Form form;
   form.Add(&keys);
   form.Add(&boxes);
   form.Add(&button);
-  if (form.Run() != ui::kFormFinished) return;
+  if (form.Run() != ui::FormResult::Finished) return;
   MakeDiz = boxes.on(0);
   MakeSdi = boxes.on(1);
   UseVerification = boxes.on(2);

@@ -59,13 +59,13 @@ void ConfigScreen() {
   for (ui::FormItem* item : std::initializer_list<ui::FormItem*>{
            &keys, &program_dir, &archiver_dir, &verify, &comment})
     form.Add(item);
-  int result = form.Run();
+  ui::FormResult result = form.Run();
 
   AssignCut(ConfigEntries.ProgramDir, program_dir.Value(), kDirCapacity);
   AssignCut(ConfigEntries.ArchiverDir, archiver_dir.Value(), kDirCapacity);
   AssignCut(ConfigEntries.VerifyDefault, verify.Value(), kAnswerCapacity);
   AssignCut(ConfigEntries.CommentDefault, comment.Value(), kAnswerCapacity);
-  if (result == ui::kFormFinished) SaveConfig();
+  if (result == ui::FormResult::Finished) SaveConfig();
 }
 
 void EnsureConfig() {

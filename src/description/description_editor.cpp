@@ -28,22 +28,18 @@ void DrawEditorScreen() {
 }
 
 void SetButtonColours() {
-  ui::FormLook& look = ui::Look();
-  look.button_normal = 30;
-  look.button_hot_normal = 26;
-  look.button_focus = 12;
-  look.button_hot_focus = 9;
+  ui::Look().button = {.normal = 30, .hot_normal = 26, .focus = 12, .hot_focus = 9};
 }
 
 // One build of the screen with new objects; returns the form's result.
-int RunEditorScreen() {
+ui::FormResult RunEditorScreen() {
   ui::ShowPointer();
   DrawEditorScreen();
   DescriptionField field(17, 8, 48, 11, "");
   field.Bind(DescriptionText.data(), kDescriptionLines, kDescriptionWidth);
   field.FrameOn();
   field.RewrapAll();
-  ui::Button button(28, 21, "   ~F10~ to Process File   ", ui::kFormFinished, ui::key::kF10);
+  ui::Button button(28, 21, "   ~F10~ to Process File   ", ui::FormResult::Finished, ui::key::kF10);
   ui::ControlKeys keys;
   ui::Form form;
   form.Add(&field);
@@ -57,7 +53,7 @@ int RunEditorScreen() {
 
 void DescriptionEditor() {
   if (JobCancelled) return;
-  while (RunEditorScreen() != ui::kFormFinished) {
+  while (RunEditorScreen() != ui::FormResult::Finished) {
   }
   OptionsScreen();
 }

@@ -285,13 +285,13 @@ void DescriptionField::Draw(bool focused) {
   focused_ = focused;
   const ui::FormLook& look = ui::Look();
   ui::CellScreen& s = ui::Screen();
-  std::uint8_t frame_attr = focused ? look.label_focus : look.label_normal;
+  std::uint8_t frame_attr = focused ? look.label.focus : look.label.normal;
   if (framed_)
     ui::DrawFrame(s, col_, row_, col_ + width_ - 1, row_ + height_ - 1, frame_attr, focused ? 2 : 1);
   if (!label_.empty())
     s.Write(col_ - 1 - static_cast<int>(label_.size()), row_, frame_attr, label_);
   Area area = EditingArea();
-  DrawText(area, focused ? look.field_focus : look.field_normal);
+  DrawText(area, focused ? look.field.focus : look.field.normal);
   DrawScrollBar(area);
   if (focused) PlaceCursor();
 }
@@ -314,10 +314,10 @@ void DescriptionField::DrawScrollBar(const Area& area) {
   ui::CellScreen& s = ui::Screen();
   int first = area.row, last = area.row + area.rows - 1;
   if (!focused_ || !text_.lines) {
-    s.Fill(area.bar_col, first, area.bar_col, last, ' ', ui::Look().field_normal);
+    s.Fill(area.bar_col, first, area.bar_col, last, ' ', ui::Look().field.normal);
     return;
   }
-  std::uint8_t attr = ui::Look().field_focus;
+  std::uint8_t attr = ui::Look().field.focus;
   ui::DrawVerticalScrollBar(s, area.bar_col, first, last, ScrollMarkCell(area.rows - 2), attr);
 }
 

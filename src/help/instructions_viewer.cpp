@@ -25,7 +25,7 @@ void SetUpViewer(ui::TextViewer& viewer) {
   viewer.SetStretch(false);
   viewer.SetTitle("TALVO Version 1.12S Instructions");
   viewer.SetPosition(6, 2, 74, 23, 2);
-  viewer.SetColours(23, 27, 31, 30);
+  viewer.SetColours({.frame = 23, .body = 27, .title = 31, .icons = 30});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "ui/cell_screen.h"
+#include "ui/sound.h"
 
 namespace ui {
 
@@ -38,7 +39,8 @@ class Backend {
   virtual std::uint64_t NowMs() = 0;
   // Lets time pass; events arriving meanwhile are kept for later WaitEvent calls.
   virtual void Sleep(int ms) = 0;
-  virtual void Bell() = 0;
+  // Plays one sound event (ui/sound.h); the toolkit waits a tone's duration itself.
+  virtual void Play(const SoundEvent& sound) = 0;
   // Leaves full-screen mode (normal screen, cooked modes, visible cursor) around a
   // started program, and comes back afterwards.
   virtual void Suspend() = 0;

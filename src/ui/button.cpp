@@ -8,15 +8,15 @@
 
 namespace ui {
 
-Button::Button(int col, int row, std::string text, int action, int hot_key)
+Button::Button(int col, int row, std::string text, FormResult action, int hot_key)
     : col_(col), row_(row), text_(std::move(text)), action_(action), hot_key_(hot_key) {}
 
 int Button::right() const { return col_ + HotTextLength(text_) + 1; }
 
 void Button::Draw(bool focused) {
   const FormLook& look = Look();
-  std::uint8_t attr = focused ? look.button_focus : look.button_normal;
-  std::uint8_t hot = focused ? look.button_hot_focus : look.button_hot_normal;
+  std::uint8_t attr = focused ? look.button.focus : look.button.normal;
+  std::uint8_t hot = focused ? look.button.hot_focus : look.button.hot_normal;
   DrawFrame(Screen(), col_, row_, right(), row_ + 2, attr, focused ? 5 : 1);
   Screen().WriteHot(col_ + 1, row_ + 1, attr, hot, text_);
   if (focused) MoveCursor((col_ + right()) / 2, row_ + 1);

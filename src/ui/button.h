@@ -8,10 +8,10 @@ namespace ui {
 
 // A push button: a box 3 rows high and 2 columns wider than its text (without the
 // "~" marks), the text on the middle row. Enter, a click or its hot key end the form
-// with the button's action code. Colours come from the global form look.
+// with the button's action as its result. Colours come from the global form look.
 class Button : public FormItem {
  public:
-  Button(int col, int row, std::string text, int action, int hot_key);
+  Button(int col, int row, std::string text, FormResult action, int hot_key);
 
   void Draw(bool focused) override;
   Reply HandleKey(int key) override;
@@ -24,7 +24,7 @@ class Button : public FormItem {
  private:
   int col_, row_;
   std::string text_;
-  int action_;
+  FormResult action_;
   int hot_key_;
 };
 

@@ -31,7 +31,7 @@ void CheckBoxes::DrawBox(int box) {
   int row = row_ + box;
   bool lit = focused_ && box == current_;
   if (!lit) {
-    Screen().WriteHot(col_, row, look.check_normal, look.check_hot_normal, text);
+    Screen().WriteHot(col_, row, look.check.normal, look.check.hot_normal, text);
     return;
   }
   // With focus colour 0 each cell keeps its attribute: write over what is there.
@@ -42,7 +42,7 @@ void CheckBoxes::DrawBox(int box) {
       hot = !hot;
       continue;
     }
-    std::uint8_t attr = hot ? look.check_hot_focus : look.check_focus;
+    std::uint8_t attr = hot ? look.check.hot_focus : look.check.focus;
     if (attr == 0) attr = Screen().at(col, row).attr;
     Screen().PutChar(col++, row, static_cast<std::uint8_t>(c), attr);
   }
@@ -65,7 +65,7 @@ Reply CheckBoxes::HandleKey(int key) {
     case key::kUp: current_ = (current_ + size() - 1) % size(); break;
     case key::kDown: current_ = (current_ + 1) % size(); break;
     case key::kSpace: Toggle(current_); break;
-    case key::kEnter: return {Reply::NextItem, 0};
+    case key::kEnter: return {Reply::NextItem};
     default: return {};
   }
   Draw(true);
@@ -77,7 +77,7 @@ Reply CheckBoxes::HotKey(int key) {
     if (!SameKey(key, boxes_[box].hot_key)) continue;
     Toggle(box);
     if (focused_) Draw(true);
-    return {Reply::TakeFocus, 0};
+    return {Reply::TakeFocus};
   }
   return {};
 }

@@ -74,7 +74,7 @@ bool DirList::ActOn(int index, int key) {
     return false;
   }
   position_.cell = index - position_.top;
-  last_key_ = key == key::kDoubleClick ? key::kDoubleClick : 0;
+  end_ = key == key::kDoubleClick ? DirListEnd::ChosenByDoubleClick : DirListEnd::Chosen;
   if (key == key::kLeftButton) DropSecondPress();
   return true;
 }
@@ -120,8 +120,10 @@ bool DirList::HandlePress(int key, int col, int row) {
 bool DirList::HandleKey(int key) {
   switch (key) {
     case key::kEsc:
+      end_ = DirListEnd::CancelledByEsc;
+      return true;
     case key::kF10:
-      last_key_ = key;
+      end_ = DirListEnd::CancelledByF10;
       return true;
     case key::kEnter:
       return ActOn(position_.current(), key);
@@ -137,11 +139,11 @@ bool DirList::HandleKey(int key) {
   }
 }
 
-int DirList::Run() {
+DirListEnd DirList::Run() {
   window_ = std::make_unique<Window>(kLeft, kTop, kRight, kBottom, window_look_);
   window_->Draw();
   SetCursorShape(CursorShape::Hidden);
-  last_key_ = 0;
+  end_ = DirListEnd::Chosen;
   DrawAll();
   for (;;) {
     bool ended = HandleKey(ReadKey());
@@ -151,7 +153,7 @@ int DirList::Run() {
     DrawScrollBars();
   }
   window_.reset();
-  return last_key_;
+  return end_;
 }
 
 }  // namespace ui

@@ -7,9 +7,18 @@
 
 #include "os/directory.h"
 #include "ui/dir_list_position.h"
+#include "ui/keys.h"
 #include "ui/window.h"
 
 namespace ui {
+
+// How a run of the list ended. The values are the list's last key codes.
+enum class DirListEnd {
+  Chosen = 0,                                // Enter or a click on a file
+  ChosenByDoubleClick = key::kDoubleClick,   // a double click on a file
+  CancelledByEsc = key::kEsc,
+  CancelledByF10 = key::kF10,
+};
 
 struct DirListColours {
   std::uint8_t highlight = 79;
@@ -39,10 +48,9 @@ class DirList {
   void ReadCurrentDirectory();
   void SortByName();
 
-  // Shows the window and runs until the list ends; returns the last key: 27 or 324
-  // for Esc and F10, 0 when a file was chosen by Enter or a click, 523 by a double
-  // click. The window is removed before it returns.
-  int Run();
+  // Shows the window and runs until the list ends; returns how it ended. The window
+  // is removed before it returns.
+  DirListEnd Run();
 
   // The directory shown, ending in "/".
   const std::string& directory() const { return directory_; }
@@ -51,7 +59,7 @@ class DirList {
   const os::DirectoryEntry& highlighted() const { return entries_.entries()[position_.current()]; }
   std::string_view highlighted_name() const { return entries_.name(position_.current()); }
   ListPosition position() const { return position_; }
-  int last_key() const { return last_key_; }
+  DirListEnd end() const { return end_; }
 
  private:
   int count() const { return static_cast<int>(entries_.size()); }
@@ -80,7 +88,7 @@ class DirList {
   os::Listing entries_;
   bool placeholder_ = false;
   ListPosition position_;
-  int last_key_ = 0;
+  DirListEnd end_ = DirListEnd::Chosen;
 };
 
 }  // namespace ui

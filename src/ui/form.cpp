@@ -5,16 +5,11 @@
 
 namespace ui {
 
-FormLook& Look() {
-  static FormLook look;
-  return look;
-}
-
 ControlKeys::ControlKeys() {
-  map_[key::kTab] = {Reply::NextItem, 0};
-  map_[key::kShiftTab] = {Reply::PrevItem, 0};
-  map_[key::kF10] = Reply::FinishWith(kFormFinished);
-  map_[key::kEsc] = {Reply::Escape, kFormEscaped};
+  map_[key::kTab] = {Reply::NextItem};
+  map_[key::kShiftTab] = {Reply::PrevItem};
+  map_[key::kF10] = Reply::FinishWith(FormResult::Finished);
+  map_[key::kEsc] = {Reply::Escape, FormResult::Escaped};
 }
 
 Reply ControlKeys::HotKey(int key) {
@@ -72,7 +67,7 @@ bool Form::Apply(Reply reply, FormItem* source) {
 }
 
 Reply Form::Dispatch(int key) {
-  if (key == key::kCloseIcon) return {Reply::Escape, kFormEscaped};
+  if (key == key::kCloseIcon) return {Reply::Escape, FormResult::Escaped};
   for (FormItem* item : items_) {
     Reply reply = item->HotKey(key);
     if (reply.kind != Reply::Ignored) {
@@ -101,9 +96,9 @@ Reply Form::Dispatch(int key) {
   return focus_ >= 0 ? items_[focus_]->HandleKey(key) : Reply{};
 }
 
-int Form::Run() {
+FormResult Form::Run() {
   focus_ = -1;
-  result_ = 0;
+  result_ = FormResult::None;
   int first = -1;
   for (int i = 0; i < static_cast<int>(items_.size()); ++i)
     if (items_[i]->Focusable() && first < 0) first = i;

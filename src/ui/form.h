@@ -4,11 +4,17 @@
 #include <map>
 #include <vector>
 
+#include "ui/form_look.h"
+
 namespace ui {
 
-// Form results the screens use.
-inline constexpr int kFormFinished = 3;
-inline constexpr int kFormEscaped = 4;
+// How a form ended. The numbers are the toolkit's result codes: F10 finishes (3),
+// Esc and the window's close icon escape (4).
+enum class FormResult {
+  None = 0,  // not ended yet, or a reply that ends nothing
+  Finished = 3,
+  Escaped = 4,
+};
 
 // What an item asks of its form after an event.
 struct Reply {
@@ -21,10 +27,10 @@ struct Reply {
     Finish,     // the focused item is left, then the form ends with result
     Escape,     // the form ends with result at once, nothing is left
   } kind = Ignored;
-  int result = 0;
+  FormResult result = FormResult::None;
 
-  static Reply Done() { return {Handled, 0}; }
-  static Reply FinishWith(int code) { return {Finish, code}; }
+  static Reply Done() { return {Handled, FormResult::None}; }
+  static Reply FinishWith(FormResult result) { return {Finish, result}; }
 };
 
 // One item of a form. The form draws items, moves the focus between them and hands
@@ -48,8 +54,8 @@ class FormItem {
   virtual Reply Click(int /*key*/, int /*col*/, int /*row*/) { return Reply::Done(); }
 };
 
-// The form's keys: Tab next item, Shift-Tab previous, F10 finish (3), Esc escape (4),
-// or any other mapping a screen gives it. Never drawn, never focused.
+// The form's keys: Tab next item, Shift-Tab previous, F10 finish, Esc escape, or
+// any other mapping a screen gives it. Never drawn, never focused.
 class ControlKeys : public FormItem {
  public:
   ControlKeys();  // the standard mapping
@@ -65,12 +71,12 @@ class ControlKeys : public FormItem {
 };
 
 // A form runs its items (not owned) until one of them ends it. The window-close
-// event (600) escapes with result 4. A left press on another item waits 175 ms, then
+// event (600) escapes. A left press on another item waits 175 ms, then
 // moves the focus there.
 class Form {
  public:
   void Add(FormItem* item) { items_.push_back(item); }
-  int Run();
+  FormResult Run();
 
   FormItem* focused() const { return focus_ < 0 ? nullptr : items_[focus_]; }
 
@@ -83,26 +89,9 @@ class Form {
 
   std::vector<FormItem*> items_;
   int focus_ = -1;
-  int result_ = 0;
+  FormResult result_ = FormResult::None;
 };
 
-// The global colour sets of the form look; they stay as last set.
-struct FormLook {
-  std::uint8_t field_normal = 48;
-  std::uint8_t field_focus = 31;
-  std::uint8_t label_normal = 78;
-  std::uint8_t label_focus = 79;
-  std::uint8_t message = 31;
-  std::uint8_t button_normal = 30;
-  std::uint8_t button_hot_normal = 26;
-  std::uint8_t button_focus = 12;
-  std::uint8_t button_hot_focus = 9;
-  std::uint8_t check_normal = 23;
-  std::uint8_t check_hot_normal = 30;
-  std::uint8_t check_focus = 0;  // 0: written over the colours already on screen
-  std::uint8_t check_hot_focus = 31;
-};
-FormLook& Look();
 
 inline constexpr int kFocusClickPauseMs = 175;
 

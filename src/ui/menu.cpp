@@ -34,15 +34,6 @@ void Menu::SetDescriptionPosition(int col, int row) {
   desc_row_ = row;
 }
 
-void Menu::SetColours(std::uint8_t hot_highlight, std::uint8_t highlight, std::uint8_t hot,
-                      std::uint8_t normal, std::uint8_t disabled) {
-  colours_.hot_highlight = hot_highlight;
-  colours_.highlight = highlight;
-  colours_.hot = hot;
-  colours_.normal = normal;
-  colours_.disabled = disabled;
-}
-
 void Menu::SetFrame(int style, std::string title) {
   frame_style_ = style;
   title_ = std::move(title);
@@ -92,9 +83,9 @@ void Menu::DrawItem(int position) {
   int row = row_ + position;
   if (item.separator) {
     DividerChars d = DividerStyle(frame_style_);
-    Screen().PutChar(col_, row, d.left, colours_.frame);
-    for (int col = col_ + 1; col < Right(); ++col) Screen().PutChar(col, row, d.line, colours_.frame);
-    Screen().PutChar(Right(), row, d.right, colours_.frame);
+    Screen().PutChar(col_, row, d.left, frame_colour_);
+    for (int col = col_ + 1; col < Right(); ++col) Screen().PutChar(col, row, d.line, frame_colour_);
+    Screen().PutChar(Right(), row, d.right, frame_colour_);
     return;
   }
   bool lit = position == current_;
@@ -147,9 +138,9 @@ int Menu::Run() {
   if (!window_) {
     WindowLook look;
     look.frame_style = frame_style_;
-    look.border = colours_.frame;
+    look.border = frame_colour_;
     look.body = colours_.normal;
-    look.title = colours_.title;
+    look.title = title_colour_;
     look.title_text = title_;
     look.close_icon = close_icon_;
     window_ = std::make_unique<Window>(col_, row_, Right(), Bottom(), look);

@@ -13,14 +13,13 @@ class Window;
 // is drawn when the menu runs and removed when it is disposed of (or destroyed).
 class Menu {
  public:
+  // The items' colours, as SetColours gives them.
   struct Colours {
-    std::uint8_t hot_highlight = 30;
-    std::uint8_t highlight = 127;
-    std::uint8_t hot = 31;
-    std::uint8_t normal = 26;
-    std::uint8_t disabled = 28;
-    std::uint8_t frame = 23;
-    std::uint8_t title = 30;
+    std::uint8_t hot_highlight = 30;  // the highlighted item's hot letter
+    std::uint8_t highlight = 127;     // the rest of the highlighted item
+    std::uint8_t hot = 31;            // the other items' hot letters
+    std::uint8_t normal = 26;         // the other items' text and the menu interior
+    std::uint8_t disabled = 28;       // items that cannot be chosen
   };
 
   Menu();
@@ -33,8 +32,7 @@ class Menu {
   void AddItem(std::string text, int hot_key, std::string description);
   void AddSeparator();
   void SetDescriptionPosition(int col, int row);
-  void SetColours(std::uint8_t hot_highlight, std::uint8_t highlight, std::uint8_t hot,
-                  std::uint8_t normal, std::uint8_t disabled);
+  void SetColours(const Colours& colours) { colours_ = colours; }
   void SetFrame(int style, std::string title);
   void SetInitialItem(int position);
   void SetCloseIcon(bool on) { close_icon_ = on; }
@@ -72,6 +70,8 @@ class Menu {
   int col_ = 1, row_ = 1;
   int desc_col_ = 0, desc_row_ = 0;
   Colours colours_;
+  std::uint8_t frame_colour_ = 23;  // the border and the separators
+  std::uint8_t title_colour_ = 30;
   int frame_style_ = 1;
   std::string title_;
   int initial_ = 1;

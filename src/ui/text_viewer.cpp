@@ -45,11 +45,6 @@ void TextViewer::SetPosition(int col1, int row1, int col2, int row2, int frame_s
   frame_style_ = frame_style;
 }
 
-void TextViewer::SetColours(std::uint8_t frame, std::uint8_t body, std::uint8_t title,
-                            std::uint8_t icons) {
-  colours_ = {frame, body, title, icons};
-}
-
 int TextViewer::text_rows() const { return window_->row2() - window_->row1() - 1; }
 int TextViewer::text_columns() const { return window_->col2() - window_->col1() - 1; }
 

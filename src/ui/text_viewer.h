@@ -20,10 +20,10 @@ class Window;
 class TextViewer {
  public:
   struct Colours {
-    std::uint8_t frame = 23;
-    std::uint8_t body = 27;
+    std::uint8_t frame = 23;  // the border, the scroll bars and the zoom icon's brackets
+    std::uint8_t body = 27;   // the text
     std::uint8_t title = 31;
-    std::uint8_t icons = 30;
+    std::uint8_t icons = 30;  // the close and zoom marks
   };
 
   TextViewer(std::span<const std::string> lines, int line_width);
@@ -39,7 +39,7 @@ class TextViewer {
   void SetStretch(bool on) { stretch_ = on; }
   void SetTitle(std::string title) { title_ = std::move(title); }
   void SetPosition(int col1, int row1, int col2, int row2, int frame_style);
-  void SetColours(std::uint8_t frame, std::uint8_t body, std::uint8_t title, std::uint8_t icons);
+  void SetColours(const Colours& colours) { colours_ = colours; }
 
   // Runs until the user closes the view; the window stays drawn until Dispose.
   void Run();

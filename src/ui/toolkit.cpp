@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "ui/form_look.h"
 #include "ui/keys.h"
 
 namespace ui {
@@ -30,6 +31,7 @@ struct Toolkit {
   Sound sound;
   InputState input;
   StartupState startup;
+  FormLook look;
 };
 
 Toolkit& State() {
@@ -88,6 +90,7 @@ bool HasBackend() { return State().backend != nullptr; }
 
 CellScreen& Screen() { return State().screen; }
 Sound& Speaker() { return State().sound; }
+FormLook& Look() { return State().look; }
 
 CursorState& Cursor() { return State().cursor; }
 void SetCursorShape(CursorShape shape) { State().cursor.shape = shape; }

@@ -8,8 +8,8 @@
 #include "ui/sound.h"
 
 // The toolkit's shared state: one screen, one cursor, one mouse pointer, one
-// speaker, one clock and one input stream for the whole program, presented and fed
-// by the backend in use.
+// speaker, one form look (ui/form_look.h), one clock and one input stream for the
+// whole program, presented and fed by the backend in use.
 namespace ui {
 
 void SetBackend(Backend* backend);
@@ -73,7 +73,7 @@ void RestoreStartupMode();
 // Ends the program: terminal given back first, then one line on standard error.
 [[noreturn]] void FatalExit(std::string_view line, int exit_code);
 
-// Resets all toolkit state (tests).
+// Resets all toolkit state, the form look included, and keeps the backend (tests).
 void ResetToolkit();
 
 }  // namespace ui

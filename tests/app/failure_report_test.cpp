@@ -22,7 +22,7 @@ class MarkingBackend : public ui::Backend {
   std::optional<ui::Event> WaitEvent(int) override { return std::nullopt; }
   std::uint64_t NowMs() override { return 0; }
   void Sleep(int) override {}
-  void Bell() override {}
+  void Play(const ui::SoundEvent&) override {}
   void Suspend() override {}
   void Resume() override {}
   void Shutdown() override { std::fputs("terminal restored\n", stderr); }

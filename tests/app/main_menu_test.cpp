@@ -128,10 +128,13 @@ TEST_F(MainMenuTest, DescriptionLineLeavesNothingBehind) {
 }
 
 TEST_F(MainMenuTest, HotKeysChooseAtOnceInEitherCase) {
+  using Choice = talvo::MainMenuChoice;
   struct Case {
     int key;
-    int choice;
-  } cases[] = {{'s', 1}, {'S', 1}, {'i', 2}, {'I', 2}, {'e', 3}, {'E', 3}, {'c', 5}, {'C', 5}};
+    Choice choice;
+  } cases[] = {{'s', Choice::StartProgram}, {'S', Choice::StartProgram}, {'i', Choice::Instructions},
+               {'I', Choice::Instructions}, {'e', Choice::ExitProgram},  {'E', Choice::ExitProgram},
+               {'c', Choice::ConfigureProgram}, {'C', Choice::ConfigureProgram}};
   for (const Case& c : cases) {
     backend.Key(c.key).Snapshot();
     ASSERT_TRUE(RunMenu());
@@ -142,14 +145,14 @@ TEST_F(MainMenuTest, HotKeysChooseAtOnceInEitherCase) {
 TEST_F(MainMenuTest, EnterChoosesTheHighlightAndClearsItsDescription) {
   backend.Keys({key::kDown, key::kDown, key::kEnter});
   ASSERT_TRUE(RunMenu());
-  EXPECT_EQ(talvo::MenuChoice, 3);
+  EXPECT_EQ(talvo::MenuChoice, talvo::MainMenuChoice::ExitProgram);
 }
 
 TEST_F(MainMenuTest, F1OnlyBeeps) {
   backend.Key(key::kF1);
   EXPECT_FALSE(RunMenu());
-  ASSERT_EQ(ui::Speaker().log().size(), 1u);
-  EXPECT_EQ(ui::Speaker().log()[0], (ui::SoundEvent{ui::SoundEvent::Tone, 2000, 100}));
+  ASSERT_EQ(backend.sounds().size(), 1u);
+  EXPECT_EQ(backend.sounds()[0], (ui::SoundEvent{ui::SoundEvent::Kind::Tone, 2000, 100}));
   EXPECT_EQ(backend.bells(), 1);
 }
 
@@ -158,7 +161,7 @@ TEST_F(MainMenuTest, PressDragReleaseChoosesWhatIsHighlightedAtRelease) {
   // then off the window; the release out there chooses Exit Program.
   backend.Press(40, 13).Snapshot().Drag(40, 15).Drag(40, 14).Snapshot().Drag(70, 3).Release(70, 3);
   ASSERT_TRUE(RunMenu());
-  EXPECT_EQ(talvo::MenuChoice, 3);
+  EXPECT_EQ(talvo::MenuChoice, talvo::MainMenuChoice::ExitProgram);
   ASSERT_EQ(backend.snapshots().size(), 2u);
   EXPECT_TRUE(Differences(backend.snapshots()[0].screen, ExpectedMainScreen(2, kInstructionsDescription)).empty());
   EXPECT_TRUE(Differences(backend.snapshots()[1].screen, ExpectedMainScreen(3, kExitDescription)).empty());

@@ -145,8 +145,8 @@ TEST_F(ChooserTest, ScreenAfterTheTickerCellForCell) {
 TEST_F(ChooserTest, TickerClicksComeBeforeTheList) {
   backend.Key(key::kEsc);
   ASSERT_TRUE(Run());
-  std::vector<ui::SoundEvent> ticks(43 + 28, {ui::SoundEvent::Tone, 500, 20});
-  EXPECT_EQ(ui::Speaker().log(), ticks);
+  std::vector<ui::SoundEvent> ticks(43 + 28, {ui::SoundEvent::Kind::Tick, 500, 20});
+  EXPECT_EQ(backend.sounds(), ticks);
   EXPECT_EQ(backend.NowMs(), (43u + 28u) * 50u);
   EXPECT_EQ(ui::Cursor().shape, ui::CursorShape::HalfBlock);
 }

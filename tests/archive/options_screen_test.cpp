@@ -96,13 +96,13 @@ TEST_F(OptionsScreenTest, ScreenWithTheFocusOnTheBoxesAndOnTheButton) {
 
 TEST_F(OptionsScreenTest, TheLookKeepsTheScreensColours) {
   ui::Look() = ui::FormLook{};
-  ui::Look().check_normal = ui::Look().button_normal = 1;
+  ui::Look().check.normal = ui::Look().button.normal = 1;
   backend.Key(key::kEsc);
   ASSERT_TRUE(Run());
   const ui::FormLook& look = ui::Look();
-  EXPECT_EQ(std::vector<int>({look.check_normal, look.check_hot_normal, look.check_focus,
-                              look.check_hot_focus, look.button_normal, look.button_hot_normal,
-                              look.button_focus, look.button_hot_focus}),
+  EXPECT_EQ(std::vector<int>({look.check.normal, look.check.hot_normal, look.check.focus,
+                              look.check.hot_focus, look.button.normal, look.button.hot_normal,
+                              look.button.focus, look.button.hot_focus}),
             std::vector<int>({23, 30, 0, 31, 30, 26, 12, 9}));
 }
 

@@ -26,7 +26,8 @@ using testing_support::StdoutCapture;
 
 const std::string kClear = "\033[H\033[2J";
 const std::string kArchive = "/files/UPLOAD.ZIP";
-const std::vector<ui::SoundEvent> kTwoTones = {{ui::SoundEvent::Tone, 800, 150}, {ui::SoundEvent::Tone, 600, 100}};
+const std::vector<ui::SoundEvent> kTwoTones = {{ui::SoundEvent::Kind::Tone, 800, 150},
+                                               {ui::SoundEvent::Kind::JoinedTone, 600, 100}};
 
 // Records the runs and marks each on the console, so that the order of runs,
 // clears and lines can be read from the console output.
@@ -108,6 +109,7 @@ TEST_F(RunArchiverTest, RunsTheSelectedStepsInOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ui::ResetToolkit();
+    backend.ClearSounds();
     starter = MarkingStarter();
     int suspends = backend.suspends();
     Set(c.options, c.dir);
@@ -116,7 +118,8 @@ TEST_F(RunArchiverTest, RunsTheSelectedStepsInOrder) {
     EXPECT_EQ(starter.started(), c.started);
     EXPECT_EQ(backend.suspends(), suspends + 1);
     EXPECT_FALSE(ui::Pointer().visible);
-    EXPECT_EQ(ui::Speaker().log(), c.options.comment ? kTwoTones : std::vector<ui::SoundEvent>{});
+    EXPECT_EQ(backend.sounds(), c.options.comment ? kTwoTones : std::vector<ui::SoundEvent>{});
+    EXPECT_EQ(backend.bells(), c.options.comment ? 1 : 0) << "the two tones are one beep";
   }
 }
 
@@ -127,7 +130,7 @@ TEST_F(RunArchiverTest, ACancelledJobDoesNothing) {
   EXPECT_TRUE(starter.started().empty());
   EXPECT_EQ(backend.suspends(), 0);
   EXPECT_TRUE(ui::Pointer().visible);
-  EXPECT_TRUE(ui::Speaker().log().empty());
+  EXPECT_TRUE(backend.sounds().empty());
 }
 
 TEST_F(RunArchiverTest, ParameterTexts) {
@@ -199,7 +202,7 @@ TEST_F(RealArchiverTest, TheArchiverGetsEachPieceAsOneArgument) {
   EXPECT_EQ(Run(), kClear + "[-a][-!][" + archive + "][FILE_ID.DIZ]\n" + kClear + archive + " -z < " +
                        comment_file + "\n[" + archive + "][-z]\nUploaded here\n");
   EXPECT_FALSE(fs::exists(dir_ / "x"));
-  EXPECT_EQ(ui::Speaker().log(), kTwoTones);
+  EXPECT_EQ(backend.sounds(), kTwoTones);
 }
 
 TEST_F(RealArchiverTest, RunsThatCannotStartLeaveOneLineEachAndTheBeepStillSounds) {
@@ -215,7 +218,7 @@ TEST_F(RealArchiverTest, RunsThatCannotStartLeaveOneLineEachAndTheBeepStillSound
   const std::string cannot_start = "talvo: cannot start " + pk + "/PKZIP.EXE: No such file or directory\n";
   EXPECT_EQ(Run(), kClear + cannot_start + cannot_start + kClear + CommentLine(pk) + "talvo: cannot open " + pk +
                        "/COMMENT.DIZ: No such file or directory\n");
-  EXPECT_EQ(ui::Speaker().log(), kTwoTones);
+  EXPECT_EQ(backend.sounds(), kTwoTones);
   EXPECT_EQ(backend.suspends(), 1);
 }
 

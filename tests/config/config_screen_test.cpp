@@ -28,10 +28,10 @@ std::string Dots(int count) {
   return dots;
 }
 
-int Beeps() {
+int Beeps(const ui::HeadlessBackend& backend) {
   int beeps = 0;
-  for (const ui::SoundEvent& e : ui::Speaker().log())
-    if (e == ui::SoundEvent{ui::SoundEvent::Tone, 2000, 100}) ++beeps;
+  for (const ui::SoundEvent& e : backend.sounds())
+    if (e == ui::SoundEvent{ui::SoundEvent::Kind::Tone, 2000, 100}) ++beeps;
   return beeps;
 }
 
@@ -152,7 +152,7 @@ TEST_F(ConfigScreenTest, FortyCharacterPathScrollsInItsCellsAndIsSavedWhole) {
   EXPECT_EQ(RowText(Shot(1), 7, 35, 54), path40.substr(21) + kDot);
   EXPECT_EQ(backend.snapshots()[1].cursor.col, 54);
   EXPECT_TRUE(Shot(2) == Shot(1));
-  EXPECT_EQ(Beeps(), 1);
+  EXPECT_EQ(Beeps(backend), 1);
   EXPECT_EQ(RowText(ui::Screen(), 7, 35, 54), path40.substr(0, 20));
   EXPECT_EQ(RowText(ui::Screen(), 13, 24, 57), std::string(34, ' '));
   EXPECT_EQ(ReadBytes("TALVO.CFG"), dir.path() + "\r\n" + path40 + "\r\n\r\n\r\n");
@@ -215,7 +215,7 @@ TEST_F(ConfigScreenTest, YesNoFieldsTakeOnlyYesOrNoInUpperCase) {
   ConfigEntries.ProgramDir = dir.path();
   backend.Keys({key::kTab, key::kTab, 'x', 'y', 'n', key::kForeign, key::kTab, 'N', key::kF10});
   ASSERT_TRUE(Run());
-  EXPECT_EQ(Beeps(), 3);
+  EXPECT_EQ(Beeps(backend), 3);
   EXPECT_EQ(ConfigEntries.VerifyDefault, "Y");
   EXPECT_EQ(ConfigEntries.CommentDefault, "N");
   EXPECT_EQ(ReadBytes("TALVO.CFG"), dir.path() + "\r\n\r\nY\r\nN\r\n");

@@ -71,8 +71,7 @@ class EditorTest : public testing_support::HeadlessTest {
     talvo::ArchiveName = "/home/sysop/files/TOOLS.ZIP";
     talvo::DescriptionText = {};
     talvo::DescriptionText[0] = kPrompt;
-    ui::Look().button_normal = ui::Look().button_hot_normal = 7;
-    ui::Look().button_focus = ui::Look().button_hot_focus = 7;
+    ui::Look().button = {.normal = 7, .hot_normal = 7, .focus = 7, .hot_focus = 7};
   }
 
   void SetText(const std::vector<std::string>& lines) {
@@ -107,10 +106,10 @@ TEST_F(EditorTest, FirstJobShowsThePromptWithTheFieldFocused) {
   EXPECT_EQ(frame.cursor.shape, ui::CursorShape::Underline);
   EXPECT_TRUE(ui::Pointer().visible);
   EXPECT_EQ(talvo::DescriptionText[0], kPrompt);
-  EXPECT_EQ(ui::Look().button_normal, 30);
-  EXPECT_EQ(ui::Look().button_hot_normal, 26);
-  EXPECT_EQ(ui::Look().button_focus, 12);
-  EXPECT_EQ(ui::Look().button_hot_focus, 9);
+  EXPECT_EQ(ui::Look().button.normal, 30);
+  EXPECT_EQ(ui::Look().button.hot_normal, 26);
+  EXPECT_EQ(ui::Look().button.focus, 12);
+  EXPECT_EQ(ui::Look().button.hot_focus, 9);
 }
 
 TEST_F(EditorTest, TabFocusesTheButtonAndShiftTabReturns) {

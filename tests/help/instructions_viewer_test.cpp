@@ -218,24 +218,24 @@ int RunOtherScreens(HeadlessBackend& b) {
 
 TEST_F(InstructionsViewerTest, EveryKeyClicksOnAnyScreenOnceOpened) {
   using Event = ui::SoundEvent;
-  const Event click{Event::Click, 1000, 5};
-  const Event typematic{Event::Typematic, 0, 0};
+  const Event click{Event::Kind::Click, 1000, 5};
+  const Event typematic{Event::Kind::Typematic, 0, 0};
   int events = 0;
   ASSERT_TRUE(RunScript([&] { events = RunOtherScreens(backend); }));
-  EXPECT_TRUE(ui::Speaker().log().empty()) << "no click before the instructions";
+  EXPECT_TRUE(backend.sounds().empty()) << "no click before the instructions";
 
   backend.Keys({key::kDown, key::kEsc});
   ASSERT_TRUE(RunViewer());
-  EXPECT_EQ(ui::Speaker().log(), (std::vector<Event>{typematic, click, click}));
+  EXPECT_EQ(backend.sounds(), (std::vector<Event>{typematic, click, click}));
 
-  ui::Speaker().ClearLog();
+  backend.ClearSounds();
   ASSERT_TRUE(RunScript([&] { events = RunOtherScreens(backend); }));
-  EXPECT_EQ(ui::Speaker().log(), std::vector<Event>(events, click));
+  EXPECT_EQ(backend.sounds(), std::vector<Event>(events, click));
 
-  ui::Speaker().ClearLog();
+  backend.ClearSounds();
   backend.Key(key::kF10);
   ASSERT_TRUE(RunViewer());
-  EXPECT_EQ(ui::Speaker().log(), (std::vector<Event>{typematic, click}));
+  EXPECT_EQ(backend.sounds(), (std::vector<Event>{typematic, click}));
 }
 
 TEST_F(InstructionsViewerTest, WindowMovesAndTheViewerGoesOn) {

@@ -35,8 +35,9 @@ void ReadLine() {
 }
 
 // The child: opens the backend, shows a screen and reports every event as
-// "code col row". Some keys ask for an action: q ends, b rings the bell, s
-// suspends until a line is typed, c crashes, t throws out of everything.
+// "code col row". Some keys ask for an action: q ends, b plays a beep, n plays the
+// sounds that are silent on a terminal, s suspends until a line is typed, c
+// crashes, t throws out of everything.
 int EventEcho(int report) {
   setenv("TERM", "xterm-256color", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
@@ -63,7 +64,12 @@ int EventEcho(int report) {
         backend->Shutdown();
         return 0;
       case 'b':
-        backend->Bell();
+        backend->Play({ui::SoundEvent::Kind::Tone, 2000, 100});
+        break;
+      case 'n':
+        for (ui::SoundEvent::Kind kind : {ui::SoundEvent::Kind::JoinedTone, ui::SoundEvent::Kind::Tick,
+                                          ui::SoundEvent::Kind::Click, ui::SoundEvent::Kind::Typematic})
+          backend->Play({kind, 500, 20});
         break;
       case 's':
         backend->Suspend();
@@ -130,9 +136,10 @@ TEST_F(BackendPtyTest, ScreenBytesAreShownAsGlyphsNeverSentRaw) {
   EXPECT_FALSE(SameModes(child_->Modes(), child_->initial_modes()));
 }
 
-TEST_F(BackendPtyTest, BellRingsOnce) {
+TEST_F(BackendPtyTest, ABeepRingsTheBellOnceAndTheOtherSoundsAreSilent) {
   StartAt(80, 25);
   std::size_t before = child_->output().size();
+  TypeAndExpect("n", "110 0 0");
   TypeAndExpect("b", "98 0 0");
   TypeAndExpect("q", "113 0 0");
   ASSERT_TRUE(child_->WaitForExit().has_value());

@@ -19,11 +19,8 @@ namespace key = ui::key;
 // Two boxes at (5,3) in a 20-column group three rows high, and a button below.
 class CheckBoxesTest : public HeadlessTest {
  protected:
-  CheckBoxesTest() : boxes(5, 3, 20, 3), button(5, 8, " ~O~K ", ui::kFormFinished, 'O') {
-    ui::Look().check_normal = 23;
-    ui::Look().check_hot_normal = 30;
-    ui::Look().check_focus = 0;
-    ui::Look().check_hot_focus = 31;
+  CheckBoxesTest() : boxes(5, 3, 20, 3), button(5, 8, " ~O~K ", ui::FormResult::Finished, 'O') {
+    ui::Look().check = {.normal = 23, .hot_normal = 30, .focus = 0, .hot_focus = 31};
     boxes.Add("~A~lpha", 'A', true);
     boxes.Add("~B~eta", 'B', false);
     form.Add(&keys);
@@ -32,8 +29,8 @@ class CheckBoxesTest : public HeadlessTest {
     ui::Screen().Fill(1, 1, 40, 12, ' ', 30);
   }
 
-  int Run() {
-    int result = 0;
+  ui::FormResult Run() {
+    ui::FormResult result = ui::FormResult::None;
     RunScript([&] { result = form.Run(); });
     return result;
   }
@@ -47,7 +44,7 @@ class CheckBoxesTest : public HeadlessTest {
 
 TEST_F(CheckBoxesTest, DrawsMarksLabelsAndColours) {
   backend.Snapshot().Key(key::kDown).Snapshot().Key(key::kTab).Snapshot().Key(key::kEsc);
-  EXPECT_EQ(Run(), ui::kFormEscaped);
+  EXPECT_EQ(Run(), ui::FormResult::Escaped);
   ASSERT_EQ(backend.snapshots().size(), 3u);
   const auto& first = backend.snapshots()[0];
   EXPECT_EQ(RowText(first.screen, 3, 5, 24), "[X] Alpha           ");
@@ -76,7 +73,7 @@ TEST_F(CheckBoxesTest, DrawsMarksLabelsAndColours) {
 }
 
 TEST_F(CheckBoxesTest, ASetFocusColourPaintsTheCurrentBox) {
-  ui::Look().check_focus = 112;
+  ui::Look().check.focus = 112;
   backend.Snapshot().Key(key::kEsc);
   Run();
   std::vector<std::uint8_t> lit = Attrs(20, 112);

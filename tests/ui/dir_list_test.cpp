@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <optional>
 
 #include "support/headless_fixture.h"
 #include "ui/dir_list_entries.h"
@@ -243,12 +244,12 @@ class DirListTest : public HeadlessTest {
     fake.cwd = "/files";
   }
 
-  int RunList() {
-    int last = -1;
+  std::optional<ui::DirListEnd> RunList() {
+    std::optional<ui::DirListEnd> end;
     list.ReadCurrentDirectory();
     list.SortByName();
-    RunScript([&] { last = list.Run(); });
-    return last;
+    RunScript([&] { end = list.Run(); });
+    return end;
   }
 
   FakeDirectories fake;
@@ -311,7 +312,7 @@ std::string MessageRow(const std::string& details) {
 TEST_F(DirListTest, FirstFrameCellForCell) {
   ui::Screen().FillAll(178, 15);
   backend.Snapshot().Key(key::kEsc);
-  EXPECT_EQ(RunList(), key::kEsc);
+  EXPECT_EQ(RunList(), ui::DirListEnd::CancelledByEsc);
   ASSERT_EQ(backend.snapshots().size(), 1u);
   const ui::CellScreen& s = backend.snapshots()[0].screen;
   // Frame style 3 in 14; title centred between columns 16 and 60.
@@ -387,7 +388,7 @@ TEST_F(DirListTest, MovesShowTheHighlightMessageAndScrollBars) {
 
 TEST_F(DirListTest, EnteringADirectoryListsItUnsortedAndRetitles) {
   backend.Key(key::kEnter).Snapshot().Key(key::kF10);  // SUB is first
-  EXPECT_EQ(RunList(), key::kF10);
+  EXPECT_EQ(RunList(), ui::DirListEnd::CancelledByF10);
   EXPECT_EQ(fake.cwd, "/files/SUB");
   EXPECT_EQ(list.directory(), "/files/SUB/");
   EXPECT_EQ(Names(list.entries()), (std::vector<std::string>{"..", "DEEP", "Y.ZIP", "A.ZIP"}));
@@ -410,7 +411,7 @@ TEST_F(DirListTest, PlaceholderCannotBeChosen) {
   fake.dirs["/"] = {Dir("."), Dir(".."), File("readme.txt")};
   fake.cwd = "/";
   backend.Key(key::kEnter).Click(20, 10).Snapshot().Key(key::kEsc);
-  EXPECT_EQ(RunList(), key::kEsc);
+  EXPECT_EQ(RunList(), ui::DirListEnd::CancelledByEsc);
   ASSERT_TRUE(list.placeholder());
   EXPECT_EQ(Names(list.entries()), std::vector<std::string>{"No Files"});
   EXPECT_EQ(backend.bells(), 2);
@@ -424,7 +425,7 @@ TEST_F(DirListTest, PlaceholderCannotBeChosen) {
 TEST_F(DirListTest, ADirectoryThatCannotBeEnteredBeepsAndTheListStays) {
   fake.unreadable.insert("/files/SUB");
   backend.Key(key::kEnter).Snapshot().Key(key::kEsc);
-  EXPECT_EQ(RunList(), key::kEsc);
+  EXPECT_EQ(RunList(), ui::DirListEnd::CancelledByEsc);
   EXPECT_EQ(backend.bells(), 1);
   EXPECT_EQ(fake.cwd, "/files");
   EXPECT_EQ(list.directory(), "/files/");
@@ -434,7 +435,7 @@ TEST_F(DirListTest, ADirectoryThatCannotBeEnteredBeepsAndTheListStays) {
 TEST_F(DirListTest, ClicksChooseFilesAndEnterDirectories) {
   // F30.ZIP stands in cell 2 (row 11), SUB in cell 1.
   backend.Click(20, 11);
-  EXPECT_EQ(RunList(), 0);
+  EXPECT_EQ(RunList(), ui::DirListEnd::Chosen);
   EXPECT_EQ(list.highlighted_name(), "F30.ZIP");
 
   backend = ui::HeadlessBackend();
@@ -442,7 +443,7 @@ TEST_F(DirListTest, ClicksChooseFilesAndEnterDirectories) {
   // The partial column and the divider row do nothing; then cell 14 (column 2,
   // row 16) holds F18.ZIP.
   backend.Click(61, 10).Click(20, 17).Click(40, 16);
-  EXPECT_EQ(RunList(), 0);
+  EXPECT_EQ(RunList(), ui::DirListEnd::Chosen);
   EXPECT_EQ(list.highlighted_name(), "F18.ZIP");
 }
 
@@ -450,7 +451,7 @@ TEST_F(DirListTest, DoubleClickOnADirectoryEntersItOnce) {
   // The press enters SUB; the second press of the double click lands on the new
   // listing's second cell (DEEP) and is not applied.
   backend.Click(20, 10).Click(20, 10).Snapshot().Key(key::kEsc);
-  EXPECT_EQ(RunList(), key::kEsc);
+  EXPECT_EQ(RunList(), ui::DirListEnd::CancelledByEsc);
   EXPECT_EQ(list.directory(), "/files/SUB/");
   EXPECT_EQ(list.position().current(), 0);
 }
@@ -459,11 +460,11 @@ TEST_F(DirListTest, DoubleClickOnAFileChoosesIt) {
   RawEventBackend raw;
   ui::SetBackend(&raw);
   raw.raw.push_back({key::kDoubleClick, 35, 12});  // cell 10: F22.ZIP
-  int last = -1;
+  std::optional<ui::DirListEnd> end;
   list.ReadCurrentDirectory();
   list.SortByName();
-  ASSERT_TRUE(RunScript([&] { last = list.Run(); }));
-  EXPECT_EQ(last, key::kDoubleClick);
+  ASSERT_TRUE(RunScript([&] { end = list.Run(); }));
+  EXPECT_EQ(end, ui::DirListEnd::ChosenByDoubleClick);
   EXPECT_EQ(list.highlighted_name(), "F22.ZIP");
 }
 

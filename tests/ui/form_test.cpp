@@ -37,9 +37,9 @@ TEST_F(FormTest, TabAndShiftTabWrapThroughFocusableItems) {
   form.Add(&a);
   form.Add(&b);
   backend.Keys({ui::key::kTab, ui::key::kTab, ui::key::kShiftTab, ui::key::kF10});
-  int result = 0;
+  ui::FormResult result = ui::FormResult::None;
   ASSERT_TRUE(RunScript([&] { result = form.Run(); }));
-  EXPECT_EQ(result, ui::kFormFinished);
+  EXPECT_EQ(result, ui::FormResult::Finished);
   // drawn A focused, b unfocused; enter A; Tab: leave A, a, B, enter; Tab: back to A;
   // Shift-Tab: to B; F10: B left and drawn unfocused.
   EXPECT_EQ(log, "Ab><aB><bA><aB><b");
@@ -55,9 +55,9 @@ TEST_F(FormTest, EscapeEndsAtOnceWithoutLeaving) {
   for (int code : {ui::key::kEsc, ui::key::kCloseIcon}) {
     log.clear();
     backend.Key(code);
-    int result = 0;
+    ui::FormResult result = ui::FormResult::None;
     ASSERT_TRUE(RunScript([&] { result = form.Run(); }));
-    EXPECT_EQ(result, ui::kFormEscaped);
+    EXPECT_EQ(result, ui::FormResult::Escaped);
     EXPECT_EQ(log, "A>");
   }
 }
@@ -77,17 +77,14 @@ TEST_F(FormTest, ClickOnAnotherItemPausesThenMovesFocus) {
 }
 
 TEST_F(FormTest, ButtonDrawsBoxInLookColoursAndFinishesByHotKeyEnterOrClick) {
-  ui::Look().button_normal = 30;
-  ui::Look().button_hot_normal = 26;
-  ui::Look().button_focus = 12;
-  ui::Look().button_hot_focus = 9;
+  ui::Look().button = {.normal = 30, .hot_normal = 26, .focus = 12, .hot_focus = 9};
   struct Case {
     std::vector<int> keys;
     bool click;
   } cases[] = {{{'p'}, false}, {{'P'}, false}, {{ui::key::kTab, ui::key::kEnter}, false}, {{}, true}};
   for (const Case& c : cases) {
     ui::ControlKeys keys;
-    ui::Button button(31, 21, "  ~P~rocess Options  ", 3, 'P');
+    ui::Button button(31, 21, "  ~P~rocess Options  ", ui::FormResult::Finished, 'P');
     ui::Form form;
     std::string ignored;
     ProbeItem dummy(1, &ignored, 'A');
@@ -97,9 +94,9 @@ TEST_F(FormTest, ButtonDrawsBoxInLookColoursAndFinishesByHotKeyEnterOrClick) {
     backend.Snapshot();
     for (int k : c.keys) backend.Key(k);
     if (c.click) backend.Click(40, 22);
-    int result = 0;
+    ui::FormResult result = ui::FormResult::None;
     ASSERT_TRUE(RunScript([&] { result = form.Run(); }));
-    EXPECT_EQ(result, 3);
+    EXPECT_EQ(result, ui::FormResult::Finished);
   }
   const ui::CellScreen& s = backend.snapshots()[0].screen;
   EXPECT_EQ(s.at(31, 21).ch, 218);
@@ -116,7 +113,9 @@ TEST_F(FormTest, WindowRestoresCellsShadowCursorAndPointer) {
   ui::MoveCursor(3, 4);
   ui::SetCursorShape(ui::CursorShape::HalfBlock);
   {
-    ui::Window window(10, 5, 30, 12, {2, 23, 27, 31, 30, "Title", true, true});
+    ui::Window window(10, 5, 30, 12,
+                      {.frame_style = 2, .border = 23, .body = 27, .title = 31, .icons = 30,
+                       .title_text = "Title", .close_icon = true, .shadow = true});
     window.Draw();
     EXPECT_TRUE(ui::Pointer().visible);
     EXPECT_EQ(s.at(10, 5).ch, 201);
@@ -132,6 +131,21 @@ TEST_F(FormTest, WindowRestoresCellsShadowCursorAndPointer) {
   EXPECT_FALSE(ui::Pointer().visible);
   EXPECT_EQ(ui::Cursor().shape, ui::CursorShape::HalfBlock);
   EXPECT_EQ(ui::Cursor().col, 3);
+}
+
+// A screen's look must not outlive the toolkit state it belongs to: a reset (as
+// between tests) gives every colour set and the message attribute back.
+TEST_F(FormTest, ResetToolkitRestoresTheWholeFormLook) {
+  const ui::FormLook defaults;
+  ui::FormLook& look = ui::Look();
+  look.field = {.normal = 1, .focus = 2};
+  look.label = {.normal = 3, .focus = 4};
+  look.message = 5;
+  look.button = {.normal = 6, .hot_normal = 7, .focus = 8, .hot_focus = 9};
+  look.check = {.normal = 10, .hot_normal = 11, .focus = 12, .hot_focus = 13};
+  ASSERT_NE(ui::Look(), defaults);
+  ui::ResetToolkit();
+  EXPECT_EQ(ui::Look(), defaults);
 }
 
 TEST(WindowDeathTest, WindowOffTheScreenEndsWithToolkitMessageAndCodeZero) {

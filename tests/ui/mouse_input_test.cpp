@@ -69,7 +69,7 @@ TEST_F(MouseInputTest, DroppedPressStillClicks) {
   ui::Speaker().set_key_click(true);
   backend.Press(5, 5).Release(5, 5).Press(5, 5).Release(5, 5);
   EXPECT_EQ(ReadAll(true), (std::vector<int>{key::kLeftButton, key::kLeftRelease, key::kLeftRelease}));
-  EXPECT_EQ(ui::Speaker().log(), std::vector<ui::SoundEvent>(4, {ui::SoundEvent::Click, 1000, 5}));
+  EXPECT_EQ(backend.sounds(), std::vector<ui::SoundEvent>(4, {ui::SoundEvent::Kind::Click, 1000, 5}));
 }
 
 }  // namespace

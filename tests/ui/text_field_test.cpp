@@ -14,10 +14,10 @@ using testing_support::RowAttrs;
 using testing_support::RowText;
 namespace key = ui::key;
 
-int Beeps() {
+int Beeps(const ui::HeadlessBackend& backend) {
   int beeps = 0;
-  for (const ui::SoundEvent& e : ui::Speaker().log())
-    if (e == ui::SoundEvent{ui::SoundEvent::Tone, 2000, 100}) ++beeps;
+  for (const ui::SoundEvent& e : backend.sounds())
+    if (e == ui::SoundEvent{ui::SoundEvent::Kind::Tone, 2000, 100}) ++beeps;
   return beeps;
 }
 
@@ -61,13 +61,13 @@ TEST_F(TextFieldTest, EditingKeys) {
       {"Enter, Up, Down and controls do nothing", "ab", {key::kEnter, key::kUp, key::kDown, 1}, "ab", 2, 0},
   };
   for (const Case& c : cases) {
-    ui::Speaker().ClearLog();
+    backend.ClearSounds();
     ui::TextField field(35, 5, 20, 40);
     field.SetValue(c.value);
     Type(field, c.keys);
     EXPECT_EQ(field.Value(), c.text) << c.name;
     EXPECT_EQ(field.cursor(), c.cursor) << c.name;
-    EXPECT_EQ(Beeps(), c.beeps) << c.name;
+    EXPECT_EQ(Beeps(backend), c.beeps) << c.name;
   }
 }
 
@@ -105,13 +105,13 @@ TEST_F(TextFieldTest, FileSystemTextEditsCharactersAndStoresUtf8) {
       {"overwrite of a two-byte character in a full field", f38 + e, {key::kLeft, 130}, f38 + e, 39, 0},
   };
   for (const Case& c : cases) {
-    ui::Speaker().ClearLog();
+    backend.ClearSounds();
     ui::TextField field(35, 5, 20, 40, ui::FieldText::FileSystem);
     field.SetValue(c.value);
     Type(field, c.keys);
     EXPECT_EQ(field.Value(), c.text) << c.name;
     EXPECT_EQ(field.cursor(), c.cursor) << c.name;
-    EXPECT_EQ(Beeps(), c.beeps) << c.name;
+    EXPECT_EQ(Beeps(backend), c.beeps) << c.name;
   }
 }
 
@@ -151,8 +151,7 @@ TEST_F(TextFieldTest, CursorShapeFollowsInsertMode) {
 }
 
 TEST_F(TextFieldTest, WindowScrollsSidewaysWithTheCursor) {
-  ui::Look().field_focus = 31;
-  ui::Look().field_normal = 48;
+  ui::Look().field = {.normal = 48, .focus = 31};
   ui::TextField field(10, 3, 5, 10);
   const ui::CellScreen& s = ui::Screen();
   const std::string dot = "\xfa";
@@ -208,7 +207,7 @@ TEST_F(TextFieldTest, FileSystemTextScrollsByCharacters) {
     for (int k : step.keys) field.HandleKey(k);
     EXPECT_EQ(RowText(ui::Screen(), 3, 10, 14), step.cells);
     EXPECT_EQ(ui::Cursor().col, step.cursor_col);
-    EXPECT_EQ(Beeps(), step.beeps);
+    EXPECT_EQ(Beeps(backend), step.beeps);
   }
 }
 
@@ -267,8 +266,8 @@ TEST_F(TextFieldTest, PathFieldKeepsTheCursorInItsCells) {
       std::string cells = c.cells;
       for (char& ch : cells)
         if (ch == '.') ch = '\xfa';
-      ui::Speaker().ClearLog();
-      ui::Look().field_focus = 31;
+      backend.ClearSounds();
+      ui::Look().field.focus = 31;
       ui::Screen().Fill(34, 7, 55, 7, ' ', 30);
       ui::TextField field(35, 7, 20, 40, coding);
       field.SetValue(c.value);
@@ -280,7 +279,7 @@ TEST_F(TextFieldTest, PathFieldKeepsTheCursorInItsCells) {
       EXPECT_EQ(ui::Cursor().col, c.cursor_col) << c.name;
       EXPECT_EQ(ui::Cursor().row, 7) << c.name;
       EXPECT_EQ(field.Value(), c.text) << c.name;
-      EXPECT_EQ(Beeps(), c.beeps) << c.name;
+      EXPECT_EQ(Beeps(backend), c.beeps) << c.name;
     }
   }
 }
@@ -322,12 +321,12 @@ TEST_F(TextFieldTest, MaskedYesNoField) {
       {"longer word replaced when edited", "yes", {key::kHome, 'n'}, "N", 0},
   };
   for (const Case& c : cases) {
-    ui::Speaker().ClearLog();
+    backend.ClearSounds();
     ui::MaskedField field(35, 9, "!", "YyNn");
     field.SetValue(c.value);
     Type(field, c.keys);
     EXPECT_EQ(field.Value(), c.value_after) << c.name;
-    EXPECT_EQ(Beeps(), c.beeps) << c.name;
+    EXPECT_EQ(Beeps(backend), c.beeps) << c.name;
   }
 }
 

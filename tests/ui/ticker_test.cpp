@@ -39,8 +39,8 @@ TEST_F(TickerTest, TextGrowsFromItsEndOneClickEveryFiftyMilliseconds) {
                                                     "\xB2\xB2" "ABC\xB2\xB2"}));
   EXPECT_EQ(backend.times, (std::vector<std::uint64_t>{0, 50, 100}));
   EXPECT_EQ(backend.NowMs(), 150u);
-  std::vector<ui::SoundEvent> ticks(3, {ui::SoundEvent::Tone, 500, 20});
-  EXPECT_EQ(ui::Speaker().log(), ticks);
+  std::vector<ui::SoundEvent> ticks(3, {ui::SoundEvent::Kind::Tick, 500, 20});
+  EXPECT_EQ(backend.sounds(), ticks);
   EXPECT_EQ(backend.bells(), 0);
   EXPECT_EQ(testing_support::RowAttrs(ui::Screen(), 4, 12, 14), testing_support::Attrs(3, 30));
 }

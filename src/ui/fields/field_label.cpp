@@ -13,7 +13,7 @@ void FieldLabel::Set(std::string text, int field_col, int row) {
 
 void FieldLabel::Draw(bool focused) const {
   if (text_.empty()) return;
-  Screen().Write(col_, row_, focused ? Look().label_focus : Look().label_normal, text_);
+  Screen().Write(col_, row_, focused ? Look().label.focus : Look().label.normal, text_);
 }
 
 bool FieldLabel::Contains(int col, int row) const {

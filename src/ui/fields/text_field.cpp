@@ -43,7 +43,7 @@ std::string TextField::Value() const { return edited_ ? text_ : whole_value_; }
 
 void TextField::Draw(bool focused) {
   label_.Draw(focused);
-  std::uint8_t attr = focused ? Look().field_focus : Look().field_normal;
+  std::uint8_t attr = focused ? Look().field.focus : Look().field.normal;
   for (int cell = 0; cell < width_; ++cell) {
     int index = offset_ + cell;
     std::uint8_t ch = index < length() ? GlyphOf(index) : kEmptyCell;

@@ -1,5 +1,7 @@
 #include "ui/headless/headless_backend.h"
 
+#include <algorithm>
+
 #include "ui/keys.h"
 #include "ui/toolkit.h"
 
@@ -45,6 +47,10 @@ HeadlessBackend& HeadlessBackend::Wait(int ms) {
 HeadlessBackend& HeadlessBackend::Snapshot() {
   script_.push_back({Step::Mark, Event{}, 0});
   return *this;
+}
+
+int HeadlessBackend::bells() const {
+  return static_cast<int>(std::count_if(sounds_.begin(), sounds_.end(), RingsBell));
 }
 
 void HeadlessBackend::Present(const CellScreen& screen, const CursorState& cursor) {

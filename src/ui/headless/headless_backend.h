@@ -16,8 +16,8 @@ namespace ui {
 // thrown, the screen as last presented is kept in final_screen().
 struct ScriptEnd {};
 
-// A backend for tests: scripted keys and mouse events, a virtual clock, a bell
-// counter and cell snapshots.
+// A backend for tests: scripted keys and mouse events, a virtual clock, the sound
+// events played and cell snapshots.
 class HeadlessBackend : public Backend {
  public:
   struct Frame {
@@ -41,7 +41,10 @@ class HeadlessBackend : public Backend {
   const std::vector<Frame>& snapshots() const { return snapshots_; }
   const Frame& final_frame() const { return final_; }
   const CellScreen& final_screen() const { return final_.screen; }
-  int bells() const { return bells_; }
+  // Every sound event played, in order, and how many of them rang the bell.
+  const std::vector<SoundEvent>& sounds() const { return sounds_; }
+  void ClearSounds() { sounds_.clear(); }
+  int bells() const;
   int presents() const { return presents_; }
   int suspends() const { return suspends_; }
   int resumes() const { return resumes_; }
@@ -51,7 +54,7 @@ class HeadlessBackend : public Backend {
   std::optional<Event> WaitEvent(int timeout_ms) override;
   std::uint64_t NowMs() override { return now_ms_; }
   void Sleep(int ms) override { now_ms_ += static_cast<std::uint64_t>(ms); }
-  void Bell() override { ++bells_; }
+  void Play(const SoundEvent& sound) override { sounds_.push_back(sound); }
   void Suspend() override { ++suspends_; }
   void Resume() override { ++resumes_; }
   void Shutdown() override { shut_down_ = true; }
@@ -68,7 +71,7 @@ class HeadlessBackend : public Backend {
   Frame last_;
   Frame final_;
   std::uint64_t now_ms_ = 0;
-  int bells_ = 0;
+  std::vector<SoundEvent> sounds_;
   int presents_ = 0;
   int suspends_ = 0;
   int resumes_ = 0;

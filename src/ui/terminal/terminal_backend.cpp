@@ -64,7 +64,9 @@ std::uint64_t TerminalBackend::NowMs() { return terminal::MonotonicMs(); }
 
 void TerminalBackend::Sleep(int ms) { session_->Sleep(ms); }
 
-void TerminalBackend::Bell() { session_->Bell(); }
+void TerminalBackend::Play(const SoundEvent& sound) {
+  if (RingsBell(sound)) session_->Bell();
+}
 
 void TerminalBackend::Suspend() { session_->Suspend(); }
 

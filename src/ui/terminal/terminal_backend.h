@@ -33,7 +33,8 @@ class TerminalBackend : public Backend {
   std::optional<Event> WaitEvent(int timeout_ms) override;
   std::uint64_t NowMs() override;
   void Sleep(int ms) override;
-  void Bell() override;
+  // Rings the bell for a beep (RingsBell); every other sound is silent here.
+  void Play(const SoundEvent& sound) override;
   void Suspend() override;
   void Resume() override;
   void Shutdown() override;
