@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ui/keys.h"
+#include "ui/paste.h"
 
 namespace ui {
 namespace {
@@ -42,6 +43,7 @@ bool IsButtonEvent(int code) {
 
 int TranslateEvent(const Event& event) {
   InputState& in = State().input;
+  if (event.code == key::kPaste) SetLastPaste(SplitPaste(event.text));
   if (!key::IsMouse(event.code)) return event.code;
   in.mouse_col = event.col;
   in.mouse_row = event.row;
@@ -63,7 +65,7 @@ int TranslateEvent(const Event& event) {
 
 int Deliver(const Event& event) {
   int code = TranslateEvent(event);
-  if (State().sound.key_click() && (!key::IsMouse(code) || IsButtonEvent(code)))
+  if (State().sound.key_click() && code != key::kPaste && (!key::IsMouse(code) || IsButtonEvent(code)))
     State().sound.Click();
   return code;
 }
@@ -105,15 +107,22 @@ int ReadKey() {
   Backend& backend = CurrentBackend();
   for (;;) {
     backend.Present(State().screen, State().cursor);
-    if (auto event = backend.WaitEvent(-1)) return Deliver(*event);
+    auto event = backend.WaitEvent(-1);
+    if (event && (event->code != key::kPaste || PasteScope::Active())) return Deliver(*event);
   }
 }
 
 int ReadKeyWithin(int timeout_ms) {
   Backend& backend = CurrentBackend();
-  backend.Present(State().screen, State().cursor);
-  if (auto event = backend.WaitEvent(timeout_ms)) return Deliver(*event);
-  return key::kNone;
+  std::uint64_t end = NowMs() + static_cast<std::uint64_t>(timeout_ms > 0 ? timeout_ms : 0);
+  for (;;) {
+    backend.Present(State().screen, State().cursor);
+    std::uint64_t now = NowMs();
+    int left = now < end ? static_cast<int>(end - now) : 0;
+    auto event = backend.WaitEvent(left);
+    if (!event) return key::kNone;
+    if (event->code != key::kPaste || PasteScope::Active()) return Deliver(*event);
+  }
 }
 
 int LastMouseCol() { return State().input.mouse_col; }

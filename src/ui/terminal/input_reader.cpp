@@ -38,7 +38,7 @@ bool InputReader::EscapeDelayOver() const {
 int InputReader::PollTimeout(std::uint64_t deadline, bool limited) const {
   std::uint64_t now = MonotonicMs();
   long long wait = limited ? static_cast<long long>(deadline > now ? deadline - now : 0) : -1;
-  if (decoder_.HasPendingBytes()) {
+  if (decoder_.HasPendingBytes() && !decoder_.InPaste()) {
     std::uint64_t escape_end = last_byte_ms_ + static_cast<std::uint64_t>(escape_delay_ms_);
     long long escape_wait = escape_end > now ? static_cast<long long>(escape_end - now) : 0;
     wait = wait < 0 ? escape_wait : std::min(wait, escape_wait);

@@ -98,7 +98,7 @@ void Session::Send(const std::string& text) { WriteToTerminal(STDOUT_FILENO, tex
 
 // What a crash handler writes: every mode this session set, undone.
 void Session::ArmCrashRestore() {
-  std::string restore = std::string(kMouseOff) + renderer_.Restore() + renderer_.caps().rmcup;
+  std::string restore = std::string(kMouseOff) + std::string(kPasteOff) + renderer_.Restore() + renderer_.caps().rmcup;
   if (restore == armed_restore_) return;
   armed_restore_ = restore;
   terminal::ArmCrashRestore(restore, user_modes_);
@@ -107,7 +107,7 @@ void Session::ArmCrashRestore() {
 void Session::TakeTerminal() {
   SetModes(STDIN_FILENO, RawModes(user_modes_));
   renderer_.Forget();
-  Send(renderer_.caps().smcup + std::string(kMouseOn));
+  Send(renderer_.caps().smcup + std::string(kMouseOn) + std::string(kPasteOn));
   armed_restore_.clear();
   ArmCrashRestore();
   full_paint_ = true;
@@ -117,7 +117,7 @@ void Session::TakeTerminal() {
 
 void Session::GiveTerminalBack() {
   DisarmCrashRestore();
-  Send(std::string(kMouseOff) + renderer_.Restore() + renderer_.caps().rmcup);
+  Send(std::string(kMouseOff) + std::string(kPasteOff) + renderer_.Restore() + renderer_.caps().rmcup);
   SetModes(STDIN_FILENO, user_modes_);
 }
 
