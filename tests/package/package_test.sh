@@ -86,7 +86,7 @@ zip -q -j "$work/UPLOAD.ZIP" "$scratch/readme.txt"
 tmux -L "$socket" -f /dev/null start-server \; set-option -g remain-on-exit on \; \
   set-option -g default-terminal xterm-256color \; set-option -g escape-time 0 \; \
   new-session -d -s job -x 80 -y 25 -c "$work" \
-  "env -u XDG_CONFIG_HOME HOME='$home' PATH=/usr/bin:/bin TERM=xterm-256color '$root/usr/bin/talvo'"
+  "env -u XDG_CONFIG_HOME HOME='$home' PATH=/usr/bin:/bin TERM=xterm-256color '$root/usr/bin/talvo'; echo \$? > '$scratch/status'"
 screen_has() { tmux -L "$socket" capture-pane -p -t job | grep -qF -- "$1"; }
 wait_for() {
   local deadline=$((SECONDS + 20))
@@ -118,12 +118,14 @@ normal="$(tmux -L "$socket" capture-pane -p -a -J -t job)"
   fail "no line saying the installed PKZIP.EXE ran:
 $normal"
 keys e
+# tmux may lose the exit status of a pane whose terminal closed first, so the
+# shell around talvo writes it down.
 deadline=$((SECONDS + 20))
-until [[ "$(tmux -L "$socket" display -p -t job '#{pane_dead}:#{pane_dead_status}')" =~ ^1:([0-9]+)$ ]]; do
-  [ $SECONDS -lt $deadline ] || fail "talvo did not end: $(tmux -L "$socket" display -p -t job '#{pane_dead}:#{pane_dead_status}')"
+until [ -s "$scratch/status" ]; do
+  [ $SECONDS -lt $deadline ] || fail "talvo did not end"
   sleep 0.05
 done
-[ "${BASH_REMATCH[1]}" = 0 ] || fail "talvo ended with ${BASH_REMATCH[1]}"
+[ "$(cat "$scratch/status")" = 0 ] || fail "talvo ended with $(cat "$scratch/status")"
 
 settings="$home/.config/talvo"
 [ "$(stat -c %a "$settings")" = 700 ] || fail "settings directory mode $(stat -c %a "$settings")"
