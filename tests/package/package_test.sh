@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package the documented way (scripts/package, a release build of
 # its own), checks its control fields and files, installs it into a scratch root
-# with dpkg-deb -x and cmake --install into a scratch prefix, then runs the
+# with dpkg-deb -x, dpkg -i and -r in a scratch root with its own database and cmake
+# --install into a scratch prefix, then runs the
 # installed program: --version, both manual pages, and a whole first job in tmux
 # with an empty first visit of the configuration screen.
 set -euo pipefail
@@ -54,6 +55,19 @@ dpkg-deb -c "$deb" | awk '{print $1, $2, $6}' | grep -q '^-rwxr-xr-x root/root .
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 cmp -s "$root/usr/share/doc/talvo/copyright" "$source_dir/packaging/copyright" || fail "copyright differs"
+
+# dpkg -i and dpkg -r in a scratch root with a database of its own (the libraries
+# the package depends on are not in that root, hence --force-depends).
+dpkg_root="$scratch/dpkg-root"
+mkdir -p "$dpkg_root/var/lib/dpkg/info" "$dpkg_root/var/lib/dpkg/updates" "$dpkg_root/var/lib/dpkg/triggers"
+touch "$dpkg_root/var/lib/dpkg/status" "$dpkg_root/var/lib/dpkg/available"
+dpkg_in_root() { dpkg --root="$dpkg_root" --force-not-root --force-script-chrootless --log=/dev/null "$@"; }
+dpkg_in_root --force-depends -i "$deb" >/dev/null 2>&1 || fail "dpkg -i"
+[ "$(dpkg-query --admindir="$dpkg_root/var/lib/dpkg" -W -f='${Status} ${Version}' talvo)" = "install ok installed $version" ] ||
+  fail "dpkg -i: $(dpkg-query --admindir="$dpkg_root/var/lib/dpkg" -W talvo 2>&1)"
+[ "$(cd "$dpkg_root" && find ./usr -type f | sort)" = "$expected_files" ] || fail "files after dpkg -i"
+dpkg_in_root -r talvo >/dev/null 2>&1 || fail "dpkg -r"
+[ ! -e "$dpkg_root/usr" ] || fail "dpkg -r left: $(cd "$dpkg_root" && find ./usr)"
 
 # cmake --install puts the same set into a prefix.
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
