@@ -325,4 +325,14 @@ TEST_F(BackendPtyTest, BracketedPasteIsOnWhileTheProgramHasTheTerminal) {
   }
 }
 
+// A paste whose end marker never comes is taken once the terminal falls silent, so
+// the keys typed afterwards are keys again.
+TEST_F(BackendPtyTest, APasteWithoutItsEndIsTakenAfterASilence) {
+  StartAt(80, 25);
+  TypeAndExpect("\033[200~no end", "700 0 0");
+  TypeAndExpect("x", "120 0 0");
+  TypeAndExpect("q", "113 0 0");
+  child_->WaitForExit();
+}
+
 }  // namespace

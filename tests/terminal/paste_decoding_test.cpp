@@ -75,3 +75,20 @@ TEST(PasteDecoding, OtherLocalesTakeBytesAsIso88591) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PasteDecoding, AnUnfinishedPasteCanBeTakenAsItStands) {
+  InputDecoder decoder;
+  EXPECT_FALSE(decoder.TakeUnfinishedPaste().has_value());
+  decoder.Feed("\x1b[200~half a past");
+  auto paste = decoder.TakeUnfinishedPaste();
+  ASSERT_TRUE(paste.has_value());
+  EXPECT_EQ(paste->code, key::kPaste);
+  EXPECT_EQ(paste->text, Codes("half a past"));
+  EXPECT_FALSE(decoder.HasPendingBytes());
+  decoder.Feed("x");
+  EXPECT_EQ(decoder.Next(true)->code, 'x') << "typing goes on as keys";
+}
+
+}  // namespace

@@ -114,6 +114,13 @@ bool InputDecoder::InPaste() const {
          buffer_.size() < kLongestPaste;
 }
 
+std::optional<Event> InputDecoder::TakeUnfinishedPaste() {
+  if (!InPaste()) return std::nullopt;
+  Event event{key::kPaste, 0, 0, PasteCodes(std::string_view(buffer_).substr(kPasteStart.size()), utf8_)};
+  buffer_.clear();
+  return event;
+}
+
 // The text up to the end marker is one paste event, whatever bytes it holds; it
 // waits for the end marker however the bytes were split between reads.
 InputDecoder::Step InputDecoder::DecodePaste(std::string_view bytes) {

@@ -39,6 +39,9 @@ class InputDecoder {
   // The buffer holds the start of a bracketed paste whose end has not come yet:
   // no escape delay applies, the rest is waited for.
   bool InPaste() const;
+  // The paste under way as it stands, for a terminal that fell silent before its
+  // end marker; nothing when no paste is under way.
+  std::optional<Event> TakeUnfinishedPaste();
 
   // The next event from the bytes fed so far. Returns nothing when the buffer is
   // empty or holds only the start of a sequence; with timed_out (no more bytes came
