@@ -153,9 +153,9 @@ TEST_F(ChooserTest, MessageLineForAFileAndForADirectory) {
   fs::permissions(Path("b.zip"), fs::perms::owner_read);
   ASSERT_TRUE(Run());
   ASSERT_EQ(backend.snapshots().size(), 3u);
-  // Root may write any file, so b.zip shows without R here.
+  // Root may write any file, so b.zip shows without R then; anyone else sees R.
   EXPECT_EQ(RowText(backend.snapshots()[0].screen, 18, 16, 64),
-            "  b.zip           2048 Nov 14,2023 10:13p        ");
+            std::string("  b.zip           2048 Nov 14,2023 10:13p ") + (::geteuid() == 0 ? " " : "R") + "      ");
   EXPECT_EQ(RowText(backend.snapshots()[1].screen, 18, 16, 64),
             "  A.ZIP        120563K Nov 14,2023 12:13a        ");
   EXPECT_EQ(RowText(backend.snapshots()[2].screen, 18, 16, 64).substr(0, 23),

@@ -74,7 +74,10 @@ const ErrorCase kCases[] = {
        AsNobodyInOpenDirectory(test, options);
      }},
     {"NewArchiveInReadOnlyDirectory", {"-a", "NEW.ZIP", "FILE_ID.DIZ"}, 15,
-     [](const PkzipTest&, ChildOptions& options) { options.as_nobody = true; }},
+     [](const PkzipTest& test, ChildOptions& options) {
+       options.as_nobody = true;                   // root's directory: not nobody's to write
+       if (geteuid() != 0) test.Chmod(".", 0555);  // an ordinary user's own: made read-only
+     }},
     {"UnreadableInput", {"-a", "OLD.ZIP", "FILE_ID.DIZ"}, 18,
      [](const PkzipTest& test, ChildOptions& options) {
        test.Chmod("OLD.ZIP", 0666);
