@@ -1,13 +1,20 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/failure_report.h"
+#include "app/command_line.h"
 #include "app/main_menu.h"
 #include "ui/terminal/terminal_backend.h"
 #include "ui/toolkit.h"
 
-int main() {
+int main(int argc, char** argv) {
+  talvo::CommandLineRequest request = talvo::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (request.kind != talvo::CommandLineRequest::RunProgram) {
+    std::fputs(request.text.c_str(), request.exit_code == 0 ? stdout : stderr);
+    return std::fflush(stdout) == 0 ? request.exit_code : 1;
+  }
   talvo::InstallFailureReport();
   ui::TerminalBackend::InstallSignalHandlers();
   std::string error;

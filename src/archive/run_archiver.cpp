@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "archive/archiver_location.h"
 #include "archive/job_state.h"
 #include "config/config_file.h"
 #include "ui/toolkit.h"
@@ -20,7 +21,19 @@ std::string Joined(std::initializer_list<std::string_view> pieces) {
   return text;
 }
 
-std::string CommentFile() { return ConfigEntries.ArchiverDir + "/COMMENT.DIZ"; }
+std::string CommentFile() { return ArchiverDirectory() + "/COMMENT.DIZ"; }
+
+// ArchiverPath(), or the installed PKZIP.EXE when ArchiverDir holds none.
+std::string ProgramToRun() {
+  ArchiverChoice choice = ChooseArchiver();
+  if (choice.installed || ConfigEntries.ArchiverDir.empty()) return choice.program;
+  return ArchiverPath();
+}
+
+void SayWhichArchiver() {
+  ArchiverChoice choice = ChooseArchiver();
+  if (choice.installed) os::WriteConsoleLine(InstalledArchiverLine(choice));
+}
 
 void Start(const ArchiverRun& run) {
   starter->Run(run.program, run.args, run.stdin_file.empty() ? nullptr : &run.stdin_file);
@@ -43,6 +56,7 @@ void SetComment() {
   os::ClearConsole();
   ArchiverRun run = CommentRun();
   os::WriteConsoleLine(run.params);
+  SayWhichArchiver();
   Start(run);
 }
 
@@ -54,7 +68,7 @@ std::string ArchiverPath() { return Joined({ConfigEntries.ArchiverDir, "/PKZIP.E
 
 ArchiverRun AddFileRun(const std::string& file_name) {
   ArchiverRun run;
-  run.program = ArchiverPath();
+  run.program = ProgramToRun();
   run.params = Joined({"-a ", VerifySwitch(), ArchiveName, " ", file_name});
   run.args.push_back("-a");
   if (UseVerification) run.args.push_back("-!");
@@ -65,7 +79,7 @@ ArchiverRun AddFileRun(const std::string& file_name) {
 
 ArchiverRun CommentRun() {
   ArchiverRun run;
-  run.program = ArchiverPath();
+  run.program = ProgramToRun();
   run.params = Joined({ArchiveName, " -z < ", ConfigEntries.ArchiverDir, "/COMMENT.DIZ"});
   run.args = {ArchiveName, "-z"};
   run.stdin_file = CommentFile();
@@ -81,6 +95,7 @@ void RunArchiver() {
   ui::HidePointer();
   SuspendScreen();
   os::ClearConsole();
+  SayWhichArchiver();
   AddDescriptionFiles();
   if (AddZipComment) SetComment();
   ResumeScreen();

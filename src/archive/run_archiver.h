@@ -8,7 +8,9 @@
 namespace talvo {
 
 // Adds the written description file(s) to ArchiveName with PKZIP.EXE from
-// ArchiverDir, then sets the archive comment from COMMENT.DIZ when AddZipComment is on.
+// ArchiverDir (the installed one when ArchiverDir holds none, see
+// archive/archiver_location.h), then sets the archive comment from COMMENT.DIZ when
+// AddZipComment is on.
 void RunArchiver();
 
 // One start of the archiver, built from the current settings and options.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/short_text.h"
+#include "config/settings_dir.h"
 #include "os/environment.h"
 #include "os/file_system.h"
 #include "os/paths.h"
@@ -36,12 +37,17 @@ std::vector<std::string> ConfigCandidates() {
   std::vector<std::string> candidates{kConfigName};
   for (const std::string& dir : os::SplitSearchPath(os::GetEnv("PATH")))
     candidates.push_back(os::InDirectory(dir, kConfigName));
+  candidates.push_back(SettingsDir() + "/" + kConfigName);
   return candidates;
 }
 
 }  // namespace
 
-std::string ConfigSavePath() { return ConfigEntries.ProgramDir + "/" + kConfigName; }
+// An empty ProgramDir stands for the settings directory.
+std::string ConfigSavePath() {
+  const std::string& dir = ConfigEntries.ProgramDir.empty() ? SettingsDir() : ConfigEntries.ProgramDir;
+  return dir + "/" + kConfigName;
+}
 
 std::string ConfigFileText() {
   std::string text;
@@ -73,6 +79,7 @@ void LoadConfig() {
 }
 
 void SaveConfig() {
+  if (ConfigEntries.ProgramDir.empty()) EnsureSettingsDir();
   std::string path = ConfigSavePath();
   if (auto failure = os::ReplaceFile(path, ConfigFileText())) os::RuntimeError(*failure, path);
 }

@@ -19,15 +19,16 @@ extern ConfigEntryTable ConfigEntries;
 // Full path of the TALVO.CFG the search found, empty when none.
 extern std::string ConfigPath;
 
-// Searches the current directory, then each PATH directory, for a regular file
-// TALVO.CFG; ConfigPath becomes the full path of the first, or empty.
+// Searches the current directory, then each PATH directory, then the settings
+// directory (config/settings_dir.h) for a regular file TALVO.CFG; ConfigPath becomes the full path of the first, or empty.
 void LocateConfig();
 // Reads ConfigPath into ConfigEntries; nothing when ConfigPath is empty.
 void LoadConfig();
 // Writes ConfigEntries to ConfigSavePath(). An I/O failure ends the program.
 void SaveConfig();
 
-// ProgramDir + "/TALVO.CFG", used as it stands.
+// ProgramDir + "/TALVO.CFG", used as it stands; the settings directory's TALVO.CFG
+// when ProgramDir is empty (that directory is then created as needed).
 std::string ConfigSavePath();
 // The four entries, each followed by CR LF.
 std::string ConfigFileText();

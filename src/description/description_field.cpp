@@ -5,6 +5,7 @@
 #include "common/short_text.h"
 #include "ui/box.h"
 #include "ui/keys.h"
+#include "ui/paste.h"
 #include "ui/scroll_bar.h"
 #include "ui/toolkit.h"
 
@@ -135,10 +136,59 @@ void DescriptionField::TypeCharacter(unsigned char ch) {
   }
   ++offset_;
   bool too_long = buffer_.size() > text_.width;
-  bool first_space = ch == ' ' && buffer_.find(' ') == typed && line_ != top_;
+  bool pasted_start = line_ == pasted_line_start_;
+  bool first_space = ch == ' ' && buffer_.find(' ') == typed && line_ != top_ && !pasted_start;
   if (!too_long && !first_space) return;
-  bool from_above = first_space || !insert_;
+  bool from_above = (first_space || !insert_) && !pasted_start;
   Rewrap(from_above ? std::max(line_ - 1, 0) : line_, {line_, offset_, true});
+}
+
+std::size_t DescriptionField::TotalCharacters() const {
+  std::size_t total = buffer_.size();
+  for (int line = 0; line < text_.count; ++line)
+    if (line != line_) total += text_[line].size();
+  return total;
+}
+
+bool DescriptionField::PasteLineEnd() {
+  if (line_ >= LastLine()) return false;
+  std::string cut_off = buffer_.substr(offset_);
+  buffer_.resize(offset_);
+  Store();
+  ++line_;
+  text_[line_].insert(0, cut_off);
+  buffer_ = text_[line_];
+  offset_ = 0;
+  pasted_line_start_ = line_;
+  Rewrap(line_, {line_, 0, false});
+  return true;
+}
+
+void DescriptionField::Paste() {
+  if (!text_.lines) return;
+  const std::vector<std::vector<int>>& lines = ui::LastPaste().lines;
+  bool replaced = false, dropped = false;
+  for (std::size_t i = 0; i < lines.size() && !dropped; ++i) {
+    if (i > 0 && !PasteLineEnd()) {
+      for (std::size_t rest = i; rest < lines.size(); ++rest) dropped = dropped || !lines[rest].empty();
+      break;
+    }
+    for (int code : lines[i]) {
+      if (line_ == LastLine() && offset_ >= text_.width) {
+        dropped = true;
+        break;
+      }
+      bool is_character = ui::key::IsCharacter(code);
+      replaced = replaced || !is_character;
+      std::size_t before = TotalCharacters();
+      bool adds = insert_ || offset_ >= buffer_.size();
+      TypeCharacter(is_character ? static_cast<unsigned char>(code) : '?');
+      if (TotalCharacters() < before + (adds ? 1 : 0)) dropped = true;  // a re-wrap lost text off the last line
+    }
+  }
+  pasted_line_start_ = -1;
+  if (replaced || dropped) ui::Speaker().Beep();
+  Draw(true);
 }
 
 void DescriptionField::ToggleInsert() {

@@ -32,6 +32,11 @@ class DescriptionField : public ui::FormItem {
   ui::Reply HandleKey(int key) override;
   bool Contains(int col, int row) const override;
   ui::Reply Click(int key, int col, int row) override;
+  // Pasted text is typed character by character, except that a line end in it goes
+  // to the start of the next line without the empty line Enter makes (the line
+  // keeps its end as pasted), a character the code page lacks becomes "?" and what
+  // does not fit below the last line is dropped; one beep for either.
+  void Paste() override;
 
   // The edit position, counted from 1 like the screen's columns and rows.
   int cursor_line() const { return line_ + 1; }
@@ -50,6 +55,10 @@ class DescriptionField : public ui::FormItem {
   bool HandleEditKey(int key);
   bool HandleMoveKey(int key);
   void TypeCharacter(unsigned char ch);
+  // A line end of pasted text; false on the last line, where it cannot go down.
+  bool PasteLineEnd();
+  // The characters of all lines, the edited one as it stands in the buffer.
+  std::size_t TotalCharacters() const;
   void ToggleInsert();
   void Backspace();
   void Delete();
@@ -85,6 +94,9 @@ class DescriptionField : public ui::FormItem {
   std::string buffer_;
   bool insert_ = false;
   bool focused_ = false;
+  // While pasting: the line a pasted line end started, whose start no re-wrap
+  // joins to the line above; -1 otherwise.
+  int pasted_line_start_ = -1;
 };
 
 }  // namespace talvo

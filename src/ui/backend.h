@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "ui/cell_screen.h"
 #include "ui/sound.h"
@@ -19,11 +21,16 @@ struct CursorState {
 
 // One raw input event as a backend delivers it: a key code (ui/keys.h), or a mouse
 // event with its cell. Mouse codes: kLeftButton (press), kLeftRelease, kMouseDrag.
-// Double clicks are derived by the toolkit from presses and its clock.
+// Double clicks are derived by the toolkit from presses and its clock. A paste
+// (key::kPaste) carries its text as the codes of ui::PasteCodes (ui/paste.h).
 struct Event {
-  int code = 0;
-  int col = 0;
-  int row = 0;
+  Event(int event_code = 0, int event_col = 0, int event_row = 0, std::vector<int> event_text = {})
+      : code(event_code), col(event_col), row(event_row), text(std::move(event_text)) {}
+
+  int code;
+  int col;
+  int row;
+  std::vector<int> text;
 };
 
 // A backend presents the cell screen and delivers input and time. The terminal

@@ -1,6 +1,7 @@
 #include "ui/form.h"
 
 #include "ui/keys.h"
+#include "ui/paste.h"
 #include "ui/toolkit.h"
 
 namespace ui {
@@ -68,6 +69,10 @@ bool Form::Apply(Reply reply, FormItem* source) {
 
 Reply Form::Dispatch(int key) {
   if (key == key::kCloseIcon) return {Reply::Escape, FormResult::Escaped};
+  if (key == key::kPaste) {  // data for the focused item, never a key
+    if (focus_ >= 0) items_[focus_]->Paste();
+    return Reply::Done();
+  }
   for (FormItem* item : items_) {
     Reply reply = item->HotKey(key);
     if (reply.kind != Reply::Ignored) {
@@ -97,6 +102,7 @@ Reply Form::Dispatch(int key) {
 }
 
 FormResult Form::Run() {
+  PasteScope pastes;
   focus_ = -1;
   result_ = FormResult::None;
   int first = -1;

@@ -52,6 +52,8 @@ class FormItem {
   // Mouse hit test: a press here gives the item the focus, then Click.
   virtual bool Contains(int /*col*/, int /*row*/) const { return false; }
   virtual Reply Click(int /*key*/, int /*col*/, int /*row*/) { return Reply::Done(); }
+  // Pasted text while the item has the focus (ui::LastPaste()); ignored by default.
+  virtual void Paste() {}
 };
 
 // The form's keys: Tab next item, Shift-Tab previous, F10 finish, Esc escape, or

@@ -44,6 +44,8 @@ inline constexpr int kLeftRelease = 514;  // left release (toolkit-internal)
 inline constexpr int kMouseDrag = 515;    // motion while the left button is held
 inline constexpr int kDoubleClick = 523;
 inline constexpr int kCloseIcon = 600;
+// Pasted text (bracketed paste): its text is ui::LastPaste() (ui/paste.h).
+inline constexpr int kPaste = 700;
 
 // A typed character that has no code-page-437 code: every field refuses it.
 inline constexpr int kForeign = 1000;

@@ -8,6 +8,7 @@
 
 #include "ui/form_look.h"
 #include "ui/keys.h"
+#include "ui/paste.h"
 
 namespace ui {
 namespace {
@@ -49,6 +50,7 @@ bool IsButtonEvent(int code) {
 // first press used up its gesture.
 std::optional<int> TranslateEvent(const Event& event) {
   InputState& in = State().input;
+  if (event.code == key::kPaste) SetLastPaste(SplitPaste(event.text));
   if (!key::IsMouse(event.code)) {
     in.drop_second_press = false;
     return event.code;
@@ -78,7 +80,7 @@ std::optional<int> TranslateEvent(const Event& event) {
 std::optional<int> Deliver(const Event& event) {
   std::optional<int> code = TranslateEvent(event);
   bool clicks = !code || !key::IsMouse(*code) || IsButtonEvent(*code);
-  if (State().sound.key_click() && clicks) State().sound.Click();
+  if (State().sound.key_click() && clicks && code != key::kPaste) State().sound.Click();
   return code;
 }
 
@@ -120,7 +122,8 @@ int ReadKey() {
   Backend& backend = CurrentBackend();
   for (;;) {
     backend.Present(State().screen, State().cursor);
-    if (auto event = backend.WaitEvent(-1))
+    auto event = backend.WaitEvent(-1);
+    if (event && (event->code != key::kPaste || PasteScope::Active()))
       if (std::optional<int> code = Deliver(*event)) return *code;
   }
 }
@@ -133,6 +136,7 @@ int ReadKeyWithin(int timeout_ms) {
     std::uint64_t now = backend.NowMs();
     auto event = backend.WaitEvent(now >= deadline ? 0 : static_cast<int>(deadline - now));
     if (!event) return key::kNone;
+    if (event->code == key::kPaste && !PasteScope::Active()) continue;
     if (std::optional<int> code = Deliver(*event)) return *code;
   }
 }

@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "archive/archiver_location.h"
 #include "archive/job_state.h"
 #include "config/config_file.h"
+#include "config/settings_dir.h"
+#include "os/scratch_dir.h"
 #include "os/process.h"
 #include "support/headless_fixture.h"
 #include "support/stdout_capture.h"
@@ -102,8 +105,10 @@ TEST_F(RunArchiverTest, RunsTheSelectedStepsInOrder) {
       {"directory ending in /", {true, false, false, true}, "/opt/pk/",
        {AddRun("/opt/pk/", {"-a", kArchive, "FILE_ID.DIZ"}), CommentStart("/opt/pk/")},
        kClear + "<run>\n" + kClear + kArchive + " -z < /opt/pk//COMMENT.DIZ\n<run>\n"},
+      // An empty directory stands for the settings directory; the parameter text
+      // shows the setting as it is.
       {"empty directory", {true, false, false, true}, "",
-       {{"/PKZIP.EXE", {"-a", kArchive, "FILE_ID.DIZ"}, std::nullopt}, {"/PKZIP.EXE", {kArchive, "-z"}, "/COMMENT.DIZ"}},
+       {AddRun(talvo::SettingsDir(), {"-a", kArchive, "FILE_ID.DIZ"}), CommentStart(talvo::SettingsDir())},
        kClear + "<run>\n" + kClear + kArchive + " -z < /COMMENT.DIZ\n<run>\n"},
   };
   for (const Case& c : cases) {
@@ -121,6 +126,50 @@ TEST_F(RunArchiverTest, RunsTheSelectedStepsInOrder) {
     EXPECT_EQ(backend.sounds(), c.options.comment ? kTwoTones : std::vector<ui::SoundEvent>{});
     EXPECT_EQ(backend.bells(), c.options.comment ? 1 : 0) << "the two tones are one beep";
   }
+}
+
+// Without a PKZIP.EXE in the archiver directory the one installed with TALVO runs,
+// and the console says so; COMMENT.DIZ still comes from the archiver directory.
+TEST_F(RunArchiverTest, InstalledArchiverRunsWhenTheDirectoryHoldsNone) {
+  testing_support::ScratchDir scratch;
+  const std::string installed = scratch.path() + "/lib/talvo/PKZIP.EXE";
+  const std::string own = scratch.path() + "/own";
+  testing_support::MakeDir(scratch.path() + "/lib/talvo");
+  testing_support::MakeDir(own);
+  testing_support::MakeDir(talvo::SettingsDir());
+  testing_support::WriteBytes(installed, "#!/bin/sh\n");
+  talvo::SetInstalledArchiverForTests(installed);
+  struct Case {
+    const char* name;
+    std::string dir;
+    bool own_archiver;
+    std::string program;
+    std::string comment_file;
+    std::string console;
+  } cases[] = {
+      {"none in the directory", own, false, installed, own + "/COMMENT.DIZ",
+       kClear + "No PKZIP.EXE in " + own + ": running " + installed + "\n<run>\n" + kClear + CommentLine(own) +
+           "No PKZIP.EXE in " + own + ": running " + installed + "\n<run>\n"},
+      {"one of its own", own, true, own + "/PKZIP.EXE", own + "/COMMENT.DIZ",
+       kClear + "<run>\n" + kClear + CommentLine(own) + "<run>\n"},
+      {"empty directory: the settings directory", "", false, installed, talvo::SettingsDir() + "/COMMENT.DIZ",
+       kClear + "No PKZIP.EXE in " + talvo::SettingsDir() + ": running " + installed + "\n<run>\n" + kClear +
+           kArchive + " -z < /COMMENT.DIZ\n" + "No PKZIP.EXE in " + talvo::SettingsDir() + ": running " +
+           installed + "\n<run>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(own + "/PKZIP.EXE");
+    if (c.own_archiver) testing_support::WriteBytes(own + "/PKZIP.EXE", "#!/bin/sh\n");
+    ui::ResetToolkit();
+    starter = MarkingStarter();
+    Set({true, false, false, true}, c.dir);
+    EXPECT_EQ(Run(), c.console);
+    EXPECT_EQ(starter.started(),
+              (std::vector<StartedProgram>{{c.program, {"-a", kArchive, "FILE_ID.DIZ"}, std::nullopt},
+                                           {c.program, {kArchive, "-z"}, c.comment_file}}));
+  }
+  talvo::SetInstalledArchiverForTests({});
 }
 
 TEST_F(RunArchiverTest, ACancelledJobDoesNothing) {

@@ -1,4 +1,5 @@
 #include "config/config_file.h"
+#include "config/settings_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -100,9 +101,9 @@ TEST_F(ConfigFileTest, SaveWritesExactlyTheFourLinesIntoProgramDir) {
 TEST_F(ConfigFileTest, SavePathIsProgramDirPlusNameUsedAsItStands) {
   struct Case {
     const char* program_dir;
-    const char* path;
+    std::string path;
   } cases[] = {{"/opt/talvo", "/opt/talvo/TALVO.CFG"},
-               {"", "/TALVO.CFG"},
+               {"", talvo::SettingsDir() + "/TALVO.CFG"},  // empty: the settings directory
                {"/opt/talvo/", "/opt/talvo//TALVO.CFG"},
                {"rel", "rel/TALVO.CFG"}};
   for (const Case& c : cases) {
@@ -250,17 +251,6 @@ TEST_F(ConfigFileDeathTest, SaveFailuresEndTheProgramWithTheirNumber) {
   EXPECT_EQ(ReadBytes("full/TALVO.CFG"), "old\r\n");
   EXPECT_EQ(testing_support::Listing("full"), std::vector<std::string>{"TALVO.CFG"});
   EXPECT_TRUE(std::filesystem::is_directory("dir/TALVO.CFG"));
-}
-
-TEST_F(ConfigFileDeathTest, EmptyProgramDirSavesInTheRootDirectory) {
-  ConfigEntries = {"", "", "", ""};
-  EXPECT_EXIT(
-      {
-        testing_support::DropPrivileges();
-        if (::access("/", W_OK) == 0) std::exit(5);  // a writable root: nothing to learn here
-        talvo::SaveConfig();
-      },
-      ::testing::ExitedWithCode(5), "cannot create /TALVO\\.CFG");
 }
 
 TEST_F(ConfigFileDeathTest, LoadFailuresEndTheProgramWithTheirNumber) {

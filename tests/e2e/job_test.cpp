@@ -179,3 +179,45 @@ TEST_F(JobEndToEnd, HostileArchiveNamesAreUpdatedAndNothingElseHappens) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 10-line description pasted from the terminal (tmux sends it as a bracketed
+// paste, line ends as CR) reaches FILE_ID.DIZ byte for byte: each pasted line is
+// one line of the field, code-page-437 characters arrive as their bytes.
+TEST_F(JobEndToEnd, APastedDescriptionReachesTheArchiveByteForByte) {
+  MakeArchive("UPLOAD.ZIP");
+  TmuxSession tmux(Options());
+  OpenEditor(tmux);
+  tmux.SendKeys({"-N", "44", "DC"});
+  const std::vector<std::pair<std::string, std::string>> lines = {
+      // as pasted (UTF-8), as stored (code page 437)
+      {"\u2554\u2550\u2550 Fast tool \u2550\u2550\u2557", "\xC9\xCD\xCD Fast tool \xCD\xCD\xBB"},
+      {"for DOS", "for DOS"},
+      {"caf\u00E9 edition", "caf\x82 edition"},
+      {"A line of exactly forty-five characters here.", "A line of exactly forty-five characters here."},
+      {"  two leading spaces", "  two leading spaces"},
+      {"6", "6"},
+      {"seven words but a short line too", "seven words but a short line too"},
+      {"8 \u2591\u2592\u2593", "8 \xB0\xB1\xB2"},
+      {"nine", "nine"},
+      {"the tenth and last line", "the tenth and last line"},
+  };
+  std::string pasted, expected;
+  for (const auto& [utf8, cp437] : lines) {
+    pasted += utf8 + "\n";
+    expected += cp437 + "\r\n";
+  }
+  tmux.Tmux({"set-buffer", "-b", "description", "--", pasted});
+  tmux.Tmux({"paste-buffer", "-p", "-b", "description", "-t", "talvo-test"});
+  ASSERT_TRUE(tmux.WaitForText("the tenth and last line"));
+  tmux.SendKeys({"F10"});
+  ASSERT_TRUE(tmux.WaitForText("Choose Processing Options for File"));
+  tmux.SendKeys({"F10"});
+  ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Row(11).find("Main Menu") != std::string::npos; }, 20000));
+  Quit(tmux);
+  EXPECT_EQ(ReadBytes(work_ + "/FILE_ID.DIZ"), expected);
+  EXPECT_EQ(Unzip({"-p", archive_, "FILE_ID.DIZ"}), expected);
+}
+
+}  // namespace

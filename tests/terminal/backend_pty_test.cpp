@@ -297,3 +297,51 @@ TEST_F(BackendPtyTest, TooSmallTerminalShowsNoticeSwallowsKeysAndComesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bracketed paste is on while the program has the terminal, and every way of
+// giving the terminal back switches it off again.
+TEST_F(BackendPtyTest, BracketedPasteIsOnWhileTheProgramHasTheTerminal) {
+  struct WayOut {
+    const char* name;
+    std::function<void(PtyChild&)> leave;
+  } ways[] = {
+      {"quit", [](PtyChild& child) { child.Type("q"); }},
+      {"suspend", [](PtyChild& child) { child.Type("s"); }},
+      {"SIGTERM", [](PtyChild& child) { kill(child.pid(), SIGTERM); }},
+      {"crash", [](PtyChild& child) { child.Type("c"); }},
+  };
+  for (const WayOut& way : ways) {
+    SCOPED_TRACE(way.name);
+    StartAt(80, 25);
+    ASSERT_TRUE(child_->WaitForOutput("\033[?2004h"));
+    // The end marker split between two writes still ends one paste event.
+    child_->Type("\033[200~pasted\033[20");
+    TypeAndExpect("1~", "700 0 0");
+    std::size_t before = child_->output().size();
+    way.leave(*child_);
+    ASSERT_TRUE(child_->WaitFor([&] { return child_->output().find("\033[?1049l", before) != std::string::npos; }));
+    EXPECT_NE(child_->output().find("\033[?2004l", before), std::string::npos);
+    if (std::string(way.name) == "suspend") {
+      before = child_->output().size();
+      child_->Type("\n");
+      ASSERT_TRUE(child_->WaitForReport("resumed"));
+      ASSERT_TRUE(child_->WaitFor([&] { return child_->output().find("\033[?2004h", before) != std::string::npos; }));
+      child_->Type("q");
+    }
+    child_->WaitForExit();
+  }
+}
+
+// A paste whose end marker never comes is taken once the terminal falls silent, so
+// the keys typed afterwards are keys again.
+TEST_F(BackendPtyTest, APasteWithoutItsEndIsTakenAfterASilence) {
+  StartAt(80, 25);
+  TypeAndExpect("\033[200~no end", "700 0 0");
+  TypeAndExpect("x", "120 0 0");
+  TypeAndExpect("q", "113 0 0");
+  child_->WaitForExit();
+}
+
+}  // namespace

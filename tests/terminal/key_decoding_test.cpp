@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"EscEsc", "\033\033", {key::kEsc, key::kEsc}},
         KeyCase{"EscThenDigit", "\0331", {key::kEsc, '1'}},
         KeyCase{"FocusReportIgnored", "\033[I", {}},
-        KeyCase{"PasteMarksIgnored", "\033[200~a\033[201~", {'a'}},
+        KeyCase{"PasteIsOneEventNotKeys", "\033[200~a\033[201~", {key::kPaste}},
         KeyCase{"SeveralInARow", "\033[B\033[Bx\033OA", {key::kDown, key::kDown, 'x', key::kUp}}),
     CaseName);
 

@@ -9,6 +9,7 @@
 #include "add_files.h"
 #include "command_line.h"
 #include "console.h"
+#include "talvo_version.h"
 #include "zip_comment.h"
 
 namespace {
@@ -23,6 +24,26 @@ int Fail(const pkzip::Failure& failure) {
   return failure.level;
 }
 
+// --help/-h and --version/-V, each alone on the command line, answer after the banner.
+bool AnswerAbout(const std::vector<std::string>& args) {
+  if (args.size() != 1) return false;
+  if (args[0] == "--version" || args[0] == "-V") {
+    std::printf("Version %s, shipped with TALVO\n", TALVO_VERSION);
+    return true;
+  }
+  if (args[0] != "--help" && args[0] != "-h") return false;
+  std::printf(
+      "\n"
+      "Usage:  PKZIP.EXE -a[!] zipfile file...   add (or freshen) files in zipfile\n"
+      "        PKZIP.EXE zipfile -z              set zipfile's comment from standard input\n"
+      "\n"
+      "A zipfile name without an extension gets \".ZIP\". -! is accepted; no authenticity\n"
+      "verification is written. Errorlevels: 0 done, 3 damaged zipfile, 4 out of memory,\n"
+      "12 nothing to do, 13 zipfile not found, 14 disk full, 15 zipfile read-only,\n"
+      "16 bad parameters, 18 a file cannot be opened or read. See PKZIP.EXE(1).\n");
+  return true;
+}
+
 int Run(const pkzip::CommandLine& line) {
   if (line.verify) std::printf("-! accepted: this archiver writes no authenticity verification.\n");
   const pkzip::MaybeFailure failure =
@@ -35,7 +56,9 @@ int Run(const pkzip::CommandLine& line) {
 
 int main(int argc, char** argv) {
   PrintBanner();
-  const auto parsed = pkzip::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (AnswerAbout(args)) return std::fflush(stdout) == 0 ? pkzip::kOk : pkzip::kDiskFull;
+  const auto parsed = pkzip::ParseCommandLine(args);
   if (const auto* failure = std::get_if<pkzip::Failure>(&parsed)) return Fail(*failure);
   return Run(std::get<pkzip::CommandLine>(parsed));
 }

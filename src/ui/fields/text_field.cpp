@@ -5,6 +5,7 @@
 #include "ui/cp437.h"
 #include "ui/dir_list_text.h"
 #include "ui/keys.h"
+#include "ui/paste.h"
 #include "ui/toolkit.h"
 
 namespace ui {
@@ -152,17 +153,30 @@ void TextField::Replace(int index, std::size_t bytes, const std::string& with) {
 }
 
 void TextField::Type(unsigned char c) {
+  if (!Place(c)) Speaker().Beep();
+}
+
+void TextField::Paste() {
+  const PastedText& paste = LastPaste();
+  if (paste.lines.empty()) return;
+  bool refused = false;
+  for (int code : paste.lines.front()) {
+    if (!key::IsCharacter(code) || !Place(static_cast<unsigned char>(code))) refused = true;
+  }
+  if (refused) Speaker().Beep();
+  Refresh();
+}
+
+bool TextField::Place(unsigned char c) {
   bool overwrite = !insert_ && cursor_ < length();
   std::size_t replaced = overwrite ? BytesOf(cursor_) : 0;
   int room = max_length_ - static_cast<int>(text_.size() - replaced);
   std::optional<char> accepted;
   if (room > 0) accepted = Accept(cursor_, c);
   std::string stored = accepted ? Stored(*accepted) : std::string();
-  if (!accepted || static_cast<int>(stored.size()) > room) {
-    Speaker().Beep();
-    return;
-  }
+  if (!accepted || static_cast<int>(stored.size()) > room) return false;
   Replace(cursor_, replaced, stored);
+  return true;
 }
 
 void TextField::Erase(int position) {

@@ -42,6 +42,8 @@ class TextField : public FormItem {
   Reply HandleKey(int key) override;
   bool Contains(int col, int row) const override;
   Reply Click(int key, int col, int row) override;
+  // Types the paste's first line; one beep when any of it was refused.
+  void Paste() override;
 
   // In characters from the start of the text.
   int cursor() const { return cursor_; }
@@ -64,6 +66,8 @@ class TextField : public FormItem {
   std::string Stored(char c) const;
   void Replace(int index, std::size_t bytes, const std::string& with);
   void Type(unsigned char c);
+  // Type without the beep: false when the character was refused.
+  bool Place(unsigned char c);
   void Erase(int position);
   void MoveTo(int position);
   void ToggleInsert();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/keys.h"
+#include "ui/paste.h"
 #include "ui/toolkit.h"
 
 namespace ui {
@@ -19,6 +20,11 @@ HeadlessBackend& HeadlessBackend::Keys(std::initializer_list<int> codes) {
 
 HeadlessBackend& HeadlessBackend::Text(std::string_view bytes) {
   for (char c : bytes) Key(static_cast<unsigned char>(c));
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::Paste(std::string_view utf8) {
+  script_.push_back({Step::Input, Event{key::kPaste, 0, 0, PasteCodes(utf8, true)}});
   return *this;
 }
 

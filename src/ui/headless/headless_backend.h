@@ -29,6 +29,8 @@ class HeadlessBackend : public Backend {
   HeadlessBackend& Key(int code);
   HeadlessBackend& Keys(std::initializer_list<int> codes);
   HeadlessBackend& Text(std::string_view bytes);
+  // One paste event of UTF-8 text, as a terminal's bracketed paste delivers it.
+  HeadlessBackend& Paste(std::string_view utf8);
   HeadlessBackend& Press(int col, int row);
   HeadlessBackend& Release(int col, int row);
   HeadlessBackend& Drag(int col, int row);

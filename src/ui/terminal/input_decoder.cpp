@@ -4,6 +4,7 @@
 
 #include "ui/cp437.h"
 #include "ui/keys.h"
+#include "ui/paste.h"
 #include "ui/terminal/key_sequences.h"
 #include "ui/terminal/mouse_report.h"
 
@@ -12,6 +13,11 @@ namespace {
 
 constexpr char kEscByte = '\033';
 constexpr std::size_t kLongestCsi = 32;
+// Bracketed paste (mode 2004): the terminal sends the pasted text between these.
+constexpr std::string_view kPasteStart = "\033[200~";
+constexpr std::string_view kPasteEnd = "\033[201~";
+// A paste whose end marker never comes is taken as it stands at this size.
+constexpr std::size_t kLongestPaste = 1 << 20;
 
 bool IsParameterByte(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
 bool IsIntermediateByte(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
@@ -102,8 +108,35 @@ InputDecoder::Step InputDecoder::DecodeEscape(std::string_view bytes, bool timed
   return {Step::Produced, 1, {key::kEsc}};
 }
 
+bool InputDecoder::InPaste() const {
+  return std::string_view(buffer_).starts_with(kPasteStart) &&
+         std::string_view(buffer_).find(kPasteEnd, kPasteStart.size()) == std::string_view::npos &&
+         buffer_.size() < kLongestPaste;
+}
+
+std::optional<Event> InputDecoder::TakeUnfinishedPaste() {
+  if (!InPaste()) return std::nullopt;
+  Event event{key::kPaste, 0, 0, PasteCodes(std::string_view(buffer_).substr(kPasteStart.size()), utf8_)};
+  buffer_.clear();
+  return event;
+}
+
+// The text up to the end marker is one paste event, whatever bytes it holds; it
+// waits for the end marker however the bytes were split between reads.
+InputDecoder::Step InputDecoder::DecodePaste(std::string_view bytes) {
+  std::size_t end = bytes.find(kPasteEnd, kPasteStart.size());
+  if (end == std::string_view::npos && bytes.size() < kLongestPaste) return {Step::Incomplete};
+  std::size_t text_end = end == std::string_view::npos ? bytes.size() : end;
+  std::size_t used = end == std::string_view::npos ? bytes.size() : end + kPasteEnd.size();
+  std::string_view text = bytes.substr(kPasteStart.size(), text_end - kPasteStart.size());
+  Step step{Step::Produced, used, {key::kPaste}};
+  step.event.text = PasteCodes(text, utf8_);
+  return step;
+}
+
 InputDecoder::Step InputDecoder::DecodeCsi(std::string_view bytes, bool timed_out) {
   const Step lone_esc{Step::Produced, 1, {key::kEsc}};
+  if (bytes.starts_with(kPasteStart)) return DecodePaste(bytes);
   if (bytes.size() == 2) return timed_out ? lone_esc : Step{Step::Incomplete};
   if (bytes[2] == '[') {  // Linux console F1-F5: ESC [ [ A ... ESC [ [ E
     if (bytes.size() == 3) return timed_out ? lone_esc : Step{Step::Incomplete};

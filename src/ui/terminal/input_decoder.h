@@ -36,6 +36,12 @@ class InputDecoder {
 
   void Feed(std::string_view bytes) { buffer_.append(bytes); }
   bool HasPendingBytes() const { return !buffer_.empty(); }
+  // The buffer holds the start of a bracketed paste whose end has not come yet:
+  // no escape delay applies, the rest is waited for.
+  bool InPaste() const;
+  // The paste under way as it stands, for a terminal that fell silent before its
+  // end marker; nothing when no paste is under way.
+  std::optional<Event> TakeUnfinishedPaste();
 
   // The next event from the bytes fed so far. Returns nothing when the buffer is
   // empty or holds only the start of a sequence; with timed_out (no more bytes came
@@ -56,6 +62,7 @@ class InputDecoder {
   Step DecodeOne(std::string_view bytes, bool timed_out);
   Step DecodeEscape(std::string_view bytes, bool timed_out);
   Step DecodeCsi(std::string_view bytes, bool timed_out);
+  Step DecodePaste(std::string_view bytes);
   Step DecodeSs3(std::string_view bytes, bool timed_out);
   Step DecodeX10(std::string_view bytes, bool timed_out);
   Step DecodeUtf8(std::string_view bytes, bool timed_out);

@@ -38,7 +38,11 @@ bool InputReader::EscapeDelayOver() const {
 int InputReader::PollTimeout(std::uint64_t deadline, bool limited) const {
   std::uint64_t now = MonotonicMs();
   long long wait = limited ? static_cast<long long>(deadline > now ? deadline - now : 0) : -1;
-  if (decoder_.HasPendingBytes()) {
+  if (decoder_.InPaste()) {
+    std::uint64_t silence_end = last_byte_ms_ + kPasteSilenceMs;
+    long long silence_wait = silence_end > now ? static_cast<long long>(silence_end - now) : 0;
+    wait = wait < 0 ? silence_wait : std::min(wait, silence_wait);
+  } else if (decoder_.HasPendingBytes()) {
     std::uint64_t escape_end = last_byte_ms_ + static_cast<std::uint64_t>(escape_delay_ms_);
     long long escape_wait = escape_end > now ? static_cast<long long>(escape_end - now) : 0;
     wait = wait < 0 ? escape_wait : std::min(wait, escape_wait);
@@ -53,6 +57,12 @@ InputReader::Outcome InputReader::Read(int timeout_ms, Event& event) {
     if (auto next = decoder_.Next(EscapeDelayOver())) {
       event = *next;
       return Outcome::Event;
+    }
+    if (MonotonicMs() >= last_byte_ms_ + kPasteSilenceMs) {
+      if (auto paste = decoder_.TakeUnfinishedPaste()) {
+        event = *paste;
+        return Outcome::Event;
+      }
     }
     // Even a zero timeout looks at the input once.
     if (limited && !first && MonotonicMs() >= deadline) return Outcome::TimedOut;

@@ -11,6 +11,10 @@ namespace ui::terminal {
 // the environment when set, else 25.
 int EscapeDelayMs();
 
+// Milliseconds without a byte inside a bracketed paste before the paste is taken as
+// it stands (its end marker lost).
+inline constexpr int kPasteSilenceMs = 1000;
+
 std::uint64_t MonotonicMs();
 
 // Reads the terminal's bytes and decodes them, waiting on the input and on the

@@ -105,7 +105,7 @@ std::string Session::MouseOff() const { return renderer_.caps().mouse ? std::str
 
 // What a crash handler writes: every mode this session set, undone.
 void Session::ArmCrashRestore() {
-  std::string restore = MouseOff() + renderer_.Restore() + renderer_.caps().rmcup;
+  std::string restore = MouseOff() + std::string(kPasteOff) + renderer_.Restore() + renderer_.caps().rmcup;
   if (restore == armed_restore_) return;
   armed_restore_ = restore;
   terminal::ArmCrashRestore(restore, user_modes_);
@@ -114,7 +114,7 @@ void Session::ArmCrashRestore() {
 void Session::TakeTerminal() {
   SetModes(STDIN_FILENO, RawModes(user_modes_));
   renderer_.Forget();
-  Send(renderer_.caps().smcup + renderer_.Start() + MouseOn());
+  Send(renderer_.caps().smcup + renderer_.Start() + MouseOn() + std::string(kPasteOn));
   armed_restore_.clear();
   ArmCrashRestore();
   full_paint_ = true;
@@ -124,7 +124,7 @@ void Session::TakeTerminal() {
 
 void Session::GiveTerminalBack() {
   DisarmCrashRestore();
-  Send(MouseOff() + renderer_.Restore() + renderer_.caps().rmcup);
+  Send(MouseOff() + std::string(kPasteOff) + renderer_.Restore() + renderer_.caps().rmcup);
   SetModes(STDIN_FILENO, user_modes_);
 }
 
