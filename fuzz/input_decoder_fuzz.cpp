@@ -77,6 +77,7 @@ void CheckEvent(const ui::Event& event) {
     return;
   }
   Check(event.col == 0 && event.row == 0, "a key event with a cell");
+  if (code == key::kPaste) return;  // pasted text, whatever bytes it held
   bool character = key::IsCharacter(code);
   bool extended = code > 256 && code < 512;
   Check(character || extended || code == key::kForeign,
@@ -86,8 +87,18 @@ void CheckEvent(const ui::Event& event) {
 bool SameEvents(const std::vector<ui::Event>& a, const std::vector<ui::Event>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i].code != b[i].code || a[i].col != b[i].col || a[i].row != b[i].row) return false;
+    if (a[i].code != b[i].code || a[i].col != b[i].col || a[i].row != b[i].row || a[i].text != b[i].text)
+      return false;
   return true;
+}
+
+// What is left once the terminal has fallen silent: every complete event, then a
+// paste whose end marker never came, taken as it stands (as the reader does after a
+// longer silence). Nothing may stay in the buffer after that.
+void DrainSilent(InputDecoder& decoder, std::vector<ui::Event>& events) {
+  while (auto event = decoder.Next(true)) events.push_back(*event);
+  if (auto paste = decoder.TakeUnfinishedPaste()) events.push_back(*paste);
+  Check(!decoder.HasPendingBytes(), "bytes left after the terminal fell silent");
 }
 
 // All bytes at once, then the terminal falls silent.
@@ -95,8 +106,7 @@ std::vector<ui::Event> AtOnce(const Input& input) {
   InputDecoder decoder = MakeDecoder(input);
   decoder.Feed(input.stream);
   std::vector<ui::Event> events;
-  while (auto event = decoder.Next(true)) events.push_back(*event);
-  Check(!decoder.HasPendingBytes(), "bytes left after the terminal fell silent");
+  DrainSilent(decoder, events);
   return events;
 }
 
@@ -115,7 +125,7 @@ std::vector<ui::Event> InPieces(const Input& input) {
     rest.remove_prefix(length);
     while (auto event = decoder.Next(false)) events.push_back(*event);
   }
-  while (auto event = decoder.Next(true)) events.push_back(*event);
+  DrainSilent(decoder, events);
   return events;
 }
 

@@ -60,9 +60,9 @@ TEST_F(PasteDeliveryTest, APasteIsNoKeyClick) {
   backend.Paste("x").Key('a');
   ui::PasteScope scope;
   ui::ReadKey();
-  EXPECT_TRUE(ui::Speaker().log().empty());
+  EXPECT_TRUE(backend.sounds().empty());
   ui::ReadKey();
-  EXPECT_FALSE(ui::Speaker().log().empty());
+  EXPECT_FALSE(backend.sounds().empty());
 }
 
 // A form's text field types the paste's first line, the capacity rules applying.

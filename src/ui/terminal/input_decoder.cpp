@@ -67,6 +67,7 @@ std::vector<Event> InputDecoder::DecodeAll(std::string_view bytes, bool utf8) {
   decoder.Feed(bytes);
   std::vector<Event> events;
   while (auto event = decoder.Next(true)) events.push_back(*event);
+  if (auto paste = decoder.TakeUnfinishedPaste()) events.push_back(*paste);
   return events;
 }
 
