@@ -1,6 +1,7 @@
 // PKZIP.EXE for TALVO: adds files to a zip archive and sets its comment, taking PKZIP 2's
 // command lines "-a [-!] ARCHIVE FILE..." and "ARCHIVE -z" and exiting with its errorlevels.
 #include <zip.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <string>
@@ -15,7 +16,8 @@
 namespace {
 
 void PrintBanner() {
-  std::printf("PKZIP.EXE  Create/Update Utility of TALVO  (zip work by libzip %s)\n", zip_libzip_version());
+  std::printf("PKZIP.EXE  Create/Update Utility of TALVO  (zlib %s, libzip %s)\n", zlibVersion(),
+              zip_libzip_version());
 }
 
 int Fail(const pkzip::Failure& failure) {
