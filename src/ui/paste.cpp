@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "common/utf8.h"
-#include "ui/cp437.h"
 #include "ui/keys.h"
 
 namespace ui {
@@ -16,12 +15,11 @@ PastedText& Last() {
 
 int g_scopes = 0;
 
+// As typing gives it; a tab is a space and line ends stay for SplitPaste.
 int CodeOf(char32_t cp) {
   if (cp == '\t') return key::kSpace;
   if (cp == '\r' || cp == '\n') return static_cast<int>(cp);
-  std::optional<std::uint8_t> byte = UnicodeToCp437(cp);
-  if (!byte || *byte < 0x20 || *byte == 0x7F) return key::kForeign;
-  return *byte;
+  return key::TypedCharacterKey(cp);
 }
 
 // One UTF-8 character from the front of `bytes`. A malformed sequence is one foreign

@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "common/utf8.h"
-#include "ui/cp437.h"
 #include "ui/keys.h"
 #include "ui/paste.h"
 #include "ui/terminal/key_sequences.h"
@@ -25,12 +24,6 @@ bool IsIntermediateByte(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
 bool IsFinalByte(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 
 }  // namespace
-
-int TypedCharacterKey(char32_t code_point) {
-  std::optional<std::uint8_t> byte = UnicodeToCp437(code_point);
-  if (!byte || *byte < 0x20 || *byte == 0x7F) return key::kForeign;
-  return *byte;
-}
 
 void InputDecoder::AddSequence(std::string_view bytes, int code) {
   if (bytes.size() < 2 || bytes[0] != kEscByte || code == key::kNone) return;
@@ -64,7 +57,7 @@ InputDecoder::Step InputDecoder::DecodeOne(std::string_view bytes, bool timed_ou
   if (c < 0x80) return {Step::Produced, 1, {c}};
   if (utf8_) return DecodeUtf8(bytes, timed_out);
   // Other locales: the byte as ISO 8859-1.
-  return {Step::Produced, 1, {TypedCharacterKey(c)}};
+  return {Step::Produced, 1, {key::TypedCharacterKey(c)}};
 }
 
 std::optional<InputDecoder::Step> InputDecoder::MatchDeclared(std::string_view bytes,
@@ -176,7 +169,7 @@ InputDecoder::Step InputDecoder::Mouse(std::optional<Event> event, std::size_t u
 
 InputDecoder::Step InputDecoder::DecodeUtf8(std::string_view bytes, bool timed_out) {
   talvo::Utf8Sequence next = talvo::DecodeUtf8(bytes);
-  if (next.form == talvo::Utf8Form::Character) return {Step::Produced, next.length, {TypedCharacterKey(next.value)}};
+  if (next.form == talvo::Utf8Form::Character) return {Step::Produced, next.length, {key::TypedCharacterKey(next.value)}};
   // The rest of a character may be on its way; once the terminal has fallen silent,
   // what came of it is one foreign character.
   if (next.form == talvo::Utf8Form::Incomplete && !timed_out) return {Step::Incomplete};
