@@ -4,7 +4,7 @@
 #include "ui/box.h"
 #include "ui/button.h"
 #include "ui/check_boxes.h"
-#include "ui/dir_list_text.h"
+#include "ui/shown_text.h"
 #include "ui/form.h"
 #include "ui/toolkit.h"
 

@@ -6,7 +6,7 @@
 #include "description/description_text.h"
 #include "ui/box.h"
 #include "ui/button.h"
-#include "ui/dir_list_text.h"
+#include "ui/shown_text.h"
 #include "ui/form.h"
 #include "ui/keys.h"
 #include "ui/toolkit.h"

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/console_text.h"
 #include "os/file_system.h"
 #include "os/runtime_error.h"
 #include "os/termination.h"
@@ -218,32 +219,8 @@ void ClearConsole() {
   std::fflush(stdout);
 }
 
-namespace {
-
-bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
-// U+0080 to U+009F in UTF-8: C2 80 to C2 9F.
-bool IsUtf8C1(std::string_view text, std::size_t i) {
-  return static_cast<unsigned char>(text[i]) == 0xc2 && i + 1 < text.size() &&
-         static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9f;
-}
-
-std::string Printable(std::string_view text) {
-  std::string shown;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (IsUtf8C1(text, i)) {
-      shown.push_back('?');
-      ++i;
-    } else {
-      shown.push_back(IsControl(static_cast<unsigned char>(text[i])) ? '?' : text[i]);
-    }
-  }
-  return shown;
-}
-
-}  // namespace
-
 void WriteConsoleLine(std::string_view text) {
-  std::string line = Printable(text);
+  std::string line = talvo::PrintableOnConsole(text);
   line.push_back('\n');
   std::fputs(line.c_str(), stdout);
   std::fflush(stdout);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ui/dir_list_text.h"
+#include "ui/shown_text.h"
 
 namespace ui {
 namespace {

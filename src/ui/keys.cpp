@@ -1,6 +1,10 @@
 #include "ui/keys.h"
 
 #include <cctype>
+#include <cstdint>
+#include <optional>
+
+#include "ui/cp437.h"
 
 namespace ui::key {
 
@@ -11,6 +15,12 @@ int AltLetter(char letter) {
   int c = std::tolower(static_cast<unsigned char>(letter));
   if (c < 'a' || c > 'z') return kNone;
   return 256 + kScan[c - 'a'];
+}
+
+int TypedCharacterKey(char32_t code_point) {
+  std::optional<std::uint8_t> byte = UnicodeToCp437(code_point);
+  if (!byte || *byte < 0x20 || *byte == 0x7F) return kForeign;
+  return *byte;
 }
 
 }  // namespace ui::key

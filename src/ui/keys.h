@@ -39,6 +39,12 @@ inline constexpr int kCtrlPgUp = 388;
 // Alt + letter: 256 + the letter's scan code.
 int AltLetter(char letter);
 
+// The code a typed Unicode character arrives as: its code-page-437 code, or
+// kForeign when the code page has none. Characters whose code-page-437 code is a
+// control code (the picture glyphs) also give kForeign, so that typing a note sign
+// never acts as Enter.
+int TypedCharacterKey(char32_t code_point);
+
 inline constexpr int kLeftButton = 513;   // left press
 inline constexpr int kLeftRelease = 514;  // left release (toolkit-internal)
 inline constexpr int kMouseDrag = 515;    // motion while the left button is held

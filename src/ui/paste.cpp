@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "ui/cp437.h"
+#include "common/utf8.h"
 #include "ui/keys.h"
 
 namespace ui {
@@ -15,37 +15,29 @@ PastedText& Last() {
 
 int g_scopes = 0;
 
+// As typing gives it; a tab is a space and line ends stay for SplitPaste.
 int CodeOf(char32_t cp) {
   if (cp == '\t') return key::kSpace;
   if (cp == '\r' || cp == '\n') return static_cast<int>(cp);
-  std::optional<std::uint8_t> byte = UnicodeToCp437(cp);
-  if (!byte || *byte < 0x20 || *byte == 0x7F) return key::kForeign;
-  return *byte;
+  return key::TypedCharacterKey(cp);
 }
 
-// One UTF-8 character from the front of `bytes`; a malformed byte is one foreign
-// character of its own.
+// One UTF-8 character from the front of `bytes`. A malformed sequence is one foreign
+// character: the lead byte alone when the paste ends before the sequence's length
+// (each byte after it then counts on its own), else the bytes before the one that
+// continues nothing. A complete sequence gives the value its bits spell, an overlong
+// form or a code point that is no character included; the code page has none of the
+// latter, so they come as foreign characters.
 char32_t TakeUtf8(std::string_view& bytes) {
-  auto lead = static_cast<unsigned char>(bytes[0]);
-  std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                       : lead >= 0xF0 && lead <= 0xF4                 ? 4
-                                                                      : 0;
   constexpr char32_t kBad = 0xFFFD;
-  if (length == 0 || length > bytes.size()) {
+  talvo::Utf8Sequence next = talvo::DecodeUtf8(bytes);
+  if (talvo::Utf8SequenceLength(static_cast<unsigned char>(bytes[0])) > bytes.size()) {
     bytes.remove_prefix(1);
     return kBad;
   }
-  char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    auto c = static_cast<unsigned char>(bytes[i]);
-    if ((c & 0xC0) != 0x80) {
-      bytes.remove_prefix(i);
-      return kBad;
-    }
-    cp = (cp << 6) | (c & 0x3Fu);
-  }
-  bytes.remove_prefix(length);
-  return cp;
+  bytes.remove_prefix(next.length);
+  bool malformed = next.form == talvo::Utf8Form::BadLead || next.form == talvo::Utf8Form::Broken;
+  return malformed ? kBad : next.value;
 }
 
 }  // namespace

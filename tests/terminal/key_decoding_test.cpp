@@ -97,7 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"InvalidByte", "\xff" "a", {key::kForeign, 'a'}},
         KeyCase{"Overlong", "\xc0\xaf", {key::kForeign, key::kForeign}},
         KeyCase{"TruncatedAtEnd", "\xc3", {key::kForeign}},
-        KeyCase{"BrokenSequence", "\xc3" "a", {key::kForeign, 'a'}}),
+        KeyCase{"BrokenSequence", "\xc3" "a", {key::kForeign, 'a'}},
+        KeyCase{"BrokenAfterTwoBytes", "\xe2\x82" "a", {key::kForeign, 'a'}},
+        KeyCase{"StrayContinuationBytes", "\x80\xbf", {key::kForeign, key::kForeign}},
+        KeyCase{"OverlongThreeBytesAreOneCharacter", "\xe0\x80\xaf", {key::kForeign}},
+        KeyCase{"SurrogateIsOneCharacter", "\xed\xa0\x80" "a", {key::kForeign, 'a'}},
+        KeyCase{"AboveLastCodePointIsOneCharacter", "\xf4\x90\x80\x80", {key::kForeign}},
+        KeyCase{"FourByteTruncatedAtEnd", "\xf0\x9f\x98", {key::kForeign}}),
     CaseName);
 
 TEST(KeyDecodingTest, LatinOneBytesOutsideUtf8Locales) {
@@ -129,6 +135,34 @@ TEST(KeyDecodingTest, SequencesSplitAcrossReadsAreJoined) {
     }
     ASSERT_TRUE(event.has_value()) << i;
     EXPECT_EQ(event->code, expected[i]);
+  }
+}
+
+// A sequence waits for its bytes only while they may still make a character; a byte
+// that continues nothing ends it at once, and a complete sequence is judged whole.
+TEST(KeyDecodingTest, MalformedUtf8IsDecidedWhenItsBytesShowIt) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::vector<int> codes;
+  };
+  const Case cases[] = {
+      {"broken by ASCII", {"\xe2", "\x82", "a"}, {key::kForeign, 'a'}},
+      {"broken by a new lead byte", {"\xe2", "\xc3\xa9"}, {key::kForeign, 130}},
+      {"overlong", {"\xe0", "\x80", "\xaf"}, {key::kForeign}},
+      {"surrogate", {"\xed\xa0", "\x80"}, {key::kForeign}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputDecoder decoder;
+    std::vector<int> codes;
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+      EXPECT_TRUE(codes.empty()) << "decided before piece " << i;
+      decoder.Feed(c.pieces[i]);
+      while (auto event = decoder.Next(false)) codes.push_back(event->code);
+    }
+    EXPECT_EQ(codes, c.codes);
+    EXPECT_FALSE(decoder.HasPendingBytes());
   }
 }
 

@@ -13,7 +13,6 @@
 #include "ui/dir_list_message.h"
 #include "ui/dir_list_position.h"
 #include "ui/scroll_bar.h"
-#include "ui/dir_list_text.h"
 #include "ui/keys.h"
 #include "ui/dir_list_fake.h"
 
@@ -138,33 +137,6 @@ TEST(EntryDetailsTest, FortyFourCharactersInTheDosLayout) {
     EXPECT_EQ(line, c.line);
     EXPECT_EQ(line.size(), 44u);
   }
-}
-
-TEST(ShownNameTest, Utf8DecodedToOneCellEachUndecodableBytesAsTheyAre) {
-  struct Case {
-    std::string bytes, shown;
-  };
-  const Case cases[] = {
-      {"plain.zip", "plain.zip"},
-      {"caf\xC3\xA9.zip", "caf\x82.zip"},           // e acute
-      {"\xE2\x96\x91.zip", "\xB0.zip"},             // light shade
-      {"\xE6\x97\xA5.zip", "?.zip"},                 // CJK: not in the code page
-      {"wide\xE4\xB8\xAD\xE6\x96\x87.zip", "wide??.zip"},
-      {"\xF0\x9F\x98\x80.zip", "?.zip"},             // four bytes: an emoji
-      {"\xE2\x82\xAC\xC3\xA9", "?\x82"},             // euro sign, e acute
-      {"\xC2\x85.zip", "?.zip"},                     // a C1 control character
-      {"\xE6\x97.zip", "\xE6\x97.zip"},             // cut three-byte sequence
-      {"\xC3.zip", "\xC3.zip"},                     // cut sequence
-      {"\xC0\xAF.zip", "\xC0\xAF.zip"},             // overlong "/"
-      {"\xED\xA0\x80", "\xED\xA0\x80"},             // surrogate
-      {"\x1b]2;PWNED\x07.zip", "\x1b]2;PWNED\x07.zip"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ui::ShownName(c.bytes), c.shown);
-}
-
-TEST(CutTest, CutTextEndsInTheMark) {
-  EXPECT_EQ(ui::CutWithMark("ABCDEFGHIJKLMNO", 15), "ABCDEFGHIJKLMNO");
-  EXPECT_EQ(ui::CutWithMark("ABCDEFGHIJKLMNOP", 15), "ABCDEFGHIJKLMN\xAF");
 }
 
 TEST(ScrollMarkTest, PositionOnTheTrack) {

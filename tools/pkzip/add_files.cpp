@@ -13,6 +13,7 @@
 
 #include "archive_access.h"
 #include "archive_path.h"
+#include "common/utf8.h"
 #include "console.h"
 #include "input_files.h"
 #include "new_archive.h"
@@ -61,21 +62,11 @@ bool SameName(std::string_view a, std::string_view b) {
 // Whether `name` holds other than ASCII and is valid UTF-8: such a name is marked UTF-8.
 bool IsUtf8Beyond7Bit(std::string_view name) {
   bool beyond = false;
-  for (std::size_t i = 0; i < name.size();) {
-    const auto byte = static_cast<unsigned char>(name[i]);
-    std::size_t length = byte < 0x80 ? 1 : byte >= 0xC2 && byte <= 0xDF ? 2 : byte >= 0xE0 && byte <= 0xEF ? 3
-                       : byte >= 0xF0 && byte <= 0xF4 ? 4 : 0;
-    if (length == 0 || i + length > name.size()) return false;
-    std::uint32_t code = length == 1 ? byte : byte & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(name[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = code << 6 | (next & 0x3F);
-    }
-    static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    beyond = beyond || length > 1;
-    i += length;
+  while (!name.empty()) {
+    talvo::Utf8Sequence next = talvo::DecodeUtf8(name);
+    if (next.form != talvo::Utf8Form::Character) return false;
+    beyond = beyond || next.length > 1;
+    name.remove_prefix(next.length);
   }
   return beyond;
 }

@@ -2,30 +2,17 @@
 
 #include <algorithm>
 
+#include "common/utf8.h"
 #include "ui/cp437.h"
-#include "ui/dir_list_text.h"
 #include "ui/keys.h"
 #include "ui/paste.h"
+#include "ui/shown_text.h"
 #include "ui/toolkit.h"
 
 namespace ui {
 namespace {
 
 constexpr std::uint8_t kEmptyCell = 250;  // middle dot
-
-std::string Utf8Of(char32_t cp) {
-  if (cp < 0x80) return std::string(1, static_cast<char>(cp));
-  std::string bytes;
-  if (cp < 0x800) {
-    bytes += static_cast<char>(0xC0 | (cp >> 6));
-  } else {
-    bytes += static_cast<char>(0xE0 | (cp >> 12));  // code page 437 lies within 16 bits
-    bytes += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-  }
-  bytes += static_cast<char>(0x80 | (cp & 0x3F));
-  return bytes;
-}
-
 }  // namespace
 
 TextField::TextField(int col, int row, int width, int max_length, FieldText text)
@@ -138,7 +125,7 @@ void TextField::SplitCharacters() {
 std::string TextField::Stored(char c) const {
   auto byte = static_cast<std::uint8_t>(c);
   if (coding_ == FieldText::Cp437 || byte < 0x80) return std::string(1, c);
-  return Utf8Of(Cp437ToUnicode(byte));
+  return talvo::EncodeUtf8(Cp437ToUnicode(byte));
 }
 
 // Puts `with` in place of `bytes` bytes at character `index`; the cursor then

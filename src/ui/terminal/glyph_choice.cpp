@@ -11,21 +11,6 @@
 
 namespace ui::terminal {
 
-std::string EncodeUtf8(char32_t cp) {
-  std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
-}
-
 std::string EncodeAscii(char32_t cp) { return cp < 0x80 ? std::string(1, static_cast<char>(cp)) : std::string(); }
 
 std::string EncodeInLocale(char32_t cp) {
@@ -37,9 +22,14 @@ std::string EncodeInLocale(char32_t cp) {
   return std::string(buffer, n);
 }
 
-Encoder LocaleEncoder() {
+bool LocaleIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
-  if (codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0)) return EncodeUtf8;
+  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+Encoder LocaleEncoder() {
+  if (LocaleIsUtf8()) return EncodeUtf8;
+  const char* codeset = nl_langinfo(CODESET);
   if (codeset && std::strcmp(codeset, "ANSI_X3.4-1968") == 0) return EncodeAscii;
   return EncodeInLocale;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "common/utf8.h"
 #include "ui/terminal/terminal_caps.h"
 
 namespace ui::terminal {
@@ -13,7 +14,8 @@ namespace ui::terminal {
 // such character.
 using Encoder = std::function<std::string(char32_t)>;
 
-std::string EncodeUtf8(char32_t code_point);
+// UTF-8 is encoded where every other part of the program encodes it.
+using talvo::EncodeUtf8;
 std::string EncodeAscii(char32_t code_point);
 // In the character set of the C library's current LC_CTYPE (wcrtomb): UTF-8, an
 // 8-bit set such as ISO-8859-1 or KOI8-R, or ASCII in the C locale.
@@ -21,6 +23,8 @@ std::string EncodeInLocale(char32_t code_point);
 // The encoder for the current LC_CTYPE: the C library names its character set
 // (nl_langinfo); UTF-8 and ASCII are encoded here, any other set by wcrtomb.
 Encoder LocaleEncoder();
+// Whether the C library names the current LC_CTYPE's character set UTF-8.
+bool LocaleIsUtf8();
 
 // How a code-page-437 byte goes out, chosen in this order: its Unicode character in
 // the locale's character set; else the terminal's line-drawing character (terminfo

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "ui/cp437.h"
+#include "common/utf8.h"
 #include "ui/keys.h"
 #include "ui/paste.h"
 #include "ui/terminal/key_sequences.h"
@@ -22,30 +22,8 @@ constexpr std::size_t kLongestPaste = 1 << 20;
 bool IsParameterByte(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
 bool IsIntermediateByte(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
 bool IsFinalByte(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
-bool IsContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-struct Utf8Lead {
-  std::size_t length;
-  char32_t bits;
-  char32_t minimum;
-};
-
-std::optional<Utf8Lead> ReadUtf8Lead(unsigned char c) {
-  if (c >= 0xC2 && c <= 0xDF) return Utf8Lead{2, c & 0x1Fu, 0x80};
-  if (c >= 0xE0 && c <= 0xEF) return Utf8Lead{3, c & 0x0Fu, 0x800};
-  if (c >= 0xF0 && c <= 0xF4) return Utf8Lead{4, c & 0x07u, 0x10000};
-  return std::nullopt;
-}
-
-bool IsScalarValue(char32_t cp) { return cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF); }
 
 }  // namespace
-
-int TypedCharacterKey(char32_t code_point) {
-  std::optional<std::uint8_t> byte = UnicodeToCp437(code_point);
-  if (!byte || *byte < 0x20 || *byte == 0x7F) return key::kForeign;
-  return *byte;
-}
 
 void InputDecoder::AddSequence(std::string_view bytes, int code) {
   if (bytes.size() < 2 || bytes[0] != kEscByte || code == key::kNone) return;
@@ -79,7 +57,7 @@ InputDecoder::Step InputDecoder::DecodeOne(std::string_view bytes, bool timed_ou
   if (c < 0x80) return {Step::Produced, 1, {c}};
   if (utf8_) return DecodeUtf8(bytes, timed_out);
   // Other locales: the byte as ISO 8859-1.
-  return {Step::Produced, 1, {TypedCharacterKey(c)}};
+  return {Step::Produced, 1, {key::TypedCharacterKey(c)}};
 }
 
 std::optional<InputDecoder::Step> InputDecoder::MatchDeclared(std::string_view bytes,
@@ -190,18 +168,14 @@ InputDecoder::Step InputDecoder::Mouse(std::optional<Event> event, std::size_t u
 }
 
 InputDecoder::Step InputDecoder::DecodeUtf8(std::string_view bytes, bool timed_out) {
-  const Step foreign_byte{Step::Produced, 1, {key::kForeign}};
-  std::optional<Utf8Lead> lead = ReadUtf8Lead(static_cast<unsigned char>(bytes[0]));
-  if (!lead) return foreign_byte;
-  char32_t cp = lead->bits;
-  for (std::size_t i = 1; i < lead->length; ++i) {
-    if (i == bytes.size()) return timed_out ? Step{Step::Produced, i, {key::kForeign}} : Step{Step::Incomplete};
-    auto c = static_cast<unsigned char>(bytes[i]);
-    if (!IsContinuationByte(c)) return {Step::Produced, i, {key::kForeign}};
-    cp = (cp << 6) | (c & 0x3Fu);
-  }
-  if (cp < lead->minimum || !IsScalarValue(cp)) return {Step::Produced, lead->length, {key::kForeign}};
-  return {Step::Produced, lead->length, {TypedCharacterKey(cp)}};
+  talvo::Utf8Sequence next = talvo::DecodeUtf8(bytes);
+  if (next.form == talvo::Utf8Form::Character) return {Step::Produced, next.length, {key::TypedCharacterKey(next.value)}};
+  // The rest of a character may be on its way; once the terminal has fallen silent,
+  // what came of it is one foreign character.
+  if (next.form == talvo::Utf8Form::Incomplete && !timed_out) return {Step::Incomplete};
+  // A malformed sequence is one foreign character: a byte that starts nothing, the
+  // bytes before one that continues nothing, or a whole sequence of no character.
+  return {Step::Produced, next.length, {key::kForeign}};
 }
 
 }  // namespace ui::terminal

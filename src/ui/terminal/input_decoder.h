@@ -10,12 +10,6 @@
 
 namespace ui::terminal {
 
-// The code a typed Unicode character arrives as: its code-page-437 code, or
-// kForeign when the code page has none. Characters whose code-page-437 code is a
-// control code (the picture glyphs) also give kForeign, so that typing a note sign
-// never acts as Enter.
-int TypedCharacterKey(char32_t code_point);
-
 // Turns the bytes a terminal sends into toolkit events, all in one place:
 // characters (UTF-8 or, in other locales, single bytes), control keys, the escape
 // sequences of xterm, tmux, screen, rxvt and the Linux console, the sequences the

@@ -1,7 +1,6 @@
 #include "ui/terminal/session.h"
 
 #include <curses.h>
-#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
@@ -10,8 +9,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
+#include "ui/terminal/glyph_choice.h"
 #include "ui/terminal/key_sequences.h"
 #include "ui/terminal/signals.h"
 #include "ui/terminal/tty_modes.h"
@@ -21,11 +20,6 @@ namespace ui::terminal {
 namespace {
 
 Session* g_current = nullptr;
-
-bool LocaleIsUtf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
 
 // Checks what Open needs before anything touches the terminal, and loads the
 // terminal type's entry.

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+// Names and texts as the cells show them: file-system names (UTF-8 in practice)
+// decoded to code-page-437 cells, and texts cut to the cells they have. The
+// directory list, its messages, the editor's and the options screen's archive name
+// and the text fields that hold names all show text this way.
 namespace ui {
 
 // The cell a character of a name that code page 437 lacks is shown with.
