@@ -25,9 +25,9 @@ int CodeOf(char32_t cp) {
 // One UTF-8 character from the front of `bytes`. A malformed sequence is one foreign
 // character: the lead byte alone when the paste ends before the sequence's length
 // (each byte after it then counts on its own), else the bytes before the one that
-// continues nothing. A complete sequence gives the value its bits spell, an overlong
-// form or a code point that is no character included; the code page has none of the
-// latter, so they come as foreign characters.
+// continues nothing. Only a well-formed character gives its value: an overlong form
+// (a second spelling of "/" or NUL, say), a surrogate or a value past U+10FFFF is a
+// foreign character too, as when typed.
 char32_t TakeUtf8(std::string_view& bytes) {
   constexpr char32_t kBad = 0xFFFD;
   talvo::Utf8Sequence next = talvo::DecodeUtf8(bytes);
@@ -36,8 +36,7 @@ char32_t TakeUtf8(std::string_view& bytes) {
     return kBad;
   }
   bytes.remove_prefix(next.length);
-  bool malformed = next.form == talvo::Utf8Form::BadLead || next.form == talvo::Utf8Form::Broken;
-  return malformed ? kBad : next.value;
+  return next.form == talvo::Utf8Form::Character ? next.value : kBad;
 }
 
 }  // namespace

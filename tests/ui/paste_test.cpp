@@ -40,6 +40,7 @@ TEST(PasteText, LinesEndAtCrLfOrCrLfAndCharactersAreCodePageCodes) {
       {"stray bytes", "\x80\xFF", true, {{key::kForeign, key::kForeign}}},
       {"surrogate", "\xED\xA0\x80" "a", true, {{key::kForeign, 'a'}}},
       {"above U+10FFFF", "\xF4\x90\x80\x80", true, {{key::kForeign}}},
+      {"overlong slash and A", "\xE0\x80\xAF" "\xE0\x81\x81" "a", true, {{key::kForeign, key::kForeign, 'a'}}},
       {"ISO 8859-1 locale", "\xE9\xFF", false, {{130, 152}}},
   };
   for (const Case& c : cases) EXPECT_EQ(ui::SplitPaste(ui::PasteCodes(c.bytes, c.utf8)).lines, c.lines) << c.name;
