@@ -20,7 +20,7 @@
 #include "archive/run_archiver.h"
 #include "config/config_file.h"
 #include "description/description_text.h"
-#include "os/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/headless_fixture.h"
 #include "support/stdout_capture.h"
 

@@ -14,7 +14,7 @@
 #include "archive/job_state.h"
 #include "config/config_file.h"
 #include "config/settings_dir.h"
-#include "os/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "os/process.h"
 #include "support/headless_fixture.h"
 #include "support/stdout_capture.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "config/config_file.h"
-#include "os/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/headless_fixture.h"
 #include "ui/box.h"
 #include "ui/form.h"

@@ -8,7 +8,7 @@
 #include "archive/archive_chooser.h"
 #include "archive/job_state.h"
 #include "description/description_text.h"
-#include "os/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/headless_fixture.h"
 #include "ui/box.h"
 #include "ui/form.h"

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "e2e/job_fixture.h"
+#include "support/talvo_tmux.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "os/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/tmux_session.h"
 #include "talvo_version.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "os/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/build_dirs.h"
 #include "support/tmux_session.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "os/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/build_dirs.h"
 #include "support/tmux_session.h"
 

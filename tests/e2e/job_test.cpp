@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "os/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/build_dirs.h"
 #include "support/tmux_session.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/job_fixture.h"
+#include "support/talvo_tmux.h"
 
 namespace {
 

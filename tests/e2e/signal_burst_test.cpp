@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "os/scratch_dir.h"
-#include "terminal/pty_child.h"
+#include "support/scratch_dir.h"
+#include "support/pty_child.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "e2e/job_fixture.h"
+#include "support/talvo_tmux.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "os/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/tmux_session.h"
 
 // The whole program on every terminal type and locale it is tried on, in tmux:

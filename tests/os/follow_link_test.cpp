@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "os/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "os/shared_directory.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "os/scratch_dir.h"
-#include "os/unprivileged.h"
+#include "support/scratch_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "os/process.h"
-#include "os/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "os/text_file.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pkzip/child_process.h"
+#include "support/child_process.h"
 
 namespace pkzip_test {
 

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "terminal/pty_child.h"
+#include "support/pty_child.h"
 #include "ui/keys.h"
 #include "ui/terminal/terminal_backend.h"
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "os/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "ui/cell_screen.h"
 #include "ui/terminal/glyph_choice.h"
 #include "ui/terminal/renderer.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "terminal/pty_child.h"
+#include "support/pty_child.h"
 #include "ui/terminal/terminal_backend.h"
 
 // The real backend on a pseudo-terminal in an 8-bit locale and in the C locale:

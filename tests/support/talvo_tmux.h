@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "os/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/tmux_session.h"
 
 namespace testing_support {
