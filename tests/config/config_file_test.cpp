@@ -10,7 +10,7 @@
 
 #include "support/failing_files.h"
 #include "support/scratch_dir.h"
-#include "support/unprivileged.h"
+#include "support/child_process.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "config/config_file.h"
 #include "support/scratch_dir.h"
-#include "support/unprivileged.h"
+#include "support/child_process.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "archive/job_state.h"
 #include "support/failing_files.h"
 #include "support/scratch_dir.h"
-#include "support/unprivileged.h"
+#include "support/child_process.h"
 
 namespace {
 

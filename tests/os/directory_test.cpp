@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -118,22 +120,17 @@ TEST_F(DirectoryTest, ReadOnlyMeansTheUserMayNotWriteAndNeverADirectory) {
   fs::create_directory(Path("closed"));
   chmod(Path("closed").c_str(), 0555);
   chmod(root_.c_str(), 0755);
-  pid_t child = fork();
-  if (child == 0) {
-    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
-    int bits = 0;
+  int bits = testing_support::RunUnprivileged([&] {
+    int found = 0;
     const std::pair<const char*, bool> expected[] = {{"locked.zip", true}, {"open.zip", false}, {"closed", false}};
     for (int i = 0; i < 3; ++i) {
       os::EntryInfo info;
       if (os::Directories().Describe(Path(expected[i].first), info) && info.read_only == expected[i].second)
-        bits |= 1 << i;
+        found |= 1 << i;
     }
-    _exit(bits);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 7);
+    return found;
+  });
+  EXPECT_EQ(bits, 7);
 }
 
 TEST_F(DirectoryTest, ListOfAMissingDirectoryFails) {

@@ -8,7 +8,7 @@
 #include "support/failing_files.h"
 #include "support/scratch_dir.h"
 #include "os/text_file.h"
-#include "support/unprivileged.h"
+#include "support/child_process.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "support/scratch_dir.h"
-#include "support/unprivileged.h"
+#include "support/child_process.h"
 
 namespace {
 
