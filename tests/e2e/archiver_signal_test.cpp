@@ -13,7 +13,10 @@ namespace {
 
 using testing_support::ShellQuoted;
 
-class ArchiverSignalTest : public testing_support::JobFixture {};
+class ArchiverSignalTest : public testing_support::TalvoInTmux {
+ protected:
+  ArchiverSignalTest() { defaults_ = JobOptions(); }
+};
 
 TEST_F(ArchiverSignalTest, TerminatingSignalEndsTheProgramAndTheArchiver) {
   struct Case {

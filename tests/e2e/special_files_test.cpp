@@ -19,7 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::ReadBytes;
 
-class SpecialFileJobTest : public testing_support::JobFixture {};
+class SpecialFileJobTest : public testing_support::TalvoInTmux {
+ protected:
+  SpecialFileJobTest() { defaults_ = JobOptions(); }
+};
 
 // Whether process `pid` has the file `path` open.
 bool HasOpen(pid_t pid, const std::string& path) {
