@@ -14,6 +14,7 @@
 #include <string>
 
 #include "support/headless_fixture.h"
+#include "support/screen_matcher.h"
 
 namespace testing_support {
 
@@ -112,10 +113,7 @@ inline void PutShadow(ui::CellScreen& s, int c1, int r1, int c2, int r2) {
 }
 
 inline void ExpectSameScreen(const ui::CellScreen& expected, const ui::CellScreen& got) {
-  for (auto [col, row] : Differences(expected, got))
-    ADD_FAILURE() << "cell " << col << "," << row << ": " << int(got.at(col, row).ch) << "/"
-                  << int(got.at(col, row).attr) << " instead of " << int(expected.at(col, row).ch)
-                  << "/" << int(expected.at(col, row).attr);
+  EXPECT_TRUE(Shows(got, SameAs(expected)));
 }
 
 }  // namespace testing_support
