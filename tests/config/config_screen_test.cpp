@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "config/config_file.h"
-#include "support/scratch_dir.h"
 #include "support/headless_fixture.h"
+#include "support/scratch_dir.h"
 #include "support/screen_matcher.h"
 #include "ui/box.h"
 #include "ui/form.h"

@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "archive/job_state.h"
+#include "support/child_process.h"
 #include "support/failing_files.h"
 #include "support/scratch_dir.h"
-#include "support/child_process.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "support/scratch_dir.h"
 #include "support/build_dirs.h"
 #include "support/pty_child.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -26,17 +27,6 @@ constexpr std::int64_t kStamp = 1700000000;  // 2023-11-14 22:13:20 UTC
 // given back.
 class DirectoryTest : public ::testing::Test {
  protected:
-  DirectoryTest() {
-    std::string pattern = fs::temp_directory_path() / "talvo-dir-XXXXXX";
-    root_ = mkdtemp(pattern.data());
-    previous_ = fs::current_path();
-  }
-  ~DirectoryTest() override {
-    fs::current_path(previous_);
-    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(root_);
-  }
-
   std::string Path(const std::string& name) const { return (root_ / name).string(); }
   void MakeFile(const std::string& name, std::size_t size, mode_t mode = 0644) const {
     std::ofstream(Path(name), std::ios::binary) << std::string(size, 'x');
@@ -53,8 +43,8 @@ class DirectoryTest : public ::testing::Test {
     return by_name;
   }
 
-  fs::path root_;
-  fs::path previous_;
+  testing_support::ScratchDir scratch_;
+  fs::path root_ = scratch_.path();
 };
 
 TEST_F(DirectoryTest, ListGivesEveryEntryWithItsAttributes) {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "support/scratch_dir.h"
 #include "support/child_process.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
