@@ -5,26 +5,17 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "support/screen_matcher.h"
 #include "support/talvo_tmux.h"
 
 namespace {
 
-using testing_support::TmuxCell;
 using testing_support::TmuxRow;
 using testing_support::TmuxSession;
-
-// ANSI colours of a DOS attribute as the terminal shows them.
-struct Colours {
-  int fg;
-  int bg;
-};
-Colours Ansi(int attr) {
-  const int map[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  int fg = attr & 15;
-  return {(fg & 8) + map[fg & 7], map[(attr >> 4) & 7]};
-}
 
 // The program in tmux at 80 x 25, run by a shell that records the terminal modes
 // before and after it, its exit code, and its process id.
@@ -88,12 +79,9 @@ TEST_F(MainScreenTest, ColoursOfTheMainScreen) {
       {20, 22, 58, 30, "description box"},
   };
   for (const Expect& e : expected) {
-    Colours want = Ansi(e.attr);
-    for (int col = e.col1; col <= e.col2; ++col) {
-      const TmuxCell& cell = cells[e.row - 1][col - 1];
-      EXPECT_EQ(cell.fg, want.fg) << e.what << " at " << col << "," << e.row;
-      EXPECT_EQ(cell.bg, want.bg) << e.what << " at " << col << "," << e.row;
-    }
+    const std::vector<std::uint8_t> attrs(static_cast<std::size_t>(e.col2 - e.col1 + 1),
+                                          static_cast<std::uint8_t>(e.attr));
+    EXPECT_TRUE(testing_support::Shows(cells, testing_support::AttrsOf(e.col1, e.row, attrs))) << e.what;
   }
 }
 

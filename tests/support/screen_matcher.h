@@ -4,7 +4,8 @@
 // show. On a difference the failure shows the rows that differ, expected and
 // actual, as glyph text (code-page-437 cells as the characters they stand for)
 // with an attribute map beneath each (one letter per distinct attribute, with a
-// legend) and a line of marks under the cells that differ.
+// legend) and a line of marks under the cells that differ. A tmux capture is
+// compared the same way.
 //
 //   EXPECT_TRUE(Shows(screen, Cells(35, 7, "/prog" + Dots(15), 31)));
 //   EXPECT_TRUE(Shows(screen, SameAs(expected_screen)));
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/tmux_session.h"
 #include "ui/cell_screen.h"
 
 namespace testing_support {
@@ -120,7 +122,8 @@ inline std::string Glyphs(const std::string& bytes) {
   return text;
 }
 
-// Letters for the attributes in the order they are met: a-z, then A-Z, then 0-9.
+// Letters for the attributes in the order they are met: a-z, then A-Z, then 0-9
+// ("?" in an actual row: colours that name no attribute).
 class AttrLetters {
  public:
   char operator()(std::uint8_t attr) {
@@ -150,39 +153,43 @@ class AttrLetters {
 
 }  // namespace screen_matcher_detail
 
-// Whether the screen shows `expected`; the failure message shows the rows that
-// differ (see the top of this file).
-inline ::testing::AssertionResult Shows(const ui::CellScreen& screen, const ExpectedCells& expected) {
-  using namespace screen_matcher_detail;
+namespace screen_matcher_detail {
+
+// What one cell shows: its character as UTF-8 and its attribute, none when its
+// colours name no attribute (a terminal's default colours).
+struct Seen {
+  std::string glyph;
+  std::optional<std::uint8_t> attr;
+};
+
+// Compares `expected` with what seen(col, row) gives for each of its cells (nothing
+// outside the screen); attributes are compared after attr_mask.
+template <typename SeenAt>
+::testing::AssertionResult Compare(const ExpectedCells& expected, SeenAt seen, std::uint8_t attr_mask = 0xFF) {
   const std::size_t rows = std::max(expected.text.size(), expected.attrs.size());
   int cells = 0, differing = 0;
   std::ostringstream report;
   AttrLetters letters;
+  auto letter = [&letters](const std::optional<std::uint8_t>& attr) { return attr ? letters(*attr) : '?'; };
   for (std::size_t i = 0; i < rows; ++i) {
     const int row = expected.row + static_cast<int>(i);
     const std::string* text = i < expected.text.size() ? &expected.text[i] : nullptr;
     const std::vector<std::uint8_t>* attrs = i < expected.attrs.size() ? &expected.attrs[i] : nullptr;
     const std::size_t width = std::max(text ? text->size() : 0, attrs ? attrs->size() : 0);
-    std::string actual_text, marks;
-    std::vector<std::uint8_t> actual_attrs;
+    std::string actual_text, actual_map, marks;
     bool row_differs = false;
     for (std::size_t k = 0; k < width; ++k) {
       const int col = expected.col + static_cast<int>(k);
       ++cells;
-      if (!ui::CellScreen::Inside(col, row)) {
-        ++differing;
-        row_differs = true;
-        actual_text.push_back('?');
-        actual_attrs.push_back(0);
-        marks += '^';
-        continue;
-      }
-      const ui::Cell& cell = screen.at(col, row);
-      actual_text.push_back(static_cast<char>(cell.ch));
-      actual_attrs.push_back(cell.attr);
-      const bool differs = (text && k < text->size() && static_cast<std::uint8_t>((*text)[k]) != cell.ch) ||
-                           (attrs && k < attrs->size() && (*attrs)[k] != cell.attr) ||
-                           (text && k >= text->size()) || (attrs && k >= attrs->size());
+      const std::optional<Seen> cell = seen(col, row);
+      bool differs = !cell || (text && k >= text->size()) || (attrs && k >= attrs->size());
+      if (cell && text && k < text->size() && Cp437Glyph(static_cast<std::uint8_t>((*text)[k])) != cell->glyph)
+        differs = true;
+      if (cell && attrs && k < attrs->size() &&
+          (!cell->attr || (((*attrs)[k] ^ *cell->attr) & attr_mask) != 0))
+        differs = true;
+      actual_text += cell ? cell->glyph : "?";
+      actual_map += cell ? letter(cell->attr) : '?';
       marks += differs ? '^' : ' ';
       if (differs) {
         ++differing;
@@ -190,23 +197,57 @@ inline ::testing::AssertionResult Shows(const ui::CellScreen& screen, const Expe
       }
     }
     if (!row_differs) continue;
-    auto map = [&letters](const std::vector<std::uint8_t>& values) {
-      std::string line;
-      for (std::uint8_t attr : values) line += letters(attr);
-      return line;
-    };
+    std::string expected_text = "(characters not compared)", expected_map = "(attributes not compared)";
+    if (text) expected_text = Glyphs(*text);
+    if (attrs) {
+      expected_map.clear();
+      for (std::uint8_t attr : *attrs) expected_map += letters(attr);
+    }
     const std::string label = "row " + std::to_string(row) + ", ";
     const std::string pad(label.size() + 10, ' ');
-    report << "\n" << label << "expected: |" << (text ? Glyphs(*text) : "(characters not compared)") << "|\n"
-           << pad << "|" << (attrs ? map(*attrs) : "(attributes not compared)") << "|\n"
-           << label << "actual:   |" << Glyphs(actual_text) << "|\n"
-           << pad << "|" << map(actual_attrs) << "|\n"
+    report << "\n" << label << "expected: |" << expected_text << "|\n"
+           << pad << "|" << expected_map << "|\n"
+           << label << "actual:   |" << actual_text << "|\n"
+           << pad << "|" << actual_map << "|\n"
            << pad << " " << marks << "\n";
   }
   if (differing == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << differing << " of " << cells << " cells differ from column "
                                        << expected.col << ", row " << expected.row << ":" << report.str()
                                        << letters.Legend();
+}
+
+}  // namespace screen_matcher_detail
+
+// Whether the screen shows `expected`; the failure message shows the rows that
+// differ (see the top of this file).
+inline ::testing::AssertionResult Shows(const ui::CellScreen& screen, const ExpectedCells& expected) {
+  return screen_matcher_detail::Compare(expected, [&screen](int col, int row) {
+    std::optional<screen_matcher_detail::Seen> seen;
+    if (ui::CellScreen::Inside(col, row)) seen = {Cp437Glyph(screen.at(col, row).ch), screen.at(col, row).attr};
+    return seen;
+  });
+}
+
+// The same for a tmux capture (TmuxSession::CaptureCells): a cell's colours stand
+// for the attribute that the terminal backend shows with them (ANSI colour numbers
+// 0-15 on 0-7), the blink bit aside, which no colour shows.
+inline ::testing::AssertionResult Shows(const std::vector<TmuxRow>& capture, const ExpectedCells& expected) {
+  return screen_matcher_detail::Compare(
+      expected,
+      [&capture](int col, int row) {
+        std::optional<screen_matcher_detail::Seen> seen;
+        if (row < 1 || row > static_cast<int>(capture.size())) return seen;
+        const TmuxRow& cells = capture[static_cast<std::size_t>(row - 1)];
+        if (col < 1 || col > static_cast<int>(cells.size())) return seen;
+        const TmuxCell& cell = cells[static_cast<std::size_t>(col - 1)];
+        static const int kDosOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+        seen = screen_matcher_detail::Seen{cell.text, std::nullopt};
+        if (cell.fg >= 0 && cell.fg <= 15 && cell.bg >= 0 && cell.bg <= 7)
+          seen->attr = static_cast<std::uint8_t>(kDosOfAnsi[cell.bg] << 4 | (cell.fg & 8) | kDosOfAnsi[cell.fg & 7]);
+        return seen;
+      },
+      0x7F);
 }
 
 }  // namespace testing_support

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ui/cell_screen.h"
 
@@ -71,6 +72,31 @@ TEST(ScreenMatcher, GlyphsOfCodePage437) {
                {0x80, "\u00C7"}, {0x82, "\u00E9"}, {0xB0, "\u2591"}, {0xC9, "\u2554"}, {0xDB, "\u2588"},
                {0xE1, "\u00DF"}, {0xF9, "\u2219"}, {0xFA, "\u00B7"}, {0xFE, "\u25A0"}, {0xFF, "\u00A0"}};
   for (const Case& c : cases) EXPECT_EQ(testing_support::Cp437Glyph(c.byte), c.glyph) << int{c.byte};
+}
+
+// A capture's cells: white on blue is attribute 0x1F, bright yellow on red 0x4E;
+// the terminal's default colours are no attribute.
+TEST(ScreenMatcher, ReadsATmuxCaptureByGlyphsAndColours) {
+  std::vector<testing_support::TmuxRow> capture(2, testing_support::TmuxRow(4));
+  capture[0][0] = {"\u2554", 15, 4, false};
+  capture[0][1] = {"\u2550", 15, 4, false};
+  capture[0][2] = {"A", 11, 1, false};
+  capture[1][0] = {"x", -1, -1, false};
+  struct Case {
+    const char* name;
+    testing_support::ExpectedCells expected;
+    bool shows;
+  } cases[] = {
+      {"glyphs and colours", Cells(1, 1, "\xC9\xCD", 0x1F), true},
+      {"the blink bit is not shown", Cells(1, 1, "\xC9\xCD", 0x9F), true},
+      {"a bright colour", Cells(3, 1, "A", 0x4E), true},
+      {"a glyph other", Cells(1, 1, "\xC9\xC4", 0x1F), false},
+      {"a colour other", Cells(3, 1, "A", 0x4F), false},
+      {"default colours", Cells(1, 2, "x", 0x07), false},
+      {"default colours, characters only", testing_support::Text(1, 2, "x"), true},
+      {"below the capture", testing_support::Text(1, 3, "x"), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(static_cast<bool>(Shows(capture, c.expected)), c.shows) << c.name;
 }
 
 }  // namespace
