@@ -5,14 +5,16 @@
 
 #include "app/main_menu.h"
 #include "support/headless_fixture.h"
+#include "support/screen_matcher.h"
 #include "ui/keys.h"
 
 namespace {
 
-using testing_support::Differences;
 using testing_support::HeadlessTest;
 using testing_support::RowAttrs;
 using testing_support::RowText;
+using testing_support::SameAs;
+using testing_support::Shows;
 namespace key = ui::key;
 
 const char* const kItems[] = {"Start Program", "Instructions", "Exit Program", "", "Configure Program"};
@@ -82,9 +84,7 @@ class MainMenuTest : public HeadlessTest {
 
 TEST_F(MainMenuTest, MainScreenAfterStartUpCellForCell) {
   EXPECT_FALSE(RunMenu());
-  EXPECT_TRUE(backend.final_screen() == ExpectedMainScreen(1, kStartDescription))
-      << Differences(backend.final_screen(), ExpectedMainScreen(1, kStartDescription)).size()
-      << " cells differ";
+  EXPECT_TRUE(Shows(backend.final_screen(), SameAs(ExpectedMainScreen(1, kStartDescription))));
   EXPECT_EQ(backend.final_frame().cursor.shape, ui::CursorShape::Hidden);
   EXPECT_EQ(ui::Pointer().col, 10);
   EXPECT_EQ(ui::Pointer().row, 10);
@@ -112,9 +112,8 @@ TEST_F(MainMenuTest, MovingTheHighlight) {
     ui::SetBackend(&local);
     for (int k : c.keys) local.Key(k);
     EXPECT_FALSE(RunScript([] { talvo::MainMenu(); }));
-    auto differences = Differences(local.final_screen(), ExpectedMainScreen(c.lit, c.description));
-    EXPECT_TRUE(differences.empty()) << "after " << c.keys.size() << " keys, lit " << c.lit << ": "
-                                     << differences.size() << " cells differ";
+    EXPECT_TRUE(Shows(local.final_screen(), SameAs(ExpectedMainScreen(c.lit, c.description))))
+        << "after " << c.keys.size() << " keys, lit " << c.lit;
   }
   ui::SetBackend(&backend);
 }
@@ -163,14 +162,14 @@ TEST_F(MainMenuTest, PressDragReleaseChoosesWhatIsHighlightedAtRelease) {
   ASSERT_TRUE(RunMenu());
   EXPECT_EQ(talvo::MenuChoice, talvo::MainMenuChoice::ExitProgram);
   ASSERT_EQ(backend.snapshots().size(), 2u);
-  EXPECT_TRUE(Differences(backend.snapshots()[0].screen, ExpectedMainScreen(2, kInstructionsDescription)).empty());
-  EXPECT_TRUE(Differences(backend.snapshots()[1].screen, ExpectedMainScreen(3, kExitDescription)).empty());
+  EXPECT_TRUE(Shows(backend.snapshots()[0].screen, SameAs(ExpectedMainScreen(2, kInstructionsDescription))));
+  EXPECT_TRUE(Shows(backend.snapshots()[1].screen, SameAs(ExpectedMainScreen(3, kExitDescription))));
 }
 
 TEST_F(MainMenuTest, ClicksOnSeparatorFrameOrOutsideDoNothing) {
   backend.Click(40, 15).Click(26, 13).Click(55, 13).Click(40, 11).Click(5, 5);
   EXPECT_FALSE(RunMenu());
-  EXPECT_TRUE(Differences(backend.final_screen(), ExpectedMainScreen(1, kStartDescription)).empty());
+  EXPECT_TRUE(Shows(backend.final_screen(), SameAs(ExpectedMainScreen(1, kStartDescription))));
 }
 
 TEST_F(MainMenuTest, ExitSequenceClearsTheScreenWithCursorTopLeft) {
@@ -190,7 +189,7 @@ TEST_F(MainMenuTest, MenuComesBackFreshAfterAChosenScreen) {
   ASSERT_TRUE(RunScript([] { talvo::RunMainLoop(); }));
   ASSERT_EQ(backend.snapshots().size(), 2u);
   for (const auto& frame : backend.snapshots())
-    EXPECT_TRUE(Differences(frame.screen, ExpectedMainScreen(1, kStartDescription)).empty());
+    EXPECT_TRUE(Shows(frame.screen, SameAs(ExpectedMainScreen(1, kStartDescription))));
 }
 
 }  // namespace

@@ -20,8 +20,8 @@
 #include "archive/run_archiver.h"
 #include "config/config_file.h"
 #include "description/description_text.h"
-#include "os/scratch_dir.h"
 #include "support/headless_fixture.h"
+#include "support/scratch_dir.h"
 #include "support/stdout_capture.h"
 
 namespace {

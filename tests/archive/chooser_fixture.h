@@ -14,6 +14,8 @@
 #include <string>
 
 #include "support/headless_fixture.h"
+#include "support/scratch_dir.h"
+#include "support/screen_matcher.h"
 
 namespace testing_support {
 
@@ -42,17 +44,11 @@ class TempTreeTest : public ::testing::Test {
   TempTreeTest() {
     setenv("TZ", "UTC", 1);
     tzset();
-    std::string pattern = std::filesystem::temp_directory_path() / "talvo-chooser-XXXXXX";
-    root_ = std::filesystem::canonical(mkdtemp(pattern.data()));
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(root_);
     ui::ResetToolkit();
     ui::SetBackend(&backend);
   }
   ~TempTreeTest() override {
     ui::SetBackend(nullptr);
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(root_);
   }
 
   template <typename Procedure>
@@ -72,8 +68,9 @@ class TempTreeTest : public ::testing::Test {
     utimensat(AT_FDCWD, Path(name).c_str(), times, 0);
   }
 
-  std::filesystem::path root_;
-  std::filesystem::path previous_;
+  std::filesystem::path previous_ = std::filesystem::current_path();  // before the scratch directory's
+  ScratchDir scratch_;
+  std::filesystem::path root_ = std::filesystem::canonical(scratch_.path());
   HookBackend backend;
 };
 
@@ -112,10 +109,7 @@ inline void PutShadow(ui::CellScreen& s, int c1, int r1, int c2, int r2) {
 }
 
 inline void ExpectSameScreen(const ui::CellScreen& expected, const ui::CellScreen& got) {
-  for (auto [col, row] : Differences(expected, got))
-    ADD_FAILURE() << "cell " << col << "," << row << ": " << int(got.at(col, row).ch) << "/"
-                  << int(got.at(col, row).attr) << " instead of " << int(expected.at(col, row).ch)
-                  << "/" << int(expected.at(col, row).attr);
+  EXPECT_TRUE(Shows(got, SameAs(expected)));
 }
 
 }  // namespace testing_support

@@ -14,9 +14,9 @@
 #include "archive/job_state.h"
 #include "config/config_file.h"
 #include "config/settings_dir.h"
-#include "os/scratch_dir.h"
 #include "os/process.h"
 #include "support/headless_fixture.h"
+#include "support/scratch_dir.h"
 #include "support/stdout_capture.h"
 #include "ui/sound.h"
 #include "ui/toolkit.h"
@@ -212,25 +212,14 @@ TEST_F(RunArchiverTest, LongTextsAreCutButArgumentsAreNot) {
 // The real starter with a stand-in PKZIP.EXE that shows what reached it.
 class RealArchiverTest : public testing_support::HeadlessTest {
  protected:
-  RealArchiverTest() {
-    std::string pattern = fs::temp_directory_path() / "talvo-archiver-XXXXXX";
-    dir_ = mkdtemp(pattern.data());
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  ~RealArchiverTest() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
-
   std::string Run() {
     StdoutCapture capture;
     talvo::RunArchiver();
     return capture.Take();
   }
 
-  fs::path dir_;
-  fs::path previous_;
+  testing_support::ScratchDir scratch_;
+  fs::path dir_ = scratch_.path();
 };
 
 TEST_F(RealArchiverTest, TheArchiverGetsEachPieceAsOneArgument) {

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "os/failing_files.h"
-#include "os/scratch_dir.h"
-#include "os/unprivileged.h"
+#include "support/child_process.h"
+#include "support/failing_files.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

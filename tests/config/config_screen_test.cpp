@@ -5,8 +5,9 @@
 #include <cstdlib>
 
 #include "config/config_file.h"
-#include "os/scratch_dir.h"
 #include "support/headless_fixture.h"
+#include "support/scratch_dir.h"
+#include "support/screen_matcher.h"
 #include "ui/box.h"
 #include "ui/form.h"
 #include "ui/keys.h"
@@ -15,9 +16,12 @@ namespace {
 
 using talvo::ConfigEntries;
 using testing_support::Attrs;
+using testing_support::Cells;
 using testing_support::ReadBytes;
 using testing_support::RowAttrs;
 using testing_support::RowText;
+using testing_support::SameAs;
+using testing_support::Shows;
 using testing_support::WriteBytes;
 namespace key = ui::key;
 
@@ -81,7 +85,7 @@ TEST_F(ConfigScreenTest, FirstVisitWithoutFileShowsEmptyFieldsCellForCell) {
   backend.Snapshot().Key(key::kEsc);
   ASSERT_TRUE(Run());
   const ui::CellScreen& s = Shot();
-  EXPECT_EQ(testing_support::Differences(s, ExpectedFirstScreen()), (std::vector<std::pair<int, int>>{}));
+  EXPECT_TRUE(Shows(s, SameAs(ExpectedFirstScreen())));
   EXPECT_EQ(s.at(15, 3).ch, 201);
   EXPECT_EQ(s.at(65, 14).ch, 188);
   EXPECT_EQ(RowText(s, 3, 29, 50), " Configuration Screen ");
@@ -133,8 +137,7 @@ TEST_F(ConfigScreenTest, FocusMovesWithLabelFieldAndMessage) {
     }
     std::string message = messages[c.focused];
     message.resize(34, ' ');
-    EXPECT_EQ(RowText(s, 13, 24, 57), message) << c.name;
-    EXPECT_EQ(RowAttrs(s, 13, 24, 57), Attrs(34, 31)) << c.name;
+    EXPECT_TRUE(Shows(s, Cells(24, 13, message, Attrs(34, 31)))) << c.name;
     EXPECT_EQ(backend.snapshots().back().cursor.row, rows[c.focused]) << c.name;
     EXPECT_EQ(backend.NowMs() - start, c.click_label_2 ? 175u : 0u) << c.name;
   }
@@ -170,13 +173,11 @@ TEST_F(ConfigScreenTest, EnteringAFortyCharacterPathKeepsTheCursorInTheField) {
   backend.Key(key::kTab).Snapshot().Key(key::kTab).Snapshot();
   EXPECT_FALSE(Run());
   const ui::HeadlessBackend::Frame& entered = backend.snapshots().at(0);
-  EXPECT_EQ(RowText(entered.screen, 7, 35, 54), path40.substr(21) + kDot);
-  EXPECT_EQ(RowAttrs(entered.screen, 7, 35, 54), Attrs(20, 31));
+  EXPECT_TRUE(Shows(entered.screen, Cells(35, 7, path40.substr(21) + kDot, Attrs(20, 31))));
   EXPECT_EQ(entered.screen.at(55, 7).ch, ' ');
   EXPECT_EQ(entered.cursor.col, 54);
   EXPECT_EQ(entered.cursor.row, 7);
-  EXPECT_EQ(RowText(Shot(1), 7, 35, 54), path40.substr(0, 20));
-  EXPECT_EQ(RowAttrs(Shot(1), 7, 35, 54), Attrs(20, 48));
+  EXPECT_TRUE(Shows(Shot(1), Cells(35, 7, path40.substr(0, 20), Attrs(20, 48))));
 }
 
 // The terminal hands a typed e acute over as code-page byte 130; the path must name
@@ -202,8 +203,7 @@ TEST_F(ConfigScreenTest, PathWithCharactersTheCodePageLacksShowsOneCellEachAndSa
   ConfigEntries.ArchiverDir = wide;
   backend.Key(key::kTab).Snapshot().Key(key::kLeft).Key(key::kBackspace).Snapshot().Key(key::kF10);
   ASSERT_TRUE(Run());
-  EXPECT_EQ(RowText(Shot(0), 7, 35, 54), "/pk/wide??" + Dots(10));
-  EXPECT_EQ(RowAttrs(Shot(0), 7, 35, 54), Attrs(20, 31));
+  EXPECT_TRUE(Shows(Shot(0), Cells(35, 7, "/pk/wide??" + Dots(10), Attrs(20, 31))));
   EXPECT_EQ(backend.snapshots()[0].cursor.col, 45);
   EXPECT_EQ(RowText(Shot(1), 7, 35, 54), "/pk/wide?" + Dots(11));
   EXPECT_EQ(backend.snapshots()[1].cursor.col, 43);

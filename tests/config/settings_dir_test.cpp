@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "config/config_file.h"
-#include "os/scratch_dir.h"
-#include "os/unprivileged.h"
+#include "support/child_process.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include "archive/archive_chooser.h"
 #include "archive/job_state.h"
 #include "description/description_text.h"
-#include "os/scratch_dir.h"
 #include "support/headless_fixture.h"
+#include "support/scratch_dir.h"
+#include "support/screen_matcher.h"
 #include "ui/box.h"
 #include "ui/form.h"
 #include "ui/keys.h"
@@ -17,8 +18,9 @@
 
 namespace {
 
-using testing_support::Differences;
 using testing_support::RowText;
+using testing_support::SameAs;
+using testing_support::Shows;
 namespace key = ui::key;
 
 const std::string kPrompt = "Compose your FILE_ID.DIZ/DESC.SDI text here.";
@@ -100,7 +102,7 @@ TEST_F(EditorTest, FirstJobShowsThePromptWithTheFieldFocused) {
   backend.Snapshot();
   ASSERT_FALSE(RunEditor());
   const ui::HeadlessBackend::Frame& frame = backend.snapshots().at(0);
-  EXPECT_TRUE(Differences(frame.screen, ExpectedEditor({kPrompt}, true, 10)).empty());
+  EXPECT_TRUE(Shows(frame.screen, SameAs(ExpectedEditor({kPrompt}, true, 10))));
   EXPECT_EQ(frame.cursor.col, 18);
   EXPECT_EQ(frame.cursor.row, 9);
   EXPECT_EQ(frame.cursor.shape, ui::CursorShape::Underline);
@@ -116,10 +118,10 @@ TEST_F(EditorTest, TabFocusesTheButtonAndShiftTabReturns) {
   backend.Key(key::kTab).Snapshot().Key(key::kShiftTab).Snapshot();
   ASSERT_FALSE(RunEditor());
   const auto& shots = backend.snapshots();
-  EXPECT_TRUE(Differences(shots.at(0).screen, ExpectedEditor({kPrompt}, false, 0)).empty());
+  EXPECT_TRUE(Shows(shots.at(0).screen, SameAs(ExpectedEditor({kPrompt}, false, 0))));
   EXPECT_EQ(shots[0].cursor.col, 41);
   EXPECT_EQ(shots[0].cursor.row, 22);
-  EXPECT_TRUE(Differences(shots.at(1).screen, ExpectedEditor({kPrompt}, true, 10)).empty());
+  EXPECT_TRUE(Shows(shots.at(1).screen, SameAs(ExpectedEditor({kPrompt}, true, 10))));
   EXPECT_EQ(shots[1].cursor.col, 18);
 }
 
@@ -132,9 +134,9 @@ TEST_F(EditorTest, ScrollMarkFollowsTheCursorLine) {
   backend.Snapshot();
   ASSERT_FALSE(RunEditor());
   const auto& shots = backend.snapshots();
-  EXPECT_TRUE(Differences(shots.at(0).screen, ExpectedEditor(Numbered(1, 9), true, 10)).empty());
-  EXPECT_TRUE(Differences(shots.at(1).screen, ExpectedEditor(Numbered(1, 9), true, 13)).empty());
-  EXPECT_TRUE(Differences(shots.at(2).screen, ExpectedEditor(Numbered(2, 10), true, 16)).empty());
+  EXPECT_TRUE(Shows(shots.at(0).screen, SameAs(ExpectedEditor(Numbered(1, 9), true, 10))));
+  EXPECT_TRUE(Shows(shots.at(1).screen, SameAs(ExpectedEditor(Numbered(1, 9), true, 13))));
+  EXPECT_TRUE(Shows(shots.at(2).screen, SameAs(ExpectedEditor(Numbered(2, 10), true, 16))));
   EXPECT_EQ(shots[2].cursor.row, 17);
 }
 
@@ -145,7 +147,7 @@ TEST_F(EditorTest, EscRebuildsTheScreenWithNewObjects) {
   // The re-wrap ran before the first screen; the rebuilt field starts at line 1 in
   // overwrite mode, so Z replaces the first character.
   const ui::HeadlessBackend::Frame& rebuilt = backend.snapshots().at(0);
-  EXPECT_TRUE(Differences(rebuilt.screen, ExpectedEditor({"Fast tool for DOS"}, true, 10)).empty());
+  EXPECT_TRUE(Shows(rebuilt.screen, SameAs(ExpectedEditor({"Fast tool for DOS"}, true, 10))));
   EXPECT_EQ(rebuilt.cursor.col, 18);
   EXPECT_EQ(rebuilt.cursor.row, 9);
   EXPECT_EQ(rebuilt.cursor.shape, ui::CursorShape::Underline);
@@ -195,7 +197,7 @@ TEST_F(EditorTest, ArchiveNameIsShownDecodedAndCutInsideItsBox) {
     backend.Snapshot();
     ASSERT_FALSE(RunEditor());
     const ui::CellScreen& s = backend.snapshots().back().screen;
-    EXPECT_TRUE(Differences(s, ExpectedEditor({kPrompt}, true, 10, c.shown)).empty()) << c.shown;
+    EXPECT_TRUE(Shows(s, SameAs(ExpectedEditor({kPrompt}, true, 10, c.shown)))) << c.shown;
   }
 }
 
@@ -242,7 +244,7 @@ TEST_F(EditorTest, DoubleClickThatChoseTheArchiveLeavesTheCursorOnLineOne) {
     const ui::HeadlessBackend::Frame& frame = backend.snapshots().at(0);
     EXPECT_EQ(frame.cursor.row, c.cursor_row);
     if (c.cursor_row == 9) {
-      EXPECT_TRUE(Differences(frame.screen, ExpectedEditor({kPrompt}, true, 10, c.chosen)).empty());
+      EXPECT_TRUE(Shows(frame.screen, SameAs(ExpectedEditor({kPrompt}, true, 10, c.chosen))));
       EXPECT_EQ(frame.cursor.col, 18);
       EXPECT_EQ(talvo::DescriptionText[0], "X" + kPrompt.substr(1));
     } else {

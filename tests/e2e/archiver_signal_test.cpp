@@ -7,13 +7,16 @@
 #include <cerrno>
 #include <string>
 
-#include "e2e/job_fixture.h"
+#include "support/talvo_tmux.h"
 
 namespace {
 
 using testing_support::ShellQuoted;
 
-class ArchiverSignalTest : public testing_support::JobFixture {};
+class ArchiverSignalTest : public testing_support::TalvoInTmux {
+ protected:
+  ArchiverSignalTest() { defaults_ = JobOptions(); }
+};
 
 TEST_F(ArchiverSignalTest, TerminatingSignalEndsTheProgramAndTheArchiver) {
   struct Case {

@@ -3,9 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "os/scratch_dir.h"
-#include "support/build_dirs.h"
-#include "support/tmux_session.h"
+#include "support/talvo_tmux.h"
 
 namespace {
 
@@ -19,22 +17,16 @@ std::string ShownTitle(const std::string& title) {
 
 // The archive chooser in the real program: the work directory holds TALVO.CFG,
 // a subdirectory and the archives under test; Start Program opens the chooser on it.
-class ChooserEndToEnd : public ::testing::Test {
+class ChooserEndToEnd : public testing_support::TalvoInTmux {
  protected:
-  ChooserEndToEnd() : work_(scratch_.path() + "/work"), archiver_(scratch_.path() + "/arch") {
-    testing_support::MakeDir(work_ + "/sub");
-    testing_support::MakeDir(archiver_);
-    testing_support::MakeDir(scratch_.path() + "/empty-path");
-    testing_support::WriteBytes(work_ + "/TALVO.CFG", work_ + "\r\n" + archiver_ + "\r\nN\r\nN\r\n");
-  }
+  ChooserEndToEnd() { testing_support::MakeDir(work_ + "/sub"); }
 
-  void MakeArchive(const std::string& name) const { testing_support::WriteBytes(work_ + "/" + name, "PK"); }
+  void PutArchive(const std::string& name) const { testing_support::WriteBytes(work_ + "/" + name, "PK"); }
 
-  TmuxSession::Options Options() const {
-    TmuxSession::Options options;
-    options.command = testing_support::TalvoProgram();
-    options.working_dir = work_;
-    options.env = {{"HOME", scratch_.path()}, {"PATH", scratch_.path() + "/empty-path"}};
+  Options StartOptions() const {
+    Options options;
+    options.settings = work_ + "\r\n" + archiver_ + "\r\nN\r\nN\r\n";
+    options.settings_in = work_;
     return options;
   }
 
@@ -48,15 +40,13 @@ class ChooserEndToEnd : public ::testing::Test {
     tmux.SendKeys({"s"});
     ASSERT_TRUE(tmux.WaitForText(ShownTitle(work_ + "/*.ZIP")));
   }
-
-  testing_support::ScratchDir scratch_;
-  std::string work_, archiver_;
 };
 
 TEST_F(ChooserEndToEnd, ListsTheDirectoryAndEnterOnAnArchiveOpensTheEditor) {
-  MakeArchive("b.zip");
-  MakeArchive("A.ZIP");
-  TmuxSession tmux(Options());
+  PutArchive("b.zip");
+  PutArchive("A.ZIP");
+  ASSERT_NO_FATAL_FAILURE(Start(StartOptions()));
+  TmuxSession& tmux = *tmux_;
   OpenChooser(tmux);
   EXPECT_TRUE(CellsBecome(tmux, 10, 16, "sub  "));
   EXPECT_TRUE(CellsBecome(tmux, 11, 16, "b.zip  "));
@@ -73,10 +63,11 @@ TEST_F(ChooserEndToEnd, ListsTheDirectoryAndEnterOnAnArchiveOpensTheEditor) {
 }
 
 TEST_F(ChooserEndToEnd, NamesWithEscapeSequencesDoNotReachTheTerminal) {
-  MakeArchive("\x1b]2;PWNED\x07.zip");
-  MakeArchive("\x1b[?1049l.zip");
-  MakeArchive("caf\xC3\xA9.zip");
-  TmuxSession tmux(Options());
+  PutArchive("\x1b]2;PWNED\x07.zip");
+  PutArchive("\x1b[?1049l.zip");
+  PutArchive("caf\xC3\xA9.zip");
+  ASSERT_NO_FATAL_FAILURE(Start(StartOptions()));
+  TmuxSession& tmux = *tmux_;
   ASSERT_TRUE(tmux.WaitForText("Main Menu"));
   const std::string title = tmux.Format("#{pane_title}");
   OpenChooser(tmux);
@@ -97,8 +88,9 @@ TEST_F(ChooserEndToEnd, NamesWithEscapeSequencesDoNotReachTheTerminal) {
 }
 
 TEST_F(ChooserEndToEnd, EnterOnADirectoryGoesIntoItAndEscapeBackToTheMainMenu) {
-  MakeArchive("b.zip");
-  TmuxSession tmux(Options());
+  PutArchive("b.zip");
+  ASSERT_NO_FATAL_FAILURE(Start(StartOptions()));
+  TmuxSession& tmux = *tmux_;
   OpenChooser(tmux);
   tmux.SendKeys({"Enter"});
   // A long work directory cuts both titles alike; the list itself tells them apart.

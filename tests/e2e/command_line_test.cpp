@@ -1,21 +1,16 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "os/scratch_dir.h"
-#include "support/tmux_session.h"
+#include "support/child_process.h"
+#include "support/talvo_tmux.h"
 #include "talvo_version.h"
 
 namespace {
 
-using testing_support::TmuxSession;
-
-const std::string kTalvo = std::string(TALVO_BINARY_DIR) + "/bin/talvo";
-const std::string kPkzip = std::string(TALVO_BINARY_DIR) + "/lib/talvo/PKZIP.EXE";
+const std::string kTalvo = testing_support::TalvoProgram();
+const std::string kPkzip = testing_support::ShippedPkzip();
 
 struct Outcome {
   int status = -1;
@@ -23,38 +18,12 @@ struct Outcome {
   std::string err;
 };
 
-// Runs argv without a terminal: standard input /dev/null, output and errors in pipes.
+// Runs argv without a terminal: standard input empty, output and errors apart.
 Outcome RunWithoutTerminal(const std::vector<std::string>& argv) {
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null_fd = open("/dev/null", O_RDONLY);
-    dup2(null_fd, STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
-    for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  Outcome outcome;
-  auto drain = [](int fd, std::string& into) {
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) into.append(buffer, static_cast<std::size_t>(n));
-    close(fd);
-  };
-  drain(out[0], outcome.out);  // the answers are short: the error pipe cannot fill meanwhile
-  drain(err[0], outcome.err);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
+  testing_support::ChildOptions options;
+  options.errors = testing_support::ChildOptions::Errors::kApart;
+  testing_support::ChildResult result = testing_support::RunChild(argv, options);
+  return {result.exit_code, result.output, result.errors};
 }
 
 struct Case {
@@ -100,26 +69,24 @@ TEST(CommandLine, TalvoAnswersWithoutATerminal) {
   EXPECT_EQ(plain.err, "talvo: standard input is not a terminal\n");
 }
 
-TEST(CommandLine, TalvoAnswersOnATerminalWithoutTakingIt) {
-  testing_support::ScratchDir scratch;
+class CommandLineOnATerminal : public testing_support::TalvoInTmux {};
+
+TEST_F(CommandLineOnATerminal, TalvoAnswersWithoutTakingIt) {
   for (const Case& c : kTalvoCases) {
+    SCOPED_TRACE(c.args.front());
     // The program starts once the pane shows the shell is there: output of a program
     // that ends before tmux reads the pane can be lost.
-    std::string command = "echo ready; read -r go; exec '" + kTalvo + "'";
-    for (const std::string& a : c.args) command += " '" + a + "'";
-    TmuxSession::Options options;
-    options.command = command;
-    options.env = {{"HOME", scratch.path()}};
-    TmuxSession tmux(options);
-    ASSERT_TRUE(tmux.started());
-    SCOPED_TRACE(c.args.front());
-    ASSERT_TRUE(tmux.WaitForText("ready"));
-    tmux.SendKeys({"Enter"});
-    EXPECT_EQ(tmux.WaitForExit(), c.status);
+    Options options;
+    options.args = c.args;
+    options.ready_handshake = true;
+    options.wait_for = "ready";
+    ASSERT_NO_FATAL_FAILURE(Start(options));
+    tmux_->SendKeys({"Enter"});
+    EXPECT_EQ(ExitCodeWithTerminalRestored(), c.status);
     std::string expected = c.status == 0 ? c.out_has : c.err_has;
     expected = expected.substr(0, expected.find('\n'));
-    EXPECT_TRUE(tmux.WaitForText(expected)) << tmux.Row(1);
-    EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
+    EXPECT_TRUE(tmux_->WaitForText(expected)) << tmux_->Row(1);
+    EXPECT_EQ(tmux_->Format("#{alternate_on}"), "0");
   }
 }
 

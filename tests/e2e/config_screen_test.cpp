@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "os/scratch_dir.h"
-#include "support/build_dirs.h"
-#include "support/tmux_session.h"
+#include "support/talvo_tmux.h"
 
 namespace {
 
@@ -13,19 +11,17 @@ using testing_support::TmuxSession;
 
 // Configure Program in the real program: F10 writes TALVO.CFG, Esc leaves it alone.
 // HOME and PATH point into a scratch directory, so no other TALVO.CFG is found.
-class ConfigScreenEndToEnd : public ::testing::Test {
+// Its paths are typed into the 40-character fields.
+class ConfigScreenEndToEnd : public testing_support::TalvoInTmux {
  protected:
-  ConfigScreenEndToEnd() {
+  ConfigScreenEndToEnd() : TalvoInTmux(testing_support::kShortPathParent) {
     testing_support::MakeDir("prog");
-    testing_support::MakeDir("empty-path");
     prog_ = scratch_.path() + "/prog";
   }
 
-  TmuxSession::Options Options() const {
-    TmuxSession::Options options;
-    options.command = testing_support::TalvoProgram();
+  Options StartOptions() const {
+    Options options;
     options.working_dir = prog_;
-    options.env = {{"HOME", scratch_.path()}, {"PATH", scratch_.path() + "/empty-path"}};
     return options;
   }
 
@@ -33,13 +29,12 @@ class ConfigScreenEndToEnd : public ::testing::Test {
     return ReadBytes(prog_ + "/TALVO.CFG") == bytes;
   }
 
-  // Its paths are typed into the 40-character fields.
-  testing_support::ScratchDir scratch_{testing_support::kShortPathParent};
   std::string prog_;
 };
 
 TEST_F(ConfigScreenEndToEnd, F10SavesTheFourLinesAndEscLeavesTheFileAsItWas) {
-  TmuxSession tmux(Options());
+  ASSERT_NO_FATAL_FAILURE(Start(StartOptions()));
+  TmuxSession& tmux = *tmux_;
   ASSERT_TRUE(tmux.started());
   ASSERT_TRUE(tmux.WaitForText("Main Menu"));
 
@@ -63,7 +58,7 @@ TEST_F(ConfigScreenEndToEnd, F10SavesTheFourLinesAndEscLeavesTheFileAsItWas) {
   EXPECT_TRUE(FileHolds(saved));
 
   tmux.SendKeys({"e"});
-  EXPECT_EQ(tmux.WaitForExit(), 0);
+  EXPECT_EQ(ExitCodeWithTerminalRestored(), 0);
   EXPECT_TRUE(FileHolds(saved));
 }
 
@@ -72,7 +67,8 @@ TEST_F(ConfigScreenEndToEnd, F10SavesTheFourLinesAndEscLeavesTheFileAsItWas) {
 TEST_F(ConfigScreenEndToEnd, TypedNonAsciiPathIsSavedInThatDirectory) {
   const std::string dir = scratch_.path() + "/caf\xC3\xA9";
   testing_support::MakeDir(dir);
-  TmuxSession tmux(Options());
+  ASSERT_NO_FATAL_FAILURE(Start(StartOptions()));
+  TmuxSession& tmux = *tmux_;
   ASSERT_TRUE(tmux.started());
   ASSERT_TRUE(tmux.WaitForText("Main Menu"));
 
@@ -86,7 +82,7 @@ TEST_F(ConfigScreenEndToEnd, TypedNonAsciiPathIsSavedInThatDirectory) {
       << ReadBytes(dir + "/TALVO.CFG");
   ASSERT_TRUE(tmux.WaitForText("Main Menu"));
   tmux.SendKeys({"e"});
-  EXPECT_EQ(tmux.WaitForExit(), 0);
+  EXPECT_EQ(ExitCodeWithTerminalRestored(), 0);
 }
 
 }  // namespace

@@ -3,9 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "os/scratch_dir.h"
-#include "support/build_dirs.h"
-#include "support/tmux_session.h"
+#include "support/talvo_tmux.h"
 
 namespace {
 
@@ -16,40 +14,31 @@ using testing_support::TmuxSession;
 // description whose last word wraps and a line of code-page-437 characters, and
 // finishes; FILE_ID.DIZ then holds the wrapped lines byte for byte and the archiver
 // has added it to the archive.
-class EditorEndToEnd : public ::testing::Test {
+// TALVO.CFG names the archiver's directory, which must fit in 40 characters.
+class EditorEndToEnd : public testing_support::TalvoInTmux {
  protected:
-  EditorEndToEnd() : work_(scratch_.path() + "/work"), archiver_(scratch_.path() + "/arch") {
-    testing_support::MakeDir(work_);
-    testing_support::MakeDir(archiver_);
-    testing_support::MakeDir(scratch_.path() + "/empty-path");
-    std::filesystem::copy_file(testing_support::ShippedPkzip(), archiver_ + "/PKZIP.EXE");
-    testing_support::WriteBytes(work_ + "/TALVO.CFG", work_ + "\r\n" + archiver_ + "\r\nN\r\nN\r\n");
+  EditorEndToEnd() : TalvoInTmux(testing_support::kShortPathParent) {
     testing_support::WriteBytes(scratch_.path() + "/readme.txt", "inside the archive\n");
     testing_support::RunCommand({"zip", "-q", "-j", work_ + "/TEST.ZIP", scratch_.path() + "/readme.txt"},
-                                {"PATH=/usr/bin:/bin"});
+                                testing_support::kToolPath);
   }
 
-  TmuxSession::Options Options() const {
-    TmuxSession::Options options;
-    options.command = testing_support::TalvoProgram();
-    options.working_dir = work_;
-    options.env = {{"HOME", scratch_.path()}, {"PATH", scratch_.path() + "/empty-path"}};
+  Options StartOptions() const {
+    Options options;
+    options.settings = work_ + "\r\n" + archiver_ + "\r\nN\r\nN\r\n";
+    options.settings_in = work_;
     return options;
   }
 
   static bool RowStartsWith(const TmuxSession& tmux, int row, const std::string& text) {
     return tmux.WaitFor([&] { return tmux.Cells(row, 18, 62).rfind(text, 0) == 0; });
   }
-
-  // TALVO.CFG names the archiver's directory, which must fit in 40 characters.
-  testing_support::ScratchDir scratch_{testing_support::kShortPathParent};
-  std::string work_;
-  std::string archiver_;
 };
 
 TEST_F(EditorEndToEnd, WrappedLinesAndCodePage437BytesReachFileIdDiz) {
   ASSERT_TRUE(std::filesystem::exists(work_ + "/TEST.ZIP"));
-  TmuxSession tmux(Options());
+  ASSERT_NO_FATAL_FAILURE(Start(StartOptions()));
+  TmuxSession& tmux = *tmux_;
   ASSERT_TRUE(tmux.started());
   ASSERT_TRUE(tmux.WaitForText("Main Menu"));
   tmux.SendKeys({"s"});
@@ -78,11 +67,11 @@ TEST_F(EditorEndToEnd, WrappedLinesAndCodePage437BytesReachFileIdDiz) {
       << ReadBytes(work_ + "/FILE_ID.DIZ");
   ASSERT_TRUE(tmux.WaitForText("Main Menu"));
   testing_support::CommandResult listed =
-      testing_support::RunCommand({"unzip", "-p", work_ + "/TEST.ZIP", "FILE_ID.DIZ"}, {"PATH=/usr/bin:/bin"});
+      testing_support::RunCommand({"unzip", "-p", work_ + "/TEST.ZIP", "FILE_ID.DIZ"}, testing_support::kToolPath);
   EXPECT_EQ(listed.output, expected);
 
   tmux.SendKeys({"e"});
-  EXPECT_EQ(tmux.WaitForExit(), 0);
+  EXPECT_EQ(ExitCodeWithTerminalRestored(), 0);
 }
 
 }  // namespace

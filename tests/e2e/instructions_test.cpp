@@ -5,8 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/build_dirs.h"
-#include "support/tmux_session.h"
+#include "support/talvo_tmux.h"
 
 namespace {
 
@@ -42,30 +41,11 @@ std::string WindowRow(std::string line) {
   return line;
 }
 
-// The text of cells col1 to col2 (from 1) of a captured row.
-class InstructionsEndToEnd : public ::testing::Test {
- protected:
-  InstructionsEndToEnd() {
-    char pattern[] = "/tmp/talvo-e2e-XXXXXX";
-    dir_ = mkdtemp(pattern) ? pattern : "";
-  }
-  ~InstructionsEndToEnd() override {
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-
-  TmuxSession::Options Options() const {
-    TmuxSession::Options options;
-    options.command = testing_support::TalvoProgram();
-    options.working_dir = dir_;
-    options.env = {{"PATH", dir_}};
-    return options;
-  }
-
-  std::string dir_;
-};
+class InstructionsEndToEnd : public testing_support::TalvoInTmux {};
 
 TEST_F(InstructionsEndToEnd, PgDnShowsLines21To40AndEscReturnsToTheMainMenu) {
-  TmuxSession tmux(Options());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TmuxSession& tmux = *tmux_;
   ASSERT_TRUE(tmux.started());
   ASSERT_TRUE(tmux.WaitForText("Main Menu"));
 
@@ -94,7 +74,7 @@ TEST_F(InstructionsEndToEnd, PgDnShowsLines21To40AndEscReturnsToTheMainMenu) {
   EXPECT_NE(screen[12][31].bg, 7);
 
   tmux.SendKeys({"e"});
-  EXPECT_EQ(tmux.WaitForExit(), 0);
+  EXPECT_EQ(ExitCodeWithTerminalRestored(), 0);
 }
 
 }  // namespace

@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "os/scratch_dir.h"
-#include "support/build_dirs.h"
-#include "support/tmux_session.h"
+#include "support/talvo_tmux.h"
 
 namespace {
 
@@ -16,74 +14,17 @@ using testing_support::ReadBytes;
 using testing_support::RunCommand;
 using testing_support::TmuxSession;
 
-const std::vector<std::string> kToolPath = {"PATH=/usr/bin:/bin"};
+using testing_support::kToolPath;
 
 // Whole jobs in the real program with the shipped PKZIP.EXE: TALVO.CFG is found on
 // PATH, the archiver directory holds PKZIP.EXE and COMMENT.DIZ, and the work
-// directory holds one archive, so the chooser opens on it.
-class JobEndToEnd : public ::testing::Test {
+// directory holds one archive, so the chooser opens on it. TALVO.CFG names the
+// archiver's directory, which must fit in 40 characters.
+class JobEndToEnd : public testing_support::TalvoInTmux {
  protected:
-  JobEndToEnd()
-      : work_(scratch_.path() + "/work"), settings_(scratch_.path() + "/settings"),
-        archiver_(scratch_.path() + "/pk") {
-    for (const std::string& dir : {work_, settings_, archiver_}) testing_support::MakeDir(dir);
-    fs::copy_file(testing_support::ShippedPkzip(), archiver_ + "/PKZIP.EXE");
+  JobEndToEnd() : TalvoInTmux(testing_support::kShortPathParent) {
     testing_support::WriteBytes(archiver_ + "/COMMENT.DIZ", "Uploaded to The Board\r\n\xC9\xCD\xBB\r\n");
-    testing_support::WriteBytes(settings_ + "/TALVO.CFG",
-                                settings_ + "\r\n" + archiver_ + "\r\nY\r\nY\r\n");
-    testing_support::WriteBytes(scratch_.path() + "/readme.txt", "inside\n");
-  }
-
-  void MakeArchive(const std::string& name) {
-    archive_ = work_ + "/" + name;
-    ASSERT_EQ(RunCommand({"zip", "-q", "-j", archive_, scratch_.path() + "/readme.txt"}, kToolPath).status, 0);
-  }
-
-  TmuxSession::Options Options() const {
-    TmuxSession::Options options;
-    // tmux gives the pane the server's PATH whatever the session environment says,
-    // so the search path is set on the command itself.
-    options.command = "PATH='/nowhere:" + settings_ + ":/usr/bin:/bin' exec '" + testing_support::TalvoProgram() +
-                      "'";
-    options.working_dir = work_;
-    options.env = {{"HOME", scratch_.path()}};
-    return options;
-  }
-
-  std::string Unzip(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv = {"unzip"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunCommand(argv, kToolPath).output;
-  }
-
-  // Main menu, Start Program, Enter on the only archive; the editor is then up.
-  void OpenEditor(TmuxSession& tmux) {
-    ASSERT_TRUE(tmux.started());
-    ASSERT_TRUE(tmux.WaitForText("Main Menu"));
-    tmux.SendKeys({"s"});
-    ASSERT_TRUE(tmux.WaitForText("Press ESC to Quit"));
-    tmux.SendKeys({"Enter"});
-    ASSERT_TRUE(tmux.WaitForText("Enter the FILE_ID.DIZ Text for File"));
-  }
-
-  // Replaces the prompt on line 1 by text, finishes, ticks the given options and
-  // processes; waits for the main menu to come back.
-  void ComposeAndProcess(TmuxSession& tmux, const std::string& text, const std::vector<std::string>& options) {
-    tmux.SendKeys({"-N", "44", "DC"});
-    tmux.SendKeys({"-l", text});
-    ASSERT_TRUE(tmux.WaitForText(text));
-    tmux.SendKeys({"F10"});
-    ASSERT_TRUE(tmux.WaitForText("Choose Processing Options for File"));
-    for (const std::string& key : options) tmux.SendKeys({key});
-    tmux.SendKeys({"F10"});
-    ASSERT_TRUE(tmux.WaitFor([&] { return !tmux.Row(4).empty() && tmux.Capture().size() > 0 &&
-                                          tmux.Row(11).find("Main Menu") != std::string::npos; },
-                             20000));
-  }
-
-  void Quit(TmuxSession& tmux) {
-    tmux.SendKeys({"e"});
-    EXPECT_EQ(tmux.WaitForExit(), 0);
+    defaults_.settings = settings_ + "\r\n" + archiver_ + "\r\nY\r\nY\r\n";
   }
 
   // The terminal's normal screen, kept aside while the full-screen program runs.
@@ -98,19 +39,17 @@ class JobEndToEnd : public ::testing::Test {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
   }
-
-  // TALVO.CFG names the archiver's directory, which must fit in 40 characters.
-  testing_support::ScratchDir scratch_{testing_support::kShortPathParent};
-  std::string work_, settings_, archiver_, archive_;
 };
 
 TEST_F(JobEndToEnd, BothFormatsVerificationAndCommentEndInTheArchive) {
   MakeArchive("UPLOAD.ZIP");
-  TmuxSession tmux(Options());
-  OpenEditor(tmux);
-  ComposeAndProcess(tmux, "Fast tool for BBS uploads", {"s", "e", "i"});
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TmuxSession& tmux = *tmux_;
+  OpenEditor();
+  ComposeAndProcess("Fast tool for BBS uploads", {"s", "e", "i"});
+  WaitForMainMenu();
   const std::vector<std::string> normal = NormalScreen(tmux);
-  Quit(tmux);
+  Quit();
 
   const std::string expected = "Fast tool for BBS uploads\r\n";
   EXPECT_EQ(ReadBytes(work_ + "/FILE_ID.DIZ"), expected);
@@ -141,14 +80,15 @@ TEST_F(JobEndToEnd, BothFormatsVerificationAndCommentEndInTheArchive) {
 TEST_F(JobEndToEnd, CancelledJobWritesAndRunsNothing) {
   MakeArchive("UPLOAD.ZIP");
   const std::string before = ReadBytes(archive_);
-  TmuxSession tmux(Options());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TmuxSession& tmux = *tmux_;
   ASSERT_TRUE(tmux.started());
   ASSERT_TRUE(tmux.WaitForText("Main Menu"));
   tmux.SendKeys({"s"});
   ASSERT_TRUE(tmux.WaitForText("Press ESC to Quit"));
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Row(11).find("Main Menu") != std::string::npos; }));
-  Quit(tmux);
+  Quit();
   EXPECT_FALSE(fs::exists(work_ + "/FILE_ID.DIZ"));
   EXPECT_FALSE(fs::exists(work_ + "/DESC.SDI"));
   EXPECT_EQ(ReadBytes(archive_), before);
@@ -162,10 +102,11 @@ TEST_F(JobEndToEnd, HostileArchiveNamesAreUpdatedAndNothingElseHappens) {
     fs::remove_all(work_);
     testing_support::MakeDir(work_);
     MakeArchive(name);
-    TmuxSession tmux(Options());
-    OpenEditor(tmux);
-    ComposeAndProcess(tmux, "Name test", {});
-    Quit(tmux);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    OpenEditor();
+    ComposeAndProcess("Name test");
+    WaitForMainMenu();
+    Quit();
     EXPECT_EQ(Unzip({"-p", archive_, "FILE_ID.DIZ"}), "Name test\r\n");
     std::vector<std::string> entries;
     for (const auto& entry : fs::directory_iterator(work_)) entries.push_back(entry.path().filename());
@@ -187,8 +128,9 @@ namespace {
 // one line of the field, code-page-437 characters arrive as their bytes.
 TEST_F(JobEndToEnd, APastedDescriptionReachesTheArchiveByteForByte) {
   MakeArchive("UPLOAD.ZIP");
-  TmuxSession tmux(Options());
-  OpenEditor(tmux);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TmuxSession& tmux = *tmux_;
+  OpenEditor();
   tmux.SendKeys({"-N", "44", "DC"});
   const std::vector<std::pair<std::string, std::string>> lines = {
       // as pasted (UTF-8), as stored (code page 437)
@@ -215,7 +157,7 @@ TEST_F(JobEndToEnd, APastedDescriptionReachesTheArchiveByteForByte) {
   ASSERT_TRUE(tmux.WaitForText("Choose Processing Options for File"));
   tmux.SendKeys({"F10"});
   ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Row(11).find("Main Menu") != std::string::npos; }, 20000));
-  Quit(tmux);
+  Quit();
   EXPECT_EQ(ReadBytes(work_ + "/FILE_ID.DIZ"), expected);
   EXPECT_EQ(Unzip({"-p", archive_, "FILE_ID.DIZ"}), expected);
 }

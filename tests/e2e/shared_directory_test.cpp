@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/job_fixture.h"
+#include "support/talvo_tmux.h"
 
 namespace {
 
@@ -22,9 +22,10 @@ using testing_support::WriteBytes;
 
 constexpr const char* kNeedsRoot = "planting an entry as another user needs root";
 
-class SharedDirectoryJobTest : public testing_support::JobFixture {
+class SharedDirectoryJobTest : public testing_support::TalvoInTmux {
  protected:
   SharedDirectoryJobTest() {
+    defaults_ = JobOptions();
     ::chmod(work_.c_str(), 01777);
     target_ = scratch_.path() + "/target.txt";
     WriteBytes(target_, "The target's own text\r\n");

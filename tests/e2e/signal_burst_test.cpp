@@ -15,54 +15,28 @@
 #include <memory>
 #include <string>
 
-#include "os/scratch_dir.h"
-#include "terminal/pty_child.h"
+#include "support/build_dirs.h"
+#include "support/pty_child.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
+using testing_support::ProcessState;
 using testing_support::PtyChild;
 using testing_support::SameModes;
-
-void Report(int fd, const std::string& line) {
-  std::string text = line + "\n";
-  ssize_t ignored = write(fd, text.data(), text.size());
-  (void)ignored;
-}
 
 // The shell's part: starts the program as a job, reports "job <pid>", waits for its
 // end and ends with its exit code.
 int TalvoAsAJob(int report, const std::string& home) {
-  int go[2];
-  if (pipe(go) != 0) return 3;
-  pid_t job = fork();
-  if (job == 0) {
-    close(go[1]);
-    char byte;
-    if (read(go[0], &byte, 1) != 1) _exit(3);  // in the foreground now
+  return testing_support::RunAsForegroundJob(report, [&home] {
     setenv("TERM", "xterm-256color", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("HOME", home.c_str(), 1);
     setenv("PATH", "/nowhere", 1);
-    const std::string talvo = std::string(TALVO_BINARY_DIR) + "/bin/talvo";
+    const std::string talvo = testing_support::TalvoProgram();
     execl(talvo.c_str(), talvo.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  setpgid(job, job);
-  signal(SIGTTOU, SIG_IGN);
-  tcsetpgrp(STDIN_FILENO, job);
-  Report(report, "job " + std::to_string(job));
-  if (write(go[1], "g", 1) != 1) return 3;
-  int status = 0;
-  while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-char ProcessState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::size_t end = text.rfind(')');
-  return end != std::string::npos && end + 2 < text.size() ? text[end + 2] : '?';
+    return 127;
+  });
 }
 
 void Burst(pid_t job, int pairs) {

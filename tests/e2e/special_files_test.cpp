@@ -12,14 +12,17 @@
 #include <filesystem>
 #include <string>
 
-#include "e2e/job_fixture.h"
+#include "support/talvo_tmux.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ReadBytes;
 
-class SpecialFileJobTest : public testing_support::JobFixture {};
+class SpecialFileJobTest : public testing_support::TalvoInTmux {
+ protected:
+  SpecialFileJobTest() { defaults_ = JobOptions(); }
+};
 
 // Whether process `pid` has the file `path` open.
 bool HasOpen(pid_t pid, const std::string& path) {

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "os/scratch_dir.h"
-#include "support/tmux_session.h"
+#include "support/talvo_tmux.h"
 
 // The whole program on every terminal type and locale it is tried on, in tmux:
 // the main screen, the chooser and the editor are drawn with lines in every box
@@ -27,15 +26,13 @@ namespace fs = std::filesystem;
 using testing_support::RunCommand;
 using testing_support::TmuxSession;
 
-const std::string kTalvo = std::string(TALVO_BINARY_DIR) + "/bin/talvo";
-
 struct Cell {
   std::string text = " ";
   bool line_drawing = false;  // written in the line-drawing set
   bool reverse = false;
   int fg = -1, bg = -1;
 };
-using Screen = std::vector<std::vector<Cell>>;
+using MatrixScreen = std::vector<std::vector<Cell>>;
 
 std::string LineDrawingGlyph(char letter) {
   switch (letter) {
@@ -62,8 +59,8 @@ std::string LineDrawingGlyph(char letter) {
 }
 
 // tmux's "capture-pane -e -p": SGR and the line-drawing state carry from row to row.
-Screen ReadCapture(const std::string& text, int width, int height) {
-  Screen rows(1);
+MatrixScreen ReadCapture(const std::string& text, int width, int height) {
+  MatrixScreen rows(1);
   Cell pen;
   bool shifted = false;
   for (std::size_t i = 0; i < text.size();) {
@@ -149,34 +146,22 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   return name;
 }
 
-class TerminalMatrix : public ::testing::TestWithParam<Case> {
+class TerminalMatrix : public testing_support::TalvoInTmux, public ::testing::WithParamInterface<Case> {
  protected:
+  // TALVO.CFG names the archiver's directory, which must fit in 40 characters.
+  TerminalMatrix() : TalvoInTmux(testing_support::kShortPathParent) {}
+
   void SetUp() override {
-    char pattern[] = "/tmp/talvo-matrix-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    work_ = dir_ + "/work";
-    fs::create_directories(work_);
-    fs::create_directories(dir_ + "/arch");
-    fs::create_directories(dir_ + "/empty-path");
-    fs::copy_file(std::string(TALVO_BINARY_DIR) + "/lib/talvo/PKZIP.EXE", dir_ + "/arch/PKZIP.EXE");
-    testing_support::WriteBytes(work_ + "/TALVO.CFG", work_ + "\r\n" + dir_ + "/arch\r\nN\r\nN\r\n");
-    testing_support::WriteBytes(dir_ + "/readme.txt", "inside\n");
     for (const char* name : {"/A.ZIP", "/B.ZIP"})
-      ASSERT_EQ(RunCommand({"zip", "-q", "-j", work_ + name, dir_ + "/readme.txt"}, {"PATH=/usr/bin:/bin"}).status, 0);
+      ASSERT_EQ(RunCommand({"zip", "-q", "-j", work_ + name, scratch_.path() + "/readme.txt"}, {"PATH=/usr/bin:/bin"}).status, 0);
   }
 
-  void TearDown() override {
-    tmux_.reset();
-    fs::remove_all(dir_);
-  }
-
-  Screen Capture() const {
+  MatrixScreen Capture() const {
     std::string text = tmux_->Tmux({"capture-pane", "-p", "-e", "-N", "-t", "talvo-test"}).output;
     return ReadCapture(text, 80, 25);
   }
 
-  std::string Dump(const Screen& screen) const {
+  std::string Dump(const MatrixScreen& screen) const {
     std::string text;
     for (const auto& row : screen) {
       for (const Cell& cell : row) text += cell.line_drawing ? "\033(0" + cell.text + "\033(B" : cell.text;
@@ -198,7 +183,7 @@ class TerminalMatrix : public ::testing::TestWithParam<Case> {
 
   // Every cell of the box's frame is a line, except those in skip_top (a title).
   void ExpectFrame(const char* what, int col1, int row1, int col2, int row2, int skip1 = 0, int skip2 = -1) const {
-    Screen screen = Capture();
+    MatrixScreen screen = Capture();
     std::string bad;
     auto check = [&](int col, int row) {
       const Cell& cell = screen[row - 1][col - 1];
@@ -217,42 +202,38 @@ class TerminalMatrix : public ::testing::TestWithParam<Case> {
   }
 
   void ExpectNoDelayMarker() const {
-    Screen screen = Capture();
+    MatrixScreen screen = Capture();
     std::string dump = Dump(screen);
     EXPECT_EQ(dump.find("$<"), std::string::npos) << dump;
   }
 
   std::string Format(const std::string& format) const { return tmux_->Format(format); }
-
-  std::string dir_, work_;
-  std::unique_ptr<TmuxSession> tmux_;
 };
 
 TEST_P(TerminalMatrix, ScreensKeysAndExit) {
   const Case& c = GetParam();
   if (RunCommand({"infocmp", c.term}, {"PATH=/usr/bin:/bin"}).status != 0) GTEST_SKIP() << c.term << " not installed";
-  std::string locale = std::string("LC_ALL=") + c.locale.name;
-  if (c.locale.made_here) {
-    fs::create_directories(dir_ + "/locales");
-    ASSERT_EQ(RunCommand({"localedef", "-i", "en_US", "-f", "ISO-8859-1", dir_ + "/locales/en_US.ISO-8859-1"},
-                         {"PATH=/usr/bin:/bin"}).status, 0);
-    locale += " LOCPATH=" + dir_ + "/locales";
-  }
-  TmuxSession::Options options;
+  Options options;
   options.term = c.term;
-  options.working_dir = work_;
-  options.env = {{"HOME", dir_}, {"PATH", dir_ + "/empty-path:/usr/bin:/bin"}};
-  options.command = "stty -g > ../before; " + locale + " '" + kTalvo +
-                    "'; echo $? > ../rc; stty -g > ../after; printf 'lqkx END\\n'; exec cat";
-  tmux_ = std::make_unique<TmuxSession>(options);
-  ASSERT_TRUE(tmux_->started());
+  options.locale = c.locale.name;
+  if (c.locale.made_here) {
+    options.locale_path = scratch_.path() + "/locales";
+    fs::create_directories(options.locale_path);
+    ASSERT_EQ(RunCommand({"localedef", "-i", "en_US", "-f", "ISO-8859-1", options.locale_path + "/en_US.ISO-8859-1"},
+                         {"PATH=/usr/bin:/bin"}).status, 0);
+  }
+  options.settings = work_ + "\r\n" + archiver_ + "\r\nN\r\nN\r\n";
+  options.settings_in = work_;
+  options.wait_for = "";  // waited for below, with the line-drawing set read
+  options.then = "printf 'lqkx END\\n'; exec cat";
+  ASSERT_NO_FATAL_FAILURE(Start(options));
 
   // Main screen.
   ASSERT_TRUE(WaitForText("Main Menu")) << Dump(Capture());
   ExpectFrame("main menu", 26, 11, 55, 17, 35, 45);
   ExpectFrame("description box", 22, 20, 58, 22);
   {
-    Screen screen = Capture();
+    MatrixScreen screen = Capture();
     const std::string corner = screen[10][25].text;
     EXPECT_EQ(corner, c.locale.utf8 ? "\u2552" : "\u250c") << "the top-left corner of the menu";
     EXPECT_EQ(screen[14][25].text, "\u251c") << "the separator's tee";
@@ -261,7 +242,7 @@ TEST_P(TerminalMatrix, ScreensKeysAndExit) {
   EXPECT_EQ(Format("#{mouse_any_flag}"), c.mouse ? "1" : "0");
 
   // Down moves the highlight: the second item takes the first one's look.
-  Screen before = Capture();
+  MatrixScreen before = Capture();
   auto look = [](const Cell& cell) { return std::to_string(cell.fg) + "/" + std::to_string(cell.bg) + "/" + std::to_string(cell.reverse); };
   std::string bar = look(before[11][34]), plain = look(before[12][34]);
   ASSERT_NE(bar, plain) << Dump(before);
@@ -271,7 +252,7 @@ TEST_P(TerminalMatrix, ScreensKeysAndExit) {
   }
   tmux_->SendKeys({"Down"});
   EXPECT_TRUE(tmux_->WaitFor([&] {
-    Screen now = Capture();
+    MatrixScreen now = Capture();
     return look(now[12][34]) == bar && look(now[11][34]) == plain;
   })) << Dump(Capture());
   tmux_->SendKeys({"Up"});
@@ -316,12 +297,12 @@ TEST_P(TerminalMatrix, ScreensKeysAndExit) {
   // Exit: status 0, terminal modes, screen, mouse and character set as before.
   tmux_->SendKeys({"e"});
   ASSERT_TRUE(WaitForText("lqkx END")) << Dump(Capture());
-  EXPECT_EQ(testing_support::ReadBytes(dir_ + "/rc"), "0\n");
-  EXPECT_EQ(testing_support::ReadBytes(dir_ + "/before"), testing_support::ReadBytes(dir_ + "/after"));
+  EXPECT_EQ(Recorded("rc"), "0\n");
+  EXPECT_EQ(Recorded("before"), Recorded("after"));
   EXPECT_EQ(Format("#{alternate_on} #{mouse_any_flag}#{mouse_button_flag}#{mouse_all_flag}#{mouse_sgr_flag} "
                    "#{cursor_flag} #{insert_flag} #{origin_flag}"),
             "0 0000 1 0 0");
-  Screen after = Capture();
+  MatrixScreen after = Capture();
   bool found = false;
   for (const auto& row : after) {
     std::string line;

@@ -8,6 +8,7 @@
 
 #include "help/instruction_lines.h"
 #include "support/headless_fixture.h"
+#include "support/screen_matcher.h"
 #include "ui/form.h"
 #include "ui/keys.h"
 #include "ui/menu.h"
@@ -16,8 +17,11 @@
 namespace {
 
 using testing_support::AllAttr;
+using testing_support::Attrs;
+using testing_support::Cells;
 using testing_support::HeadlessTest;
 using testing_support::RowText;
+using testing_support::Shows;
 using ui::CellScreen;
 using ui::HeadlessBackend;
 namespace key = ui::key;
@@ -77,13 +81,11 @@ bool AllShaded(const CellScreen& s) {
 // Frame, title, close icon and shadow of the window at `at`, the shaded screen around.
 void ExpectWindowFrame(const CellScreen& s, Place at) {
   std::string top = "\xC9\xCD[\xFE]" + std::string(13, '\xCD') + kTitle + std::string(18, '\xCD') + "\xBB";
-  EXPECT_EQ(RowText(s, at.row1, at.col1, at.col2()), top);
   std::vector<std::uint8_t> top_attrs(kWindowWidth, 23);
   top_attrs[3] = 30;
   for (int i = 18; i < 18 + 32; ++i) top_attrs[i] = 31;
-  EXPECT_EQ(testing_support::RowAttrs(s, at.row1, at.col1, at.col2()), top_attrs);
-  EXPECT_EQ(RowText(s, at.row2(), at.col1, at.col2()), "\xC8" + std::string(67, '\xCD') + "\xBC");
-  EXPECT_TRUE(AllAttr(s, at.col1, at.row2(), at.col2(), at.row2(), 23));
+  EXPECT_TRUE(Shows(s, Cells(at.col1, at.row1, top, top_attrs)));
+  EXPECT_TRUE(Shows(s, Cells(at.col1, at.row2(), "\xC8" + std::string(67, '\xCD') + "\xBC", Attrs(kWindowWidth, 23))));
   for (int row = at.row1 + 1; row < at.row2(); ++row) {
     EXPECT_EQ(s.at(at.col1, row), (ui::Cell{186, 23})) << "left frame, row " << row;
   }
@@ -103,11 +105,12 @@ std::string ExpectedRow(int line) {
 
 // The 20 text rows from line `top` on, and the scroll bar with its thumb on thumb_row.
 void ExpectText(const CellScreen& s, int top, int thumb_row, Place at = {}) {
+  testing_support::ExpectedCells text{at.col1 + 1, at.row1 + 1, {}, {}};
   for (int i = 0; i < kTextRows; ++i) {
-    int row = at.row1 + 1 + i;
-    EXPECT_EQ(RowText(s, row, at.col1 + 1, at.col1 + kTextColumns), ExpectedRow(top + i)) << "row " << row;
-    EXPECT_TRUE(AllAttr(s, at.col1 + 1, row, at.col1 + kTextColumns, row, 27)) << "row " << row;
+    text.text.push_back(ExpectedRow(top + i));
+    text.attrs.push_back(Attrs(kTextColumns, 27));
   }
+  EXPECT_TRUE(Shows(s, text));
   std::string bar = "\x18" + std::string(18, kShade) + "\x19";
   bar[thumb_row - at.row1 - 1] = '\x08';
   std::string column;

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
+#include "support/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,17 +27,6 @@ constexpr std::int64_t kStamp = 1700000000;  // 2023-11-14 22:13:20 UTC
 // given back.
 class DirectoryTest : public ::testing::Test {
  protected:
-  DirectoryTest() {
-    std::string pattern = fs::temp_directory_path() / "talvo-dir-XXXXXX";
-    root_ = mkdtemp(pattern.data());
-    previous_ = fs::current_path();
-  }
-  ~DirectoryTest() override {
-    fs::current_path(previous_);
-    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(root_);
-  }
-
   std::string Path(const std::string& name) const { return (root_ / name).string(); }
   void MakeFile(const std::string& name, std::size_t size, mode_t mode = 0644) const {
     std::ofstream(Path(name), std::ios::binary) << std::string(size, 'x');
@@ -51,8 +43,8 @@ class DirectoryTest : public ::testing::Test {
     return by_name;
   }
 
-  fs::path root_;
-  fs::path previous_;
+  testing_support::ScratchDir scratch_;
+  fs::path root_ = scratch_.path();
 };
 
 TEST_F(DirectoryTest, ListGivesEveryEntryWithItsAttributes) {
@@ -118,22 +110,17 @@ TEST_F(DirectoryTest, ReadOnlyMeansTheUserMayNotWriteAndNeverADirectory) {
   fs::create_directory(Path("closed"));
   chmod(Path("closed").c_str(), 0555);
   chmod(root_.c_str(), 0755);
-  pid_t child = fork();
-  if (child == 0) {
-    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
-    int bits = 0;
+  int bits = testing_support::RunUnprivileged([&] {
+    int found = 0;
     const std::pair<const char*, bool> expected[] = {{"locked.zip", true}, {"open.zip", false}, {"closed", false}};
     for (int i = 0; i < 3; ++i) {
       os::EntryInfo info;
       if (os::Directories().Describe(Path(expected[i].first), info) && info.read_only == expected[i].second)
-        bits |= 1 << i;
+        found |= 1 << i;
     }
-    _exit(bits);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 7);
+    return found;
+  });
+  EXPECT_EQ(bits, 7);
 }
 
 TEST_F(DirectoryTest, ListOfAMissingDirectoryFails) {

@@ -2,8 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "os/scratch_dir.h"
 #include "os/shared_directory.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
 #include "support/stdout_capture.h"
 
 namespace {
@@ -21,16 +22,6 @@ using testing_support::StdoutCapture;
 // A fresh empty directory that is also the current directory for the test's length.
 class ProcessTest : public ::testing::Test {
  protected:
-  ProcessTest() {
-    std::string pattern = fs::temp_directory_path() / "talvo-process-XXXXXX";
-    dir_ = mkdtemp(pattern.data());
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  ~ProcessTest() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
 
   std::string InDir(const std::string& name) const { return (dir_ / name).string(); }
   void WriteFile(const std::string& name, const std::string& text) const {
@@ -54,8 +45,8 @@ class ProcessTest : public ::testing::Test {
     return capture.Take();
   }
 
-  fs::path dir_;
-  fs::path previous_;
+  testing_support::ScratchDir scratch_;
+  fs::path dir_ = scratch_.path();
 };
 
 TEST_F(ProcessTest, StandardInputComesFromTheFile) {

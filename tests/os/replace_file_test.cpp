@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "os/failing_files.h"
-#include "os/scratch_dir.h"
 #include "os/text_file.h"
-#include "os/unprivileged.h"
+#include "support/child_process.h"
+#include "support/failing_files.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "os/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

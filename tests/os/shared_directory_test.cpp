@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "os/scratch_dir.h"
-#include "os/unprivileged.h"
+#include "support/child_process.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

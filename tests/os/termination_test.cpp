@@ -20,8 +20,8 @@
 #include <thread>
 
 #include "os/process.h"
-#include "os/scratch_dir.h"
 #include "os/text_file.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

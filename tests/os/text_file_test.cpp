@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "os/failing_files.h"
-#include "os/scratch_dir.h"
+#include "support/failing_files.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

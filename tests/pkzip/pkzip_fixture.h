@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "pkzip/child_process.h"
+#include "support/child_process.h"
 
 namespace pkzip_test {
+
+using testing_support::ChildOptions;
+using testing_support::ChildResult;
+using testing_support::RunChild;
+using testing_support::WithInput;
 
 // A temporary directory (open to uid 65534) with helpers to run PKZIP.EXE and Info-ZIP's
 // tools in it and to look at the archives they leave.

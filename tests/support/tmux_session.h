@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-extern char** environ;
+#include "support/child_process.h"
 
 namespace testing_support {
 
@@ -43,35 +43,14 @@ struct CommandResult {
   std::string output;
 };
 
-// Runs argv directly (no shell) with the given environment, collecting stdout.
+// Runs argv directly (no shell) with exactly the given environment, standard input
+// empty, collecting standard output; standard error goes to the test's own.
 inline CommandResult RunCommand(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    int null_fd = open("/dev/null", O_RDWR);
-    dup2(null_fd, STDIN_FILENO);
-    close(out[0]);
-    close(out[1]);
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    execvpe(args[0], args.data(), envp.data());
-    _exit(127);
-  }
-  close(out[1]);
-  CommandResult result;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(out[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<std::size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  ChildOptions options;
+  options.env = env;
+  options.errors = ChildOptions::Errors::kInherited;
+  ChildResult result = RunChild(argv, options);
+  return {result.exit_code, result.output};
 }
 
 // Splits tmux's "capture-pane -e" output into rows of cells. The colour state

@@ -12,20 +12,16 @@
 #include <stdexcept>
 #include <string>
 
-#include "terminal/pty_child.h"
+#include "support/pty_child.h"
 #include "ui/keys.h"
 #include "ui/terminal/terminal_backend.h"
 
 namespace {
 
+using testing_support::ProcessState;
 using testing_support::PtyChild;
+using testing_support::Report;
 using testing_support::SameModes;
-
-void Report(int fd, const std::string& line) {
-  std::string text = line + "\n";
-  ssize_t ignored = write(fd, text.data(), text.size());
-  (void)ignored;
-}
 
 // Reads one line from the (cooked) terminal while the backend is suspended.
 void ReadLine() {
@@ -203,31 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, BackendSignalTest,
 // terminal's foreground, with the shell in the same session (so a stop signal
 // stops it). Reports "job <pid>" first.
 int EventEchoAsAJob(int report) {
-  int go[2];
-  if (pipe(go) != 0) return 3;
-  pid_t job = fork();
-  if (job == 0) {
-    close(go[1]);
-    char byte;
-    if (read(go[0], &byte, 1) != 1) _exit(3);  // in the foreground now
-    _exit(EventEcho(report));
-  }
-  setpgid(job, job);
-  signal(SIGTTOU, SIG_IGN);
-  tcsetpgrp(STDIN_FILENO, job);
-  Report(report, "job " + std::to_string(job));
-  if (write(go[1], "g", 1) != 1) return 3;
-  int status = 0;
-  while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-char ProcessState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::size_t end = text.rfind(')');
-  return end != std::string::npos && end + 2 < text.size() ? text[end + 2] : '?';
+  return testing_support::RunAsForegroundJob(report, [report] { return EventEcho(report); });
 }
 
 TEST_F(BackendPtyTest, StopGivesTheTerminalBackAndContinueTakesItAgain) {

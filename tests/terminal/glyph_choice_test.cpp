@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "os/scratch_dir.h"
+#include "support/child_process.h"
+#include "support/scratch_dir.h"
 #include "ui/cell_screen.h"
 #include "ui/terminal/glyph_choice.h"
 #include "ui/terminal/renderer.h"
@@ -66,7 +67,8 @@ TEST(GlyphChoiceTest, LocaleCharacterSetFirst) {
                "UTF-8");
 
   testing_support::ScratchDir scratch;
-  int made = std::system(("localedef -i en_US -f ISO-8859-1 " + scratch.path() + "/en_US.ISO-8859-1 2>/dev/null").c_str());
+  int made = testing_support::RunChild({"localedef", "-i", "en_US", "-f", "ISO-8859-1", scratch.path() + "/en_US.ISO-8859-1"})
+                 .exit_code;
   ASSERT_EQ(made, 0) << "localedef";
   setenv("LOCPATH", scratch.path().c_str(), 1);
   bool switched = std::setlocale(LC_CTYPE, "en_US.ISO-8859-1") != nullptr;

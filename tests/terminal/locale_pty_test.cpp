@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "terminal/pty_child.h"
+#include "support/child_process.h"
+#include "support/pty_child.h"
+#include "support/scratch_dir.h"
 #include "ui/terminal/terminal_backend.h"
 
 // The real backend on a pseudo-terminal in an 8-bit locale and in the C locale:
@@ -52,10 +54,10 @@ std::size_t Count(const std::string& text, const std::string& what) {
 }
 
 TEST(LocalePtyTest, GlyphBytesPerLocaleAndTerminal) {
-  char pattern[] = "/tmp/talvo-locale-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  std::string dir = pattern;
-  ASSERT_EQ(std::system(("localedef -i en_US -f ISO-8859-1 " + dir + "/en_US.ISO-8859-1 2>/dev/null").c_str()), 0);
+  testing_support::ScratchDir scratch;
+  const std::string dir = scratch.path();
+  ASSERT_EQ(testing_support::RunChild({"localedef", "-i", "en_US", "-f", "ISO-8859-1", dir + "/en_US.ISO-8859-1"}).exit_code, 0)
+      << "localedef";
   const Case cases[] = {
       {"tmux-256color", "en_US.ISO-8859-1", "\xe9\x0elqk\x0f\xb0", "\033(B\033)0", true},
       {"xterm-256color", "en_US.ISO-8859-1", "\xe9\033(0lqk\033(B\xb0", "", true},
@@ -95,7 +97,6 @@ TEST(LocalePtyTest, GlyphBytesPerLocaleAndTerminal) {
       EXPECT_TRUE(tail.find('\x0f') != std::string::npos || tail.find("\033(B") != std::string::npos) << c.term;
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "support/build_dirs.h"
-#include "terminal/pty_child.h"
+#include "support/pty_child.h"
 
 namespace {
 

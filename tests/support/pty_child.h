@@ -13,12 +13,18 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "support/child_process.h"
 
 namespace testing_support {
 
@@ -167,6 +173,47 @@ class PtyChild {
   std::string reports_;
   std::string stderr_text_;
 };
+
+// A line on the report pipe, for the test side's WaitForReport.
+inline void Report(int report_fd, const std::string& line) {
+  std::string text = line + "\n";
+  ssize_t ignored = write(report_fd, text.data(), text.size());
+  (void)ignored;
+}
+
+// In a PtyChild's body, what a shell does with a job: runs job() in a child of
+// its own process group in the terminal's foreground (the body stays in the
+// session, so that a stop signal really stops the job), reports "job <pid>", waits
+// for the job and gives its exit code (128 + N when signal N ended it). The job
+// starts only once it is in the foreground.
+template <typename Job>
+int RunAsForegroundJob(int report_fd, Job job) {
+  int go[2];
+  if (pipe(go) != 0) return 3;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(go[1]);
+    char byte;
+    if (read(go[0], &byte, 1) != 1) _exit(3);
+    _exit(job());
+  }
+  close(go[0]);
+  setpgid(pid, pid);
+  signal(SIGTTOU, SIG_IGN);
+  tcsetpgrp(STDIN_FILENO, pid);
+  Report(report_fd, "job " + std::to_string(pid));
+  if (write(go[1], "g", 1) != 1) return 3;
+  return WaitForChild(pid);
+}
+
+// The state letter of /proc/<pid>/stat ('T' stopped, 'S' sleeping, ...), '?' when
+// there is no such process.
+inline char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::size_t end = text.rfind(')');
+  return end != std::string::npos && end + 2 < text.size() ? text[end + 2] : '?';
+}
 
 inline bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
