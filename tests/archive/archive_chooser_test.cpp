@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "archive/job_state.h"
 #include "chooser_fixture.h"
 #include "os/directory.h"
 #include "ui/dir_list.h"
@@ -34,7 +33,8 @@ std::vector<std::string> Names(const os::Listing& listing) {
 
 class ListingTest : public TempTreeTest {
  protected:
-  ui::DirList list{os::Directories(), "*.ZIP", ui::WindowLook{}, ui::DirListColours{}};
+  os::SystemDirectories directories;
+  ui::DirList list{directories, "*.ZIP", ui::WindowLook{}, ui::DirListColours{}};
 };
 
 TEST_F(ListingTest, SubdirectoriesAndArchivesRunFromZToAWithDotDotLast) {
@@ -72,7 +72,7 @@ TEST_F(ListingTest, AfterAChangeOfDirectoryTheListingIsInReadingOrder) {
   for (const char* name : {"m.zip", "z.zip", "a.zip", "q.zip"}) MakeFile(std::string("sub/") + name);
   for (const char* name : {"d2", "d1", "d3"}) MakeDir(std::string("sub/") + name);
   os::Listing read;
-  ASSERT_TRUE(os::Directories().List(Path("sub"), read));
+  ASSERT_TRUE(directories.List(Path("sub"), read));
   std::vector<std::string> expected;
   for (const auto& e : read.entries())
     if (e.directory && read.name(e) != ".") expected.emplace_back(read.name(e));
@@ -98,11 +98,14 @@ class ChooserTest : public TempTreeTest {
     MakeFile("b.zip", 2048, testing_support::kFixtureStamp);
     MakeFile("A.ZIP", 123456789, testing_support::kFixtureStamp - 22 * 3600);  // 00:13
     Stamp("sub", testing_support::kFixtureStamp - 10 * 3600);                  // 12:13
-    talvo::JobCancelled = false;
-    talvo::ArchiveName.clear();
   }
-  bool Run() { return RunScript([] { talvo::ArchiveChooser(); }); }
+  bool Run() {
+    return RunScript([this] { outcome = talvo::ArchiveChooser(directories); });
+  }
   std::string Dir() const { return root_.string() + "/"; }
+
+  os::SystemDirectories directories;
+  talvo::ChooserOutcome outcome;
 };
 
 TEST_F(ChooserTest, ScreenAfterTheTickerCellForCell) {
@@ -185,12 +188,12 @@ TEST_F(ChooserTest, EveryWayOutSetsTheResultsAndKeepsTheCurrentDirectory) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    talvo::JobCancelled = !c.cancelled;  // a result left from an earlier job
+    outcome = {"left from an earlier job", !c.cancelled};
     backend = testing_support::HookBackend();
     c.script(backend);
     ASSERT_TRUE(Run());
-    EXPECT_EQ(talvo::JobCancelled, c.cancelled);
-    EXPECT_EQ(talvo::ArchiveName, Dir() + c.chosen);
+    EXPECT_EQ(outcome.JobCancelled, c.cancelled);
+    EXPECT_EQ(outcome.ArchiveName, Dir() + c.chosen);
     EXPECT_EQ(fs::current_path(), root_);
   }
 }
@@ -203,8 +206,8 @@ TEST_F(ChooserTest, ADirectoryRemovedAfterListingBeepsAndTheListStays) {
   const ui::CellScreen& s = backend.snapshots()[0].screen;
   EXPECT_EQ(RowText(s, 10, 16, 30), "sub            ");
   EXPECT_EQ(s.at(16, 10).attr, 79);
-  EXPECT_FALSE(talvo::JobCancelled);
-  EXPECT_EQ(talvo::ArchiveName, Dir() + "b.zip");
+  EXPECT_FALSE(outcome.JobCancelled);
+  EXPECT_EQ(outcome.ArchiveName, Dir() + "b.zip");
   EXPECT_EQ(fs::current_path(), root_);
 }
 
@@ -214,7 +217,7 @@ TEST_F(ChooserTest, TheStartingDirectoryComesBackEvenWhenItWasRenamed) {
   fs::path moved = root_.string() + "-moved";
   ASSERT_TRUE(Run());
   EXPECT_EQ(fs::current_path(), moved);
-  EXPECT_EQ(talvo::ArchiveName, moved.string() + "/sub/inner.zip");
+  EXPECT_EQ(outcome.ArchiveName, moved.string() + "/sub/inner.zip");
   fs::current_path(previous_);
   fs::rename(moved, root_);
 }
@@ -231,8 +234,8 @@ TEST_F(ChooserTest, HostileNamesAreChosenWhole) {
     backend = testing_support::HookBackend();
     backend.Key(key::kEnter);
     ASSERT_TRUE(Run());
-    EXPECT_EQ(talvo::ArchiveName, Dir() + name);
-    EXPECT_FALSE(talvo::JobCancelled);
+    EXPECT_EQ(outcome.ArchiveName, Dir() + name);
+    EXPECT_FALSE(outcome.JobCancelled);
   }
 }
 

@@ -21,6 +21,7 @@ using testing_support::StdoutCapture;
 // A fresh empty directory that is also the current directory for the test's length.
 class ProcessTest : public ::testing::Test {
  protected:
+  os::FileSystem files;
   ProcessTest() {
     std::string pattern = fs::temp_directory_path() / "talvo-process-XXXXXX";
     dir_ = mkdtemp(pattern.data());
@@ -50,7 +51,7 @@ class ProcessTest : public ::testing::Test {
   std::string RunCaptured(const std::string& program, const std::vector<std::string>& args,
                           const std::string* stdin_file = nullptr) {
     StdoutCapture capture;
-    os::SpawnStarter().Run(program, args, stdin_file);
+    os::SpawnStarter(files).Run(program, args, stdin_file);
     return capture.Take();
   }
 
