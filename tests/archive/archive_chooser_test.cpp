@@ -10,6 +10,7 @@
 #include "os/directory.h"
 #include "ui/dir_list.h"
 #include "ui/dir_list_entries.h"
+#include "ui/dir_list_fake.h"
 #include "ui/keys.h"
 
 namespace {
@@ -90,6 +91,31 @@ TEST_F(ListingTest, AfterAChangeOfDirectoryTheListingIsInReadingOrder) {
 
 // ---- the chooser ---------------------------------------------------------------
 
+// The chooser's screen on a made-up directory: /srv/files holding sub, b.zip
+// (read-only) and A.ZIP, with the same times and sizes as the real tree below.
+class ChooserScreenTest : public testing_support::HeadlessTest {
+ protected:
+  ChooserScreenTest() {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    using testing_support::Dir;
+    using testing_support::File;
+    constexpr std::int64_t stamp = testing_support::kFixtureStamp;
+    directories.dirs["/srv"] = {Dir("."), Dir(".."), Dir("files")};
+    directories.dirs["/srv/files"] = {Dir("."), Dir(".."), Dir("sub", stamp - 10 * 3600),
+                                      File("b.zip", 2048, stamp, true), File("A.ZIP", 123456789, stamp - 22 * 3600)};
+    directories.dirs["/srv/files/sub"] = {Dir("."), Dir(".."), File("inner.zip", 10, stamp)};
+    directories.cwd = "/srv/files";
+  }
+  bool Run() {
+    return RunScript([this] { outcome = talvo::ArchiveChooser(directories); });
+  }
+  static std::string Dir() { return "/srv/files/"; }
+
+  testing_support::FakeDirectories directories;
+  talvo::ChooserOutcome outcome;
+};
+
 class ChooserTest : public TempTreeTest {
  protected:
   ChooserTest() {
@@ -108,7 +134,7 @@ class ChooserTest : public TempTreeTest {
   talvo::ChooserOutcome outcome;
 };
 
-TEST_F(ChooserTest, ScreenAfterTheTickerCellForCell) {
+TEST_F(ChooserScreenTest, ScreenAfterTheTickerCellForCell) {
   backend.Snapshot().Key(key::kEsc);
   ASSERT_TRUE(Run());
   ui::CellScreen expected;
@@ -145,7 +171,7 @@ TEST_F(ChooserTest, ScreenAfterTheTickerCellForCell) {
   EXPECT_TRUE(ui::Pointer().visible == false);
 }
 
-TEST_F(ChooserTest, TickerClicksComeBeforeTheList) {
+TEST_F(ChooserScreenTest, TickerClicksComeBeforeTheList) {
   backend.Key(key::kEsc);
   ASSERT_TRUE(Run());
   std::vector<ui::SoundEvent> ticks(43 + 28, {ui::SoundEvent::Kind::Tick, 500, 20});
@@ -154,15 +180,12 @@ TEST_F(ChooserTest, TickerClicksComeBeforeTheList) {
   EXPECT_EQ(ui::Cursor().shape, ui::CursorShape::HalfBlock);
 }
 
-TEST_F(ChooserTest, MessageLineForAFileAndForADirectory) {
+TEST_F(ChooserScreenTest, MessageLineForAFileAndForADirectory) {
   backend.Key(key::kDown).Snapshot().Key(key::kDown).Snapshot().Key(key::kDown).Snapshot().Key(key::kEsc);
-  fs::permissions(Path("b.zip"), fs::perms::owner_read);
   ASSERT_TRUE(Run());
   ASSERT_EQ(backend.snapshots().size(), 3u);
-  // b.zip is read-only for its owner; root may write it all the same.
-  const std::string mark = ::geteuid() == 0 ? " " : "R";
   EXPECT_EQ(RowText(backend.snapshots()[0].screen, 18, 16, 64),
-            "  b.zip           2048 Nov 14,2023 10:13p " + mark + "      ");
+            "  b.zip           2048 Nov 14,2023 10:13p R      ");
   EXPECT_EQ(RowText(backend.snapshots()[1].screen, 18, 16, 64),
             "  A.ZIP        120563K Nov 14,2023 12:13a        ");
   EXPECT_EQ(RowText(backend.snapshots()[2].screen, 18, 16, 64).substr(0, 23),

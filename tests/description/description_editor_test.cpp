@@ -7,13 +7,12 @@
 
 #include "archive/archive_chooser.h"
 #include "archive/options_screen.h"
-#include "os/directory.h"
 #include "description/description_text.h"
-#include "os/scratch_dir.h"
 #include "support/headless_fixture.h"
 #include "ui/box.h"
 #include "ui/form.h"
 #include "ui/keys.h"
+#include "ui/dir_list_fake.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -88,7 +87,17 @@ class EditorTest : public testing_support::HeadlessTest {
     return RunScript([this] { EditThenChooseOptions(); });
   }
 
-  // The chooser, on the current directory, and then the editor and the options.
+  // Makes /files, holding those archives, the current directory of the chooser.
+  void ListArchives(std::initializer_list<const char*> names) {
+    directories = {};
+    directories.dirs["/"] = {testing_support::Dir("."), testing_support::Dir("files")};
+    std::vector<testing_support::FakeEntry>& files = directories.dirs["/files"];
+    files = {testing_support::Dir("."), testing_support::Dir("..")};
+    for (const char* name : names) files.push_back(testing_support::File(name));
+    directories.cwd = "/files";
+  }
+
+  // The chooser, on the made-up directory, and then the editor and the options.
   bool RunChooserAndEditor() {
     return RunScript([this] {
       talvo::ChooserOutcome chosen = talvo::ArchiveChooser(directories);
@@ -100,7 +109,7 @@ class EditorTest : public testing_support::HeadlessTest {
 
   bool OptionsScreenShown() const { return RowText(backend.final_screen(), 4, 24, 57) == kOptionsTitle; }
 
-  os::SystemDirectories directories;
+  testing_support::FakeDirectories directories;
   std::string ArchiveName = "/home/sysop/files/TOOLS.ZIP";
   talvo::DescriptionLines DescriptionText;
   talvo::ProcessingOptions Options;
@@ -235,9 +244,7 @@ TEST_F(EditorTest, DoubleClickThatChoseTheArchiveLeavesTheCursorOnLineOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing_support::ScratchDir dir;
-    for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP", "D.ZIP", "E.ZIP", "F.ZIP", "G.ZIP"})
-      testing_support::WriteBytes(name, "");
+    ListArchives({"A.ZIP", "B.ZIP", "C.ZIP", "D.ZIP", "E.ZIP", "F.ZIP", "G.ZIP"});
     ui::ResetToolkit();
     backend = ui::HeadlessBackend();
     DescriptionText = {};
@@ -246,7 +253,7 @@ TEST_F(EditorTest, DoubleClickThatChoseTheArchiveLeavesTheCursorOnLineOne) {
     backend.Snapshot().Text("X").Key(key::kF10).Key(key::kEsc);
     ASSERT_TRUE(RunChooserAndEditor());
     EXPECT_FALSE(JobCancelled);
-    EXPECT_EQ(ArchiveName, dir.path() + "/" + c.chosen);
+    EXPECT_EQ(ArchiveName, "/files/" + c.chosen);
     const ui::HeadlessBackend::Frame& frame = backend.snapshots().at(0);
     EXPECT_EQ(frame.cursor.row, c.cursor_row);
     if (c.cursor_row == 9) {
@@ -273,15 +280,14 @@ TEST_F(EditorTest, ClicksInTheEditorAfterTheChooserAreApplied) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing_support::ScratchDir dir;
-    for (const char* name : {"C.ZIP", "D.ZIP", "E.ZIP"}) testing_support::WriteBytes(name, "");
+    ListArchives({"C.ZIP", "D.ZIP", "E.ZIP"});
     ui::ResetToolkit();
     backend = ui::HeadlessBackend();
     backend.Click(20, 10).Wait(100).Click(20, 10).Wait(500);  // E.ZIP, row 10
     for (auto [col, row] : c.editor_presses) backend.Wait(100).Click(col, row);
     backend.Snapshot();
     EXPECT_FALSE(RunChooserAndEditor());
-    EXPECT_EQ(ArchiveName, dir.path() + "/E.ZIP");
+    EXPECT_EQ(ArchiveName, "/files/E.ZIP");
     EXPECT_EQ(backend.snapshots().at(0).cursor.row, c.cursor_row);
   }
 }
