@@ -227,7 +227,8 @@ TEST_F(RealArchiverTest, TheArchiverGetsEachPieceAsOneArgument) {
   const std::string archive = (dir_ / "my $(touch x); upload.zip").string();
   inputs = {.ArchiverDir = (dir_ / "pk").string(),
             .ArchiveName = archive,
-            .Options = {.MakeDiz = true, .MakeSdi = false, .UseVerification = true, .AddZipComment = true}};
+            .Options = {.MakeDiz = true, .MakeSdi = false, .UseVerification = true, .AddZipComment = true},
+            .installed_archiver = ""};
 
   const std::string comment_file = (dir_ / "pk" / "COMMENT.DIZ").string();
   EXPECT_EQ(Run(), kClear + "[-a][-!][" + archive + "][FILE_ID.DIZ]\n" + kClear + archive + " -z < " +
@@ -240,7 +241,8 @@ TEST_F(RealArchiverTest, RunsThatCannotStartLeaveOneLineEachAndTheBeepStillSound
   const std::string pk = (dir_ / "missing").string();
   inputs = {.ArchiverDir = pk,
             .ArchiveName = kArchive,
-            .Options = {.MakeDiz = true, .MakeSdi = true, .UseVerification = false, .AddZipComment = true}};
+            .Options = {.MakeDiz = true, .MakeSdi = true, .UseVerification = false, .AddZipComment = true},
+            .installed_archiver = ""};
 
   const std::string cannot_start = "talvo: cannot start " + pk + "/PKZIP.EXE: No such file or directory\n";
   EXPECT_EQ(Run(), kClear + cannot_start + cannot_start + kClear + CommentLine(pk) + "talvo: cannot open " + pk +
