@@ -90,7 +90,8 @@ int RunChooser(const char* dir) {
   if (!terminal) return 3;
   NoTicker backend(*terminal);
   ui::SetBackend(&backend);
-  talvo::ArchiveChooser();
+  os::SystemDirectories directories;
+  talvo::ArchiveChooser(directories);
   terminal->Shutdown();
   ui::SetBackend(nullptr);
   return 0;

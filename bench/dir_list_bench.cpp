@@ -100,8 +100,9 @@ void ListAndFirstFrame(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   Session session(n);
   std::size_t shown = 0;
+  os::SystemDirectories directories;
   for (auto _ : state) {
-    ui::DirList list(os::Directories(), "*.ZIP", Look(), {});
+    ui::DirList list(directories, "*.ZIP", Look(), {});
     list.ReadCurrentDirectory();
     list.SortByName();
     RunUntilScriptEnd(list);  // ends at its first wait for a key, the frame presented
@@ -115,7 +116,8 @@ void ListAndFirstFrame(benchmark::State& state) {
 void KeyOnFullList(benchmark::State& state, int key, int back) {
   constexpr int kKeysPerRun = 1000;
   Session session(static_cast<int>(state.range(0)));
-  ui::DirList list(os::Directories(), "*.ZIP", Look(), {});
+  os::SystemDirectories directories;
+  ui::DirList list(directories, "*.ZIP", Look(), {});
   list.ReadCurrentDirectory();
   list.SortByName();
   for (auto _ : state) {

@@ -73,13 +73,15 @@ void Store(const char* name, std::string_view data) {
   std::ofstream(name, std::ios::binary | std::ios::trunc).write(data.data(), static_cast<std::streamsize>(data.size()));
 }
 
+os::FileSystem files;
+
 void FuzzConfigReader(std::string_view data) {
   Store("TALVO.CFG", data);
-  talvo::ConfigPath = WorkDir() + "/TALVO.CFG";
-  talvo::LoadConfig();
+  talvo::ConfigEntryTable config;
+  talvo::LoadConfig(files, WorkDir() + "/TALVO.CFG", config);
   const std::size_t capacities[] = {40, 40, 20, 20};
-  const std::string* entries[] = {&talvo::ConfigEntries.ProgramDir, &talvo::ConfigEntries.ArchiverDir,
-                                  &talvo::ConfigEntries.VerifyDefault, &talvo::ConfigEntries.CommentDefault};
+  const std::string* entries[] = {&config.ProgramDir, &config.ArchiverDir, &config.VerifyDefault,
+                                  &config.CommentDefault};
   std::vector<std::string> model;
   for (std::size_t i = 0; i < 4; ++i) {
     model = ModelLines(data, capacities[i], i + 1);
@@ -89,10 +91,10 @@ void FuzzConfigReader(std::string_view data) {
 
 void FuzzDescriptionReader(std::string_view data) {
   Store("FILE_ID.DIZ", data);
-  talvo::LoadExistingDescription();
+  talvo::DescriptionLines text;
+  talvo::LoadExistingDescription(files, text);
   std::vector<std::string> model = ModelLines(data, talvo::kDescriptionWidth, talvo::kDescriptionLines);
-  for (std::size_t i = 0; i < talvo::DescriptionText.size(); ++i)
-    CheckLine(talvo::DescriptionText[i], talvo::kDescriptionWidth, model[i]);
+  for (std::size_t i = 0; i < text.size(); ++i) CheckLine(text[i], talvo::kDescriptionWidth, model[i]);
 }
 
 // The first byte picks the capacity; the text reader then reads well past the end.
@@ -101,7 +103,7 @@ void FuzzTextReader(std::string_view data) {
   std::size_t capacity = static_cast<unsigned char>(data[0]) % 100;
   data.remove_prefix(1);
   Store("TEXT.TXT", data);
-  os::TextReader reader;
+  os::TextReader reader(files);
   Check(reader.Open("TEXT.TXT"), "open");
   std::vector<std::string> model = ModelLines(data, capacity, 64);
   std::string line;

@@ -1,6 +1,9 @@
 #include "app/description_job.h"
 
+#include <optional>
+
 #include "archive/archive_chooser.h"
+#include "archive/options_screen.h"
 #include "archive/run_archiver.h"
 #include "config/config_file.h"
 #include "config/config_screen.h"
@@ -10,17 +13,27 @@
 
 namespace talvo {
 
-// One description job from end to end. The editor, the save and the archiver runs
-// each test JobCancelled themselves and do nothing once the chooser has set it.
-void RunDescriptionJob() {
-  EnsureConfig();
-  LoadConfig();
-  PresetDescription();
-  LoadExistingDescription();
-  ArchiveChooser();
-  DescriptionEditor();
-  SaveDescription();
-  RunArchiver();
+// The steps in their order. A job cancelled in the chooser skips the editor, the
+// options, the save and the archiver runs, and still hides the pointer.
+void RunDescriptionJob(JobState& job, const Services& services) {
+  EnsureConfig(services.files, job.ConfigPath, job.ConfigEntries);
+  LoadConfig(services.files, job.ConfigPath, job.ConfigEntries);
+  PresetDescription(job.DescriptionText);
+  LoadExistingDescription(services.files, job.DescriptionText);
+  ChooserOutcome chosen = ArchiveChooser(services.directories);
+  job.ArchiveName = chosen.ArchiveName;
+  job.JobCancelled = chosen.JobCancelled;
+  if (!job.JobCancelled) {
+    DescriptionEditor(job.DescriptionText, job.ArchiveName);
+    // Esc on the options screen keeps the options of the last finished one.
+    if (std::optional<ProcessingOptions> options = OptionsScreen(job.ArchiveName)) job.Options = *options;
+    SaveDescription(services.files, job.DescriptionText, job.Options);
+    RunArchiver({.ArchiverDir = job.ConfigEntries.ArchiverDir,
+                 .ArchiveName = job.ArchiveName,
+                 .Options = job.Options,
+                 .installed_archiver = services.installed_archiver},
+                services.programs);
+  }
   // Hidden here even when RunArchiver has already hidden it: defined behaviour.
   ui::HidePointer();
 }

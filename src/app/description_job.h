@@ -1,7 +1,11 @@
 #pragma once
 
+#include "app/job_state.h"
+#include "app/services.h"
+
 namespace talvo {
 
-void RunDescriptionJob();
+// One description job from end to end, on the run's `job`.
+void RunDescriptionJob(JobState& job, const Services& services);
 
 }  // namespace talvo

@@ -6,6 +6,11 @@
 #include "app/failure_report.h"
 #include "app/command_line.h"
 #include "app/main_menu.h"
+#include "app/services.h"
+#include "archive/archiver_location.h"
+#include "os/directory.h"
+#include "os/file_system.h"
+#include "os/process.h"
 #include "ui/terminal/terminal_backend.h"
 #include "ui/toolkit.h"
 
@@ -24,7 +29,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   ui::SetBackend(terminal.get());
-  talvo::RunMainLoop();
+  os::FileSystem files;
+  os::SystemDirectories directories;
+  os::SpawnStarter programs(files);
+  talvo::RunMainLoop({files, directories, programs, talvo::InstalledArchiver()});
   terminal->Shutdown();
   ui::SetBackend(nullptr);
   return 0;

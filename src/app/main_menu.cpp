@@ -10,8 +10,6 @@
 
 namespace talvo {
 
-MainMenuChoice MenuChoice = MainMenuChoice::None;
-
 namespace {
 
 void DrawMainScreen() {
@@ -44,25 +42,27 @@ void ExitSequence() {
 
 }  // namespace
 
-void MainMenu() {
+MainMenuChoice MainMenu() {
   DrawMainScreen();
   ui::MovePointer(10, 10);
   ui::Menu menu;
   BuildMainMenu(menu);
-  MenuChoice = static_cast<MainMenuChoice>(menu.Run());
+  auto choice = static_cast<MainMenuChoice>(menu.Run());
   menu.Dispose();
+  return choice;
 }
 
-void RunMainLoop() {
+void RunMainLoop(const Services& services) {
   ui::EnsureRows25();
-  MenuChoice = MainMenuChoice::None;
+  JobState job;
+  MainMenuChoice MenuChoice = MainMenuChoice::None;
   while (MenuChoice != MainMenuChoice::ExitProgram) {
-    MainMenu();
+    MenuChoice = MainMenu();
     switch (MenuChoice) {
-      case MainMenuChoice::StartProgram: RunDescriptionJob(); break;
+      case MainMenuChoice::StartProgram: RunDescriptionJob(job, services); break;
       case MainMenuChoice::Instructions: InstructionsViewer(); break;
       case MainMenuChoice::ExitProgram: ExitSequence(); break;
-      case MainMenuChoice::ConfigureProgram: ConfigScreen(); break;
+      case MainMenuChoice::ConfigureProgram: ConfigScreen(services.files, job.ConfigPath, job.ConfigEntries); break;
       default: break;
     }
   }

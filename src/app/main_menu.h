@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "app/services.h"
+
 namespace talvo {
 
 // A result of the main menu: the position of the item chosen. 4 is the separator's
@@ -14,12 +16,10 @@ enum class MainMenuChoice : std::uint8_t {
   ConfigureProgram = 5,
 };
 
-// The main menu's last result.
-extern MainMenuChoice MenuChoice;
-
-// Draws the main screen and runs the main menu once, leaving its result in MenuChoice.
-void MainMenu();
-// Start-up, the main loop with its dispatch, and the exit sequence.
-void RunMainLoop();
+// Draws the main screen and runs the main menu once; gives the item chosen.
+MainMenuChoice MainMenu();
+// Start-up, the main loop with its dispatch, and the exit sequence. The loop keeps
+// the run's JobState, which every job and the configuration screen work on.
+void RunMainLoop(const Services& services);
 
 }  // namespace talvo

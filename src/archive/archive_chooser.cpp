@@ -1,7 +1,5 @@
 #include "archive/archive_chooser.h"
 
-#include "archive/job_state.h"
-#include "os/directory.h"
 #include "ui/box.h"
 #include "ui/dir_list.h"
 #include "ui/ticker.h"
@@ -32,20 +30,21 @@ ui::WindowLook ListWindowLook() {
 
 }  // namespace
 
-void ArchiveChooser() {
+ChooserOutcome ArchiveChooser(os::DirectorySearch& directories) {
   DrawChooserScreen();
-  JobCancelled = false;
+  ChooserOutcome outcome;
   ui::DirListEnd end = ui::DirListEnd::Chosen;
   {
     os::KeepCurrentDirectory start;
-    ui::DirList list(os::Directories(), "*.ZIP", ListWindowLook(), {.highlight = 79, .directory = 23, .file = 31});
+    ui::DirList list(directories, "*.ZIP", ListWindowLook(), {.highlight = 79, .directory = 23, .file = 31});
     list.ReadCurrentDirectory();
     list.SortByName();
     end = list.Run();
-    ArchiveName = list.directory() + std::string(list.highlighted_name());
+    outcome.ArchiveName = list.directory() + std::string(list.highlighted_name());
   }
-  if (end == ui::DirListEnd::CancelledByEsc || end == ui::DirListEnd::CancelledByF10 || ArchiveName.empty())
-    JobCancelled = true;
+  outcome.JobCancelled = end == ui::DirListEnd::CancelledByEsc || end == ui::DirListEnd::CancelledByF10 ||
+                         outcome.ArchiveName.empty();
+  return outcome;
 }
 
 }  // namespace talvo

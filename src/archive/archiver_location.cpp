@@ -2,20 +2,12 @@
 
 #include <unistd.h>
 
-#include <utility>
-
-#include "config/config_file.h"
 #include "config/settings_dir.h"
 #include "os/file_system.h"
 #include "os/paths.h"
 
 namespace talvo {
 namespace {
-
-std::string& InstalledOverride() {
-  static std::string path;
-  return path;
-}
 
 std::string RunningProgram() {
   std::string path(4096, '\0');
@@ -27,29 +19,25 @@ std::string RunningProgram() {
 
 }  // namespace
 
-std::string ArchiverDirectory() {
-  return ConfigEntries.ArchiverDir.empty() ? SettingsDir() : ConfigEntries.ArchiverDir;
+std::string ArchiverDirectory(const std::string& archiver_dir) {
+  return archiver_dir.empty() ? SettingsDir() : archiver_dir;
 }
 
 std::string InstalledArchiver() {
-  if (!InstalledOverride().empty()) return InstalledOverride();
   std::string program = RunningProgram();
   if (program.empty()) return {};
   return os::FullPath(os::DirectoryPart(program) + "/../lib/talvo/PKZIP.EXE");
 }
 
-void SetInstalledArchiverForTests(std::string path) { InstalledOverride() = std::move(path); }
-
-ArchiverChoice ChooseArchiver() {
-  std::string own = ArchiverDirectory() + "/PKZIP.EXE";
+ArchiverChoice ChooseArchiver(const std::string& archiver_dir, const std::string& installed) {
+  std::string own = ArchiverDirectory(archiver_dir) + "/PKZIP.EXE";
   if (os::IsRegularFile(own)) return {own, false};
-  std::string installed = InstalledArchiver();
   if (!installed.empty() && os::IsRegularFile(installed)) return {installed, true};
   return {own, false};
 }
 
-std::string InstalledArchiverLine(const ArchiverChoice& choice) {
-  return "No PKZIP.EXE in " + ArchiverDirectory() + ": running " + choice.program;
+std::string InstalledArchiverLine(const ArchiverChoice& choice, const std::string& archiver_dir) {
+  return "No PKZIP.EXE in " + ArchiverDirectory(archiver_dir) + ": running " + choice.program;
 }
 
 }  // namespace talvo

@@ -1,6 +1,5 @@
 #include "archive/options_screen.h"
 
-#include "archive/job_state.h"
 #include "ui/box.h"
 #include "ui/button.h"
 #include "ui/check_boxes.h"
@@ -19,12 +18,12 @@ void SetOptionColours() {
   look.button = {.normal = 30, .hot_normal = 26, .focus = 12, .hot_focus = 9};
 }
 
-void DrawOptionsScreen() {
+void DrawOptionsScreen(const std::string& archive_name) {
   ui::CellScreen& s = ui::Screen();
   s.FillAll(178, 15);
   ui::DrawShadowedBox(s, 20, 3, 61, 6, 30, 1);
   s.WriteCentred(4, 30, "Choose Processing Options for File");
-  std::string name = ui::CutWithMark(ui::ShownName(ArchiveDisplayName(ArchiveName)), kNameCells);
+  std::string name = ui::CutWithMark(ui::ShownName(ArchiveDisplayName(archive_name)), kNameCells);
   s.WriteCentred(5, 31, name);
   // Frame first, then covered by the shadowed box: the defined drawing order.
   ui::DrawFrame(s, 20, 11, 61, 16, 30, 2);
@@ -34,7 +33,7 @@ void DrawOptionsScreen() {
 
 }  // namespace
 
-void OptionsScreen() {
+std::optional<ProcessingOptions> OptionsScreen(const std::string& archive_name) {
   ui::ControlKeys keys;
   ui::CheckBoxes boxes(23, 12, 38, 6);
   boxes.Add("~D~IZ format - (FILE_ID.DIZ)", 'D', true);
@@ -43,16 +42,14 @@ void OptionsScreen() {
   boxes.Add("~I~nsert Zip Comment File", 'I', false);
   ui::Button button(31, 21, "  ~P~rocess Options  ", ui::FormResult::Finished, 'P');
   SetOptionColours();
-  DrawOptionsScreen();
+  DrawOptionsScreen(archive_name);
   ui::Form form;
   form.Add(&keys);
   form.Add(&boxes);
   form.Add(&button);
-  if (form.Run() != ui::FormResult::Finished) return;
-  MakeDiz = boxes.on(0);
-  MakeSdi = boxes.on(1);
-  UseVerification = boxes.on(2);
-  AddZipComment = boxes.on(3);
+  if (form.Run() != ui::FormResult::Finished) return std::nullopt;
+  return ProcessingOptions{.MakeDiz = boxes.on(0), .MakeSdi = boxes.on(1), .UseVerification = boxes.on(2),
+                           .AddZipComment = boxes.on(3)};
 }
 
 }  // namespace talvo

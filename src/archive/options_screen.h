@@ -1,7 +1,14 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "archive/processing_options.h"
+
 namespace talvo {
 
-void OptionsScreen();
+// The processing options for the archive `archive_name`, chosen on the options
+// screen; nothing when the screen is left with Esc.
+std::optional<ProcessingOptions> OptionsScreen(const std::string& archive_name);
 
 }  // namespace talvo

@@ -4,15 +4,10 @@
 #include <string_view>
 
 #include "archive/archiver_location.h"
-#include "archive/job_state.h"
-#include "config/config_file.h"
 #include "ui/toolkit.h"
 
 namespace talvo {
 namespace {
-
-os::SpawnStarter real_starter;
-os::ProgramStarter* starter = &real_starter;
 
 // Appends the pieces in order; whatever would go beyond the capacity is dropped.
 std::string Joined(std::initializer_list<std::string_view> pieces) {
@@ -21,22 +16,28 @@ std::string Joined(std::initializer_list<std::string_view> pieces) {
   return text;
 }
 
-std::string CommentFile() { return ArchiverDirectory() + "/COMMENT.DIZ"; }
+std::string CommentFile(const ArchiverInputs& inputs) {
+  return ArchiverDirectory(inputs.ArchiverDir) + "/COMMENT.DIZ";
+}
+
+ArchiverChoice Choice(const ArchiverInputs& inputs) {
+  return ChooseArchiver(inputs.ArchiverDir, inputs.installed_archiver);
+}
 
 // ArchiverPath(), or the installed PKZIP.EXE when ArchiverDir holds none.
-std::string ProgramToRun() {
-  ArchiverChoice choice = ChooseArchiver();
-  if (choice.installed || ConfigEntries.ArchiverDir.empty()) return choice.program;
-  return ArchiverPath();
+std::string ProgramToRun(const ArchiverInputs& inputs) {
+  ArchiverChoice choice = Choice(inputs);
+  if (choice.installed || inputs.ArchiverDir.empty()) return choice.program;
+  return ArchiverPath(inputs.ArchiverDir);
 }
 
-void SayWhichArchiver() {
-  ArchiverChoice choice = ChooseArchiver();
-  if (choice.installed) os::WriteConsoleLine(InstalledArchiverLine(choice));
+void SayWhichArchiver(const ArchiverInputs& inputs) {
+  ArchiverChoice choice = Choice(inputs);
+  if (choice.installed) os::WriteConsoleLine(InstalledArchiverLine(choice, inputs.ArchiverDir));
 }
 
-void Start(const ArchiverRun& run) {
-  starter->Run(run.program, run.args, run.stdin_file.empty() ? nullptr : &run.stdin_file);
+void Start(os::ProgramStarter& programs, const ArchiverRun& run) {
+  programs.Run(run.program, run.args, run.stdin_file.empty() ? nullptr : &run.stdin_file);
 }
 
 void SuspendScreen() {
@@ -47,59 +48,54 @@ void ResumeScreen() {
   if (ui::HasBackend()) ui::CurrentBackend().Resume();
 }
 
-void AddDescriptionFiles() {
-  if (MakeDiz || !MakeSdi) Start(AddFileRun("FILE_ID.DIZ"));
-  if (MakeSdi) Start(AddFileRun("DESC.SDI"));
+void AddDescriptionFiles(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
+  if (inputs.Options.MakeDiz || !inputs.Options.MakeSdi) Start(programs, AddFileRun(inputs, "FILE_ID.DIZ"));
+  if (inputs.Options.MakeSdi) Start(programs, AddFileRun(inputs, "DESC.SDI"));
 }
 
-void SetComment() {
+void SetComment(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
   os::ClearConsole();
-  ArchiverRun run = CommentRun();
+  ArchiverRun run = CommentRun(inputs);
   os::WriteConsoleLine(run.params);
-  SayWhichArchiver();
-  Start(run);
+  SayWhichArchiver(inputs);
+  Start(programs, run);
 }
 
 }  // namespace
 
-std::string VerifySwitch() { return UseVerification ? "-! " : ""; }
+std::string VerifySwitch(const ProcessingOptions& options) { return options.UseVerification ? "-! " : ""; }
 
-std::string ArchiverPath() { return Joined({ConfigEntries.ArchiverDir, "/PKZIP.EXE"}); }
+std::string ArchiverPath(const std::string& archiver_dir) { return Joined({archiver_dir, "/PKZIP.EXE"}); }
 
-ArchiverRun AddFileRun(const std::string& file_name) {
+ArchiverRun AddFileRun(const ArchiverInputs& inputs, const std::string& file_name) {
   ArchiverRun run;
-  run.program = ProgramToRun();
-  run.params = Joined({"-a ", VerifySwitch(), ArchiveName, " ", file_name});
+  run.program = ProgramToRun(inputs);
+  run.params = Joined({"-a ", VerifySwitch(inputs.Options), inputs.ArchiveName, " ", file_name});
   run.args.push_back("-a");
-  if (UseVerification) run.args.push_back("-!");
-  run.args.push_back(ArchiveName);
+  if (inputs.Options.UseVerification) run.args.push_back("-!");
+  run.args.push_back(inputs.ArchiveName);
   run.args.push_back(file_name);
   return run;
 }
 
-ArchiverRun CommentRun() {
+ArchiverRun CommentRun(const ArchiverInputs& inputs) {
   ArchiverRun run;
-  run.program = ProgramToRun();
-  run.params = Joined({ArchiveName, " -z < ", ConfigEntries.ArchiverDir, "/COMMENT.DIZ"});
-  run.args = {ArchiveName, "-z"};
-  run.stdin_file = CommentFile();
+  run.program = ProgramToRun(inputs);
+  run.params = Joined({inputs.ArchiveName, " -z < ", inputs.ArchiverDir, "/COMMENT.DIZ"});
+  run.args = {inputs.ArchiveName, "-z"};
+  run.stdin_file = CommentFile(inputs);
   return run;
 }
 
-void UseProgramStarter(os::ProgramStarter* replacement) {
-  starter = replacement ? replacement : &real_starter;
-}
-
-void RunArchiver() {
-  if (JobCancelled) return;
+void RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
   ui::HidePointer();
   SuspendScreen();
   os::ClearConsole();
-  SayWhichArchiver();
-  AddDescriptionFiles();
-  if (AddZipComment) SetComment();
+  SayWhichArchiver(inputs);
+  AddDescriptionFiles(inputs, programs);
+  if (inputs.Options.AddZipComment) SetComment(inputs, programs);
   ResumeScreen();
-  if (AddZipComment) ui::Speaker().TwoToneBeep();
+  if (inputs.Options.AddZipComment) ui::Speaker().TwoToneBeep();
 }
 
 }  // namespace talvo

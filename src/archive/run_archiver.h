@@ -3,17 +3,26 @@
 #include <string>
 #include <vector>
 
+#include "archive/processing_options.h"
 #include "os/process.h"
 
 namespace talvo {
 
+// What the archiver runs are built from.
+struct ArchiverInputs {
+  std::string ArchiverDir;         // the setting, as it stands
+  std::string ArchiveName;         // the chosen archive
+  ProcessingOptions Options;
+  std::string installed_archiver;  // the PKZIP.EXE installed with TALVO; empty: none
+};
+
 // Adds the written description file(s) to ArchiveName with PKZIP.EXE from
 // ArchiverDir (the installed one when ArchiverDir holds none, see
 // archive/archiver_location.h), then sets the archive comment from COMMENT.DIZ when
-// AddZipComment is on.
-void RunArchiver();
+// AddZipComment is on. Every program is started through `programs`.
+void RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs);
 
-// One start of the archiver, built from the current settings and options.
+// One start of the archiver, built from the inputs.
 struct ArchiverRun {
   std::string program;              // ArchiverPath
   std::string params;               // the parameter text, as a command line holds it
@@ -24,16 +33,13 @@ struct ArchiverRun {
 inline constexpr std::size_t kCommandCapacity = 255;
 
 // "-! " with UseVerification, else empty.
-std::string VerifySwitch();
+std::string VerifySwitch(const ProcessingOptions& options);
 // ArchiverDir + "/PKZIP.EXE".
-std::string ArchiverPath();
+std::string ArchiverPath(const std::string& archiver_dir);
 // Adds one description file of the current directory: "-a " + VerifySwitch + ArchiveName + " " + file.
-ArchiverRun AddFileRun(const std::string& file_name);
+ArchiverRun AddFileRun(const ArchiverInputs& inputs, const std::string& file_name);
 // ArchiveName + " -z < " + ArchiverDir + "/COMMENT.DIZ": the archiver reads the
 // comment from that file as its standard input.
-ArchiverRun CommentRun();
-
-// Where RunArchiver starts its programs; nullptr goes back to starting them for real.
-void UseProgramStarter(os::ProgramStarter* starter);
+ArchiverRun CommentRun(const ArchiverInputs& inputs);
 
 }  // namespace talvo

@@ -14,9 +14,6 @@
 
 namespace talvo {
 
-ConfigEntryTable ConfigEntries;
-std::string ConfigPath;
-
 namespace {
 
 constexpr const char* kConfigName = "TALVO.CFG";
@@ -44,44 +41,41 @@ std::vector<std::string> ConfigCandidates() {
 }  // namespace
 
 // An empty ProgramDir stands for the settings directory.
-std::string ConfigSavePath() {
-  const std::string& dir = ConfigEntries.ProgramDir.empty() ? SettingsDir() : ConfigEntries.ProgramDir;
+std::string ConfigSavePath(const ConfigEntryTable& entries) {
+  const std::string& dir = entries.ProgramDir.empty() ? SettingsDir() : entries.ProgramDir;
   return dir + "/" + kConfigName;
 }
 
-std::string ConfigFileText() {
+std::string ConfigFileText(const ConfigEntryTable& entries) {
   std::string text;
-  for (const EntrySlot& slot : kEntrySlots) (text += ConfigEntries.*slot.entry) += "\r\n";
+  for (const EntrySlot& slot : kEntrySlots) (text += entries.*slot.entry) += "\r\n";
   return text;
 }
 
-void LocateConfig() {
-  ConfigPath.clear();
+std::string LocateConfig() {
   for (const std::string& candidate : ConfigCandidates()) {
     // Another user's TALVO.CFG in a directory others may write is passed over.
-    if (os::IsRegularFile(candidate) && os::TrustedEntry(candidate)) {
-      ConfigPath = os::FullPath(candidate);
-      return;
-    }
+    if (os::IsRegularFile(candidate) && os::TrustedEntry(candidate)) return os::FullPath(candidate);
   }
+  return {};
 }
 
-void LoadConfig() {
-  if (ConfigPath.empty()) return;
-  os::TextReader reader;
-  bool ok = reader.Open(ConfigPath);
+void LoadConfig(os::FileSystem& files, const std::string& config_path, ConfigEntryTable& entries) {
+  if (config_path.empty()) return;
+  os::TextReader reader(files);
+  bool ok = reader.Open(config_path);
   std::string line;
   for (std::size_t i = 0; ok && i < kEntrySlots.size(); ++i) {
     ok = reader.ReadLine(line, kEntrySlots[i].capacity);
-    if (ok) AssignCut(ConfigEntries.*kEntrySlots[i].entry, line, kEntrySlots[i].capacity);
+    if (ok) AssignCut(entries.*kEntrySlots[i].entry, line, kEntrySlots[i].capacity);
   }
-  if (!ok || !reader.Close()) os::RuntimeError(reader.failure(), ConfigPath);
+  if (!ok || !reader.Close()) os::RuntimeError(reader.failure(), config_path);
 }
 
-void SaveConfig() {
-  if (ConfigEntries.ProgramDir.empty()) EnsureSettingsDir();
-  std::string path = ConfigSavePath();
-  if (auto failure = os::ReplaceFile(path, ConfigFileText())) os::RuntimeError(*failure, path);
+void SaveConfig(os::FileSystem& files, const ConfigEntryTable& entries) {
+  if (entries.ProgramDir.empty()) EnsureSettingsDir();
+  std::string path = ConfigSavePath(entries);
+  if (auto failure = os::ReplaceFile(files, path, ConfigFileText(entries))) os::RuntimeError(*failure, path);
 }
 
 }  // namespace talvo

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "os/file_system.h"
+
 namespace talvo {
 
 inline constexpr std::size_t kDirCapacity = 40;
@@ -15,22 +17,20 @@ struct ConfigEntryTable {
   std::string CommentDefault;  // 20
 };
 
-extern ConfigEntryTable ConfigEntries;
-// Full path of the TALVO.CFG the search found, empty when none.
-extern std::string ConfigPath;
-
 // Searches the current directory, then each PATH directory, then the settings
-// directory (config/settings_dir.h) for a regular file TALVO.CFG; ConfigPath becomes the full path of the first, or empty.
-void LocateConfig();
-// Reads ConfigPath into ConfigEntries; nothing when ConfigPath is empty.
-void LoadConfig();
-// Writes ConfigEntries to ConfigSavePath(). An I/O failure ends the program.
-void SaveConfig();
+// directory (config/settings_dir.h) for a regular file TALVO.CFG; gives the full
+// path of the first (the ConfigPath), or empty when there is none.
+std::string LocateConfig();
+// Reads the file `config_path` names into `entries`; nothing when it is empty. An
+// I/O failure ends the program.
+void LoadConfig(os::FileSystem& files, const std::string& config_path, ConfigEntryTable& entries);
+// Writes `entries` to ConfigSavePath(entries). An I/O failure ends the program.
+void SaveConfig(os::FileSystem& files, const ConfigEntryTable& entries);
 
 // ProgramDir + "/TALVO.CFG", used as it stands; the settings directory's TALVO.CFG
 // when ProgramDir is empty (that directory is then created as needed).
-std::string ConfigSavePath();
+std::string ConfigSavePath(const ConfigEntryTable& entries);
 // The four entries, each followed by CR LF.
-std::string ConfigFileText();
+std::string ConfigFileText(const ConfigEntryTable& entries);
 
 }  // namespace talvo

@@ -36,23 +36,23 @@ void Describe(ui::TextField& field, const std::string& value, const char* label,
 
 }  // namespace
 
-void ConfigScreen() {
+void ConfigScreen(os::FileSystem& files, std::string& config_path, ConfigEntryTable& entries) {
   ui::ShowPointer();
-  LocateConfig();
+  config_path = LocateConfig();
   // Looked at again although the search found it there: defined behaviour.
-  if (!ConfigPath.empty() && os::EntryExists(ConfigPath)) LoadConfig();
+  if (!config_path.empty() && os::EntryExists(config_path)) LoadConfig(files, config_path, entries);
   DrawConfigScreen();
 
   ui::TextField program_dir(kFieldCol, 5, 20, kDirCapacity, ui::FieldText::FileSystem);
   ui::TextField archiver_dir(kFieldCol, 7, 20, kDirCapacity, ui::FieldText::FileSystem);
   ui::MaskedField verify(kFieldCol, 9, "!", kYesNo);
   ui::MaskedField comment(kFieldCol, 11, "!", kYesNo);
-  Describe(program_dir, ConfigEntries.ProgramDir, "TALVO Path Name",
+  Describe(program_dir, entries.ProgramDir, "TALVO Path Name",
            "Enter TALVO.EXE Path, 40 chars Max");
-  Describe(archiver_dir, ConfigEntries.ArchiverDir, "PKZip Path Name",
+  Describe(archiver_dir, entries.ArchiverDir, "PKZip Path Name",
            "Enter PKZIP.EXE Path, 40 chars Max");
-  Describe(verify, ConfigEntries.VerifyDefault, "Y or N", "Enable Authenticity Verification?");
-  Describe(comment, ConfigEntries.CommentDefault, "Y or N", "Add a Default Zip Comment?");
+  Describe(verify, entries.VerifyDefault, "Y or N", "Enable Authenticity Verification?");
+  Describe(comment, entries.CommentDefault, "Y or N", "Add a Default Zip Comment?");
 
   ui::ControlKeys keys;
   ui::Form form;
@@ -61,17 +61,17 @@ void ConfigScreen() {
     form.Add(item);
   ui::FormResult result = form.Run();
 
-  AssignCut(ConfigEntries.ProgramDir, program_dir.Value(), kDirCapacity);
-  AssignCut(ConfigEntries.ArchiverDir, archiver_dir.Value(), kDirCapacity);
-  AssignCut(ConfigEntries.VerifyDefault, verify.Value(), kAnswerCapacity);
-  AssignCut(ConfigEntries.CommentDefault, comment.Value(), kAnswerCapacity);
-  if (result == ui::FormResult::Finished) SaveConfig();
+  AssignCut(entries.ProgramDir, program_dir.Value(), kDirCapacity);
+  AssignCut(entries.ArchiverDir, archiver_dir.Value(), kDirCapacity);
+  AssignCut(entries.VerifyDefault, verify.Value(), kAnswerCapacity);
+  AssignCut(entries.CommentDefault, comment.Value(), kAnswerCapacity);
+  if (result == ui::FormResult::Finished) SaveConfig(files, entries);
 }
 
-void EnsureConfig() {
+void EnsureConfig(os::FileSystem& files, std::string& config_path, ConfigEntryTable& entries) {
   // ConfigScreen searches again itself; the second search is defined behaviour.
-  LocateConfig();
-  if (ConfigPath.empty()) ConfigScreen();
+  config_path = LocateConfig();
+  if (config_path.empty()) ConfigScreen(files, config_path, entries);
 }
 
 }  // namespace talvo

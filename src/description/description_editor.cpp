@@ -1,7 +1,6 @@
 #include "description/description_editor.h"
 
-#include "archive/job_state.h"
-#include "archive/options_screen.h"
+#include "archive/processing_options.h"
 #include "description/description_field.h"
 #include "description/description_text.h"
 #include "ui/box.h"
@@ -16,14 +15,14 @@ namespace {
 
 constexpr int kNameCells = 39;  // inside the box of columns 20 to 60
 
-void DrawEditorScreen() {
+void DrawEditorScreen(const std::string& archive_name) {
   ui::CellScreen& s = ui::Screen();
   s.FillAll(178, 15);
   // Set here although the field sets its shape again on entry: defined behaviour.
   ui::SetCursorShape(ui::CursorShape::Underline);
   ui::DrawFilledBox(s, 20, 2, 60, 5, 30, 1);
   s.WriteCentred(3, 30, "Enter the FILE_ID.DIZ Text for File");
-  s.WriteCentred(4, 31, ui::CutWithMark(ui::ShownName(ArchiveDisplayName(ArchiveName)), kNameCells));
+  s.WriteCentred(4, 31, ui::CutWithMark(ui::ShownName(ArchiveDisplayName(archive_name)), kNameCells));
   ui::DrawFilledBox(s, 14, 7, 67, 19, 18, 1);
 }
 
@@ -32,11 +31,11 @@ void SetButtonColours() {
 }
 
 // One build of the screen with new objects; returns the form's result.
-ui::FormResult RunEditorScreen() {
+ui::FormResult RunEditorScreen(DescriptionLines& text, const std::string& archive_name) {
   ui::ShowPointer();
-  DrawEditorScreen();
+  DrawEditorScreen(archive_name);
   DescriptionField field(17, 8, 48, 11, "");
-  field.Bind(DescriptionText.data(), kDescriptionLines, kDescriptionWidth);
+  field.Bind(text.data(), kDescriptionLines, kDescriptionWidth);
   field.FrameOn();
   field.RewrapAll();
   ui::Button button(28, 21, "   ~F10~ to Process File   ", ui::FormResult::Finished, ui::key::kF10);
@@ -51,11 +50,9 @@ ui::FormResult RunEditorScreen() {
 
 }  // namespace
 
-void DescriptionEditor() {
-  if (JobCancelled) return;
-  while (RunEditorScreen() != ui::FormResult::Finished) {
+void DescriptionEditor(DescriptionLines& text, const std::string& archive_name) {
+  while (RunEditorScreen(text, archive_name) != ui::FormResult::Finished) {
   }
-  OptionsScreen();
 }
 
 }  // namespace talvo

@@ -1,14 +1,11 @@
 #include "description/description_text.h"
 
-#include "archive/job_state.h"
 #include "common/short_text.h"
 #include "os/file_system.h"
 #include "os/runtime_error.h"
 #include "os/text_file.h"
 
 namespace talvo {
-
-std::array<std::string, kDescriptionLines> DescriptionText;
 
 namespace {
 
@@ -18,14 +15,14 @@ constexpr const char* kSdiName = "DESC.SDI";
 // Reads all ten lines from `file_name`. False, with nothing read, when the name is
 // passed over: it stands for no regular file, or is a link another user left in a
 // shared directory.
-bool ReadDescriptionFrom(const std::string& file_name) {
-  os::TextReader reader;
+bool ReadDescriptionFrom(os::FileSystem& files, const std::string& file_name, DescriptionLines& text) {
+  os::TextReader reader(files);
   bool ok = reader.Open(file_name);
   if (!ok && reader.passed_over()) return false;
   std::string line;
-  for (std::size_t i = 0; ok && i < DescriptionText.size(); ++i) {
+  for (std::size_t i = 0; ok && i < text.size(); ++i) {
     ok = reader.ReadLine(line, kDescriptionWidth);
-    if (ok) AssignCut(DescriptionText[i], line, kDescriptionWidth);
+    if (ok) AssignCut(text[i], line, kDescriptionWidth);
   }
   if (!ok || !reader.Close()) os::RuntimeError(reader.failure(), file_name);
   return true;
@@ -33,9 +30,9 @@ bool ReadDescriptionFrom(const std::string& file_name) {
 
 // The lines of the description as they would go to standard error: one per
 // non-empty line, without the last line end.
-std::string RescueText() {
+std::string RescueText(const DescriptionLines& lines) {
   std::string text;
-  for (const std::string& line : DescriptionText) {
+  for (const std::string& line : lines) {
     if (line.empty()) continue;
     if (!text.empty()) text += '\n';
     text += line;
@@ -44,32 +41,31 @@ std::string RescueText() {
 }
 
 // The file content: every non-empty line followed by CR LF.
-std::string DescriptionFileText() {
+std::string DescriptionFileText(const DescriptionLines& lines) {
   std::string text;
-  for (const std::string& line : DescriptionText)
+  for (const std::string& line : lines)
     if (!line.empty()) (text += line) += "\r\n";
   return text;
 }
 
 }  // namespace
 
-void PresetDescription() { DescriptionText[0] = kDescriptionPrompt; }
+void PresetDescription(DescriptionLines& text) { text[0] = kDescriptionPrompt; }
 
-void LoadExistingDescription() {
+void LoadExistingDescription(os::FileSystem& files, DescriptionLines& text) {
   for (const char* name : {kDizName, kSdiName}) {
-    if (os::EntryExists(name) && ReadDescriptionFrom(name)) return;
+    if (os::EntryExists(name) && ReadDescriptionFrom(files, name, text)) return;
   }
 }
 
-void SaveDescription() {
-  if (JobCancelled) return;
-  if (MakeDiz || !MakeSdi) WriteDescriptionFile(kDizName);
-  if (MakeSdi) WriteDescriptionFile(kSdiName);
+void SaveDescription(os::FileSystem& files, const DescriptionLines& text, const ProcessingOptions& options) {
+  if (options.MakeDiz || !options.MakeSdi) WriteDescriptionFile(files, text, kDizName);
+  if (options.MakeSdi) WriteDescriptionFile(files, text, kSdiName);
 }
 
-void WriteDescriptionFile(const char* file_name) {
-  if (auto failure = os::ReplaceFile(file_name, DescriptionFileText()))
-    os::RuntimeError(*failure, file_name, RescueText());
+void WriteDescriptionFile(os::FileSystem& files, const DescriptionLines& text, const char* file_name) {
+  if (auto failure = os::ReplaceFile(files, file_name, DescriptionFileText(text)))
+    os::RuntimeError(*failure, file_name, RescueText(text));
 }
 
 }  // namespace talvo

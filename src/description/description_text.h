@@ -3,20 +3,29 @@
 #include <array>
 #include <string>
 
+#include "archive/processing_options.h"
+#include "os/file_system.h"
+
 namespace talvo {
 
 inline constexpr int kDescriptionLines = 10;
 inline constexpr std::size_t kDescriptionWidth = 45;
 
-// The description being composed: DescriptionText[0] is line 1. No line is ever
-// longer than kDescriptionWidth.
-extern std::array<std::string, kDescriptionLines> DescriptionText;
+// A description being composed: element 0 is line 1. No line is ever longer than
+// kDescriptionWidth.
+using DescriptionLines = std::array<std::string, kDescriptionLines>;
 
 inline constexpr const char* kDescriptionPrompt = "Compose your FILE_ID.DIZ/DESC.SDI text here.";
 
-void PresetDescription();
-void LoadExistingDescription();
-void SaveDescription();
-void WriteDescriptionFile(const char* file_name);
+// Line 1 becomes the prompt; lines 2 to 10 stay as they are.
+void PresetDescription(DescriptionLines& text);
+// Reads FILE_ID.DIZ, or else DESC.SDI, of the current directory into all ten lines;
+// nothing when neither is there. An I/O failure ends the program.
+void LoadExistingDescription(os::FileSystem& files, DescriptionLines& text);
+// Writes FILE_ID.DIZ and/or DESC.SDI as the options choose (FILE_ID.DIZ when they
+// choose neither). An I/O failure ends the program.
+void SaveDescription(os::FileSystem& files, const DescriptionLines& text, const ProcessingOptions& options);
+// Creates or overwrites `file_name` with the non-empty lines.
+void WriteDescriptionFile(os::FileSystem& files, const DescriptionLines& text, const char* file_name);
 
 }  // namespace talvo

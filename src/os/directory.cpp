@@ -68,11 +68,6 @@ bool SystemDirectories::Change(const std::string& path) { return ::chdir(path.c_
 
 std::string SystemDirectories::Current() { return CurrentDirectory(); }
 
-SystemDirectories& Directories() {
-  static SystemDirectories system;
-  return system;
-}
-
 KeepCurrentDirectory::KeepCurrentDirectory()
     : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), path_(CurrentDirectory()) {}
 

@@ -69,7 +69,6 @@ class SystemDirectories : public DirectorySearch {
   bool Change(const std::string& path) override;
   std::string Current() override;
 };
-SystemDirectories& Directories();
 
 // Keeps the current directory and makes it current again when destroyed, even
 // when its path was renamed meanwhile (it is held open where that is allowed).

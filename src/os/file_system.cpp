@@ -11,14 +11,6 @@
 #include "os/shared_directory.h"
 
 namespace os {
-namespace {
-
-FileSystem*& Override() {
-  static FileSystem* files = nullptr;
-  return files;
-}
-
-}  // namespace
 
 int FileSystem::Open(const char* path, int flags, mode_t mode) {
   return ::open(path, flags | O_CLOEXEC, mode);
@@ -39,20 +31,13 @@ int FileSystem::Close(int fd) { return ::close(fd); }
 int FileSystem::Rename(const char* from, const char* to) { return std::rename(from, to); }
 int FileSystem::Remove(const char* path) { return ::unlink(path); }
 
-FileSystem& Files() {
-  static FileSystem real;
-  return Override() ? *Override() : real;
-}
-
-void SetFileSystem(FileSystem* files) { Override() = files; }
-
-ReadOpenResult OpenForReading(const std::string& path) {
+ReadOpenResult OpenForReading(FileSystem& files, const std::string& path) {
   struct stat entry;
   bool link = ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
   if (link && !MayFollowLink(path)) return {ReadOpen::ForeignLink, -1, EACCES};
   // An entry that was no link a moment ago is not followed when it has become one.
   int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | (link ? 0 : O_NOFOLLOW);
-  int fd = Files().Open(path.c_str(), flags, 0);
+  int fd = files.Open(path.c_str(), flags, 0);
   if (fd < 0) {
     int error = errno;
     struct stat target;
@@ -64,7 +49,7 @@ ReadOpenResult OpenForReading(const std::string& path) {
   }
   struct stat opened;
   if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-    Files().Close(fd);
+    files.Close(fd);
     return {ReadOpen::NotRegular, -1, 0};
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -7,8 +7,9 @@
 
 namespace os {
 
-// The file calls the readers and writers make, so that tests can make them fail.
-// Each behaves like the POSIX call of the same purpose: -1 and errno on failure.
+// The file calls the readers and writers make, handed to them so that tests can
+// make the calls fail. This class itself makes the real calls; each behaves like the
+// POSIX call of the same purpose: -1 and errno on failure.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -23,10 +24,6 @@ class FileSystem {
   virtual int Rename(const char* from, const char* to);
   virtual int Remove(const char* path);
 };
-
-// The file system in use; SetFileSystem(nullptr) goes back to the real one.
-FileSystem& Files();
-void SetFileSystem(FileSystem* files);
 
 // How OpenForReading went.
 enum class ReadOpen {
@@ -45,7 +42,7 @@ struct ReadOpenResult {
 // Opens `path` for reading only, and keeps it only when it is a regular file (after
 // following a symbolic link) before a byte is read: the open never waits on a FIFO
 // or a device, and nothing else is opened in its place.
-ReadOpenResult OpenForReading(const std::string& path);
+ReadOpenResult OpenForReading(FileSystem& files, const std::string& path);
 
 // The file-exists test: any directory entry of that exact name, whatever it is.
 bool EntryExists(const std::string& path);

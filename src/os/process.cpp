@@ -95,8 +95,8 @@ class StandardInput {
   // Opens the file here, before the start, so that a missing file is told apart
   // from a missing program. Only a regular file is taken (errno kNotRegularFile
   // otherwise): a FIFO or device would leave the program waiting on it.
-  bool Open(const std::string& file) {
-    ReadOpenResult opened = OpenForReading(file);
+  bool Open(FileSystem& files, const std::string& file) {
+    ReadOpenResult opened = OpenForReading(files, file);
     if (opened.outcome != ReadOpen::Opened) {
       errno = opened.outcome == ReadOpen::NotRegular ? kNotRegularFile : opened.error;
       return false;
@@ -190,7 +190,7 @@ void SpawnStarter::Run(const std::string& program, const std::vector<std::string
                        const std::string* stdin_file) {
   EndOnTermination();  // nothing more is started once the program is to end
   StandardInput input;
-  if (stdin_file && !input.Open(*stdin_file)) {
+  if (stdin_file && !input.Open(files_, *stdin_file)) {
     ReportFailure("cannot open", *stdin_file, errno);
     return;
   }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "os/file_system.h"
+
 namespace os {
 
 // Starts an outside program and waits for its end. The outcome is not reported:
@@ -25,11 +27,16 @@ class ProgramStarter {
 // passed on to it; after its end, or a few seconds later at the latest (it is then
 // killed), this program ends for that signal. Ctrl+C and Ctrl+\ are left to the
 // started program alone. A `stdin_file` that is no regular file is not used: the
-// program is not started and the console line says why.
+// program is not started and the console line says why. The standard-input file is
+// opened through `files`, which must outlive the starter.
 class SpawnStarter : public ProgramStarter {
  public:
+  explicit SpawnStarter(FileSystem& files) : files_(files) {}
   void Run(const std::string& program, const std::vector<std::string>& args,
            const std::string* stdin_file) override;
+
+ private:
+  FileSystem& files_;
 };
 
 // One start request as a RecordingStarter saw it.

@@ -15,7 +15,7 @@
 namespace os {
 
 TextReader::~TextReader() {
-  if (fd_ >= 0) Files().Close(fd_);
+  if (fd_ >= 0) files_.Close(fd_);
 }
 
 bool TextReader::Fail(FileOp op) {
@@ -26,7 +26,7 @@ bool TextReader::Fail(FileOp op) {
 }
 
 bool TextReader::Open(const std::string& path) {
-  ReadOpenResult opened = OpenForReading(path);
+  ReadOpenResult opened = OpenForReading(files_, path);
   passed_over_ = opened.outcome == ReadOpen::NotRegular || opened.outcome == ReadOpen::ForeignLink;
   switch (opened.outcome) {
     case ReadOpen::Opened: fd_ = opened.fd; return true;
@@ -40,7 +40,7 @@ bool TextReader::Open(const std::string& path) {
 bool TextReader::Fill() {
   while (!exhausted_) {
     EndOnTermination();
-    ssize_t got = Files().Read(fd_, buffer_.data(), buffer_.size());
+    ssize_t got = files_.Read(fd_, buffer_.data(), buffer_.size());
     if (got > 0) {
       pos_ = 0;
       end_ = static_cast<std::size_t>(got);
@@ -74,7 +74,7 @@ bool TextReader::Close() {
   int fd = fd_;
   fd_ = -1;
   if (failed_) return false;
-  return fd < 0 || Files().Close(fd) == 0 || Fail(FileOp::Close);
+  return fd < 0 || files_.Close(fd) == 0 || Fail(FileOp::Close);
 }
 
 namespace {
@@ -101,9 +101,9 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-std::optional<FileFailure> WriteAll(int fd, std::string_view content) {
+std::optional<FileFailure> WriteAll(FileSystem& files, int fd, std::string_view content) {
   while (!content.empty()) {
-    ssize_t put = Files().Write(fd, content.data(), content.size());
+    ssize_t put = files.Write(fd, content.data(), content.size());
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return FileFailure{FileOp::Write, errno};
     content.remove_prefix(static_cast<std::size_t>(put));
@@ -112,10 +112,10 @@ std::optional<FileFailure> WriteAll(int fd, std::string_view content) {
 }
 
 // Data, sync and close: a failing close means the data did not all arrive.
-std::optional<FileFailure> FinishFile(int fd, std::string_view content) {
-  std::optional<FileFailure> failure = WriteAll(fd, content);
-  if (!failure && Files().Sync(fd) != 0) failure = FileFailure{FileOp::Write, errno};
-  if (Files().Close(fd) != 0 && !failure) failure = FileFailure{FileOp::Write, errno};
+std::optional<FileFailure> FinishFile(FileSystem& files, int fd, std::string_view content) {
+  std::optional<FileFailure> failure = WriteAll(files, fd, content);
+  if (!failure && files.Sync(fd) != 0) failure = FileFailure{FileOp::Write, errno};
+  if (files.Close(fd) != 0 && !failure) failure = FileFailure{FileOp::Write, errno};
   return failure;
 }
 
@@ -130,44 +130,44 @@ void SyncDirectoryOf(const std::string& target) {
 
 // A writable file in a directory where no new file may be made: only an
 // overwrite in place can save it. What is opened must still be a regular file.
-std::optional<FileFailure> OverwriteInPlace(const std::string& target, std::string_view content) {
-  int fd = Files().Open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY, 0);
+std::optional<FileFailure> OverwriteInPlace(FileSystem& files, const std::string& target, std::string_view content) {
+  int fd = files.Open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY, 0);
   if (fd < 0) return FileFailure{FileOp::Create, errno};
   struct stat opened;
   if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-    Files().Close(fd);
+    files.Close(fd);
     return FileFailure{FileOp::Create, kNotRegularFile};
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (::ftruncate(fd, 0) != 0) {
     int error = errno;
-    Files().Close(fd);
+    files.Close(fd);
     return FileFailure{FileOp::Create, error};
   }
-  return FinishFile(fd, content);
+  return FinishFile(files, fd, content);
 }
 
-std::optional<FileFailure> WriteNewAndRename(const std::string& target, const struct stat* old,
+std::optional<FileFailure> WriteNewAndRename(FileSystem& files, const std::string& target, const struct stat* old,
                                              std::string_view content) {
   std::string temp = TempTemplate(target);
-  int fd = Files().CreateUnique(temp);
+  int fd = files.CreateUnique(temp);
   if (fd < 0) {
     int error = errno;
-    if (old && error == EACCES) return OverwriteInPlace(target, content);
+    if (old && error == EACCES) return OverwriteInPlace(files, target, content);
     return FileFailure{FileOp::Create, error};
   }
   if (old) (void)!::fchown(fd, old->st_uid, old->st_gid);  // succeeds only where allowed
   ::fchmod(fd, old ? old->st_mode & 07777 : NewFileMode());
-  std::optional<FileFailure> failure = FinishFile(fd, content);
-  if (!failure && Files().Rename(temp.c_str(), target.c_str()) != 0)
+  std::optional<FileFailure> failure = FinishFile(files, fd, content);
+  if (!failure && files.Rename(temp.c_str(), target.c_str()) != 0)
     failure = FileFailure{FileOp::Create, errno};
-  if (failure) Files().Remove(temp.c_str());
+  if (failure) files.Remove(temp.c_str());
   return failure;
 }
 
 }  // namespace
 
-std::optional<FileFailure> ReplaceFile(const std::string& path, std::string_view content) {
+std::optional<FileFailure> ReplaceFile(FileSystem& files, const std::string& path, std::string_view content) {
   if (!MayFollowLink(path)) return FileFailure{FileOp::Create, EACCES};
   std::string target = SaveTarget(path);
   struct stat old;
@@ -177,7 +177,7 @@ std::optional<FileFailure> ReplaceFile(const std::string& path, std::string_view
   if (exists && !S_ISREG(old.st_mode)) return FileFailure{FileOp::Create, kNotRegularFile};
   if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
     return FileFailure{FileOp::Create, errno};
-  std::optional<FileFailure> failure = WriteNewAndRename(target, exists ? &old : nullptr, content);
+  std::optional<FileFailure> failure = WriteNewAndRename(files, target, exists ? &old : nullptr, content);
   if (!failure) SyncDirectoryOf(target);
   return failure;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "os/file_system.h"
 #include "os/runtime_error.h"
 
 namespace os {
@@ -21,7 +22,8 @@ namespace os {
 // middle would leave the new file behind.)
 class TextReader {
  public:
-  TextReader() = default;
+  // Every file call goes through `files`, which must outlive the reader.
+  explicit TextReader(FileSystem& files) : files_(files) {}
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
@@ -45,6 +47,7 @@ class TextReader {
   bool Fill();
   bool Fail(FileOp op);
 
+  FileSystem& files_;
   int fd_ = -1;
   std::array<char, 512> buffer_{};
   std::size_t pos_ = 0;
@@ -63,7 +66,7 @@ inline constexpr char kCtrlZ = 26;
 // stays as it was on any failure. An existing file the user may not write, or a
 // directory of that name, fails as creating it would; a FIFO, device or socket of
 // that name fails with kNotRegularFile and is never written into. A symbolic link is
-// followed, unless MayFollowLink refuses it (EACCES).
-std::optional<FileFailure> ReplaceFile(const std::string& path, std::string_view content);
+// followed, unless MayFollowLink refuses it (EACCES). The file calls go through `files`.
+std::optional<FileFailure> ReplaceFile(FileSystem& files, const std::string& path, std::string_view content);
 
 }  // namespace os

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "app/main_menu.h"
+#include "os/directory.h"
+#include "os/file_system.h"
+#include "os/process.h"
 #include "support/headless_fixture.h"
 #include "support/screen_matcher.h"
 #include "ui/keys.h"
@@ -78,8 +81,16 @@ class MainMenuTest : public HeadlessTest {
  protected:
   // Runs the main menu once with the given keys, then snapshots.
   bool RunMenu() {
-    return RunScript([] { talvo::MainMenu(); });
+    return RunScript([this] { choice = talvo::MainMenu(); });
   }
+  bool RunLoop() {
+    return RunScript([this] { talvo::RunMainLoop({files, directories, programs, ""}); });
+  }
+
+  talvo::MainMenuChoice choice = talvo::MainMenuChoice::None;
+  os::FileSystem files;
+  os::SystemDirectories directories;
+  os::RecordingStarter programs;
 };
 
 TEST_F(MainMenuTest, MainScreenAfterStartUpCellForCell) {
@@ -137,14 +148,14 @@ TEST_F(MainMenuTest, HotKeysChooseAtOnceInEitherCase) {
   for (const Case& c : cases) {
     backend.Key(c.key).Snapshot();
     ASSERT_TRUE(RunMenu());
-    EXPECT_EQ(talvo::MenuChoice, c.choice);
+    EXPECT_EQ(choice, c.choice);
   }
 }
 
 TEST_F(MainMenuTest, EnterChoosesTheHighlightAndClearsItsDescription) {
   backend.Keys({key::kDown, key::kDown, key::kEnter});
   ASSERT_TRUE(RunMenu());
-  EXPECT_EQ(talvo::MenuChoice, talvo::MainMenuChoice::ExitProgram);
+  EXPECT_EQ(choice, talvo::MainMenuChoice::ExitProgram);
 }
 
 TEST_F(MainMenuTest, F1OnlyBeeps) {
@@ -160,7 +171,7 @@ TEST_F(MainMenuTest, PressDragReleaseChoosesWhatIsHighlightedAtRelease) {
   // then off the window; the release out there chooses Exit Program.
   backend.Press(40, 13).Snapshot().Drag(40, 15).Drag(40, 14).Snapshot().Drag(70, 3).Release(70, 3);
   ASSERT_TRUE(RunMenu());
-  EXPECT_EQ(talvo::MenuChoice, talvo::MainMenuChoice::ExitProgram);
+  EXPECT_EQ(choice, talvo::MainMenuChoice::ExitProgram);
   ASSERT_EQ(backend.snapshots().size(), 2u);
   EXPECT_TRUE(Shows(backend.snapshots()[0].screen, SameAs(ExpectedMainScreen(2, kInstructionsDescription))));
   EXPECT_TRUE(Shows(backend.snapshots()[1].screen, SameAs(ExpectedMainScreen(3, kExitDescription))));
@@ -174,7 +185,7 @@ TEST_F(MainMenuTest, ClicksOnSeparatorFrameOrOutsideDoNothing) {
 
 TEST_F(MainMenuTest, ExitSequenceClearsTheScreenWithCursorTopLeft) {
   backend.Key('e');
-  ASSERT_TRUE(RunScript([] { talvo::RunMainLoop(); }));
+  ASSERT_TRUE(RunLoop());
   EXPECT_TRUE(ui::Startup().rows_checked);
   EXPECT_TRUE(ui::Startup().restored);
   EXPECT_TRUE(testing_support::AllChar(ui::Screen(), 1, 1, 80, 25, ' '));
@@ -186,7 +197,7 @@ TEST_F(MainMenuTest, MenuComesBackFreshAfterAChosenScreen) {
   // After Instructions and Configure Program the whole main screen is drawn again
   // with Start Program highlighted.
   backend.Keys({key::kDown, key::kEnter, key::kEsc}).Snapshot().Keys({'c', key::kEsc}).Snapshot().Key('e');
-  ASSERT_TRUE(RunScript([] { talvo::RunMainLoop(); }));
+  ASSERT_TRUE(RunLoop());
   ASSERT_EQ(backend.snapshots().size(), 2u);
   for (const auto& frame : backend.snapshots())
     EXPECT_TRUE(Shows(frame.screen, SameAs(ExpectedMainScreen(1, kStartDescription))));

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/job_state.h"
+#include "archive/processing_options.h"
 #include "archive/run_archiver.h"
 #include "config/config_file.h"
 #include "description/description_text.h"
@@ -90,12 +90,6 @@ class SpecialFileTest : public ::testing::TestWithParam<KindCase> {
   SpecialFileTest() {
     const char* path = std::getenv("PATH");
     if (path) saved_path_ = path;
-    talvo::ConfigEntries = {};
-    talvo::ConfigPath.clear();
-    talvo::DescriptionText = {};
-    talvo::JobCancelled = false;
-    talvo::MakeDiz = false;
-    talvo::MakeSdi = false;
   }
   ~SpecialFileTest() override {
     if (saved_path_) ::setenv("PATH", saved_path_->c_str(), 1);
@@ -138,6 +132,10 @@ class SpecialFileTest : public ::testing::TestWithParam<KindCase> {
 
   testing_support::ScratchDir dir_;
   std::optional<std::string> saved_path_;
+  os::FileSystem files;
+  std::string ConfigPath;
+  talvo::ConfigEntryTable ConfigEntries;
+  talvo::DescriptionLines DescriptionText;
 };
 
 TEST_P(SpecialFileTest, TalvoCfgIsPassedOverForTheOneOnPath) {
@@ -149,30 +147,30 @@ TEST_P(SpecialFileTest, TalvoCfgIsPassedOverForTheOneOnPath) {
   EXPECT_EXIT(
       {
         ::alarm(kWatchdogSeconds);
-        talvo::LocateConfig();
-        talvo::LoadConfig();
-        std::exit(talvo::ConfigPath == expected && talvo::ConfigEntries.ArchiverDir == "/pk" ? 0 : 1);
+        ConfigPath = talvo::LocateConfig();
+        talvo::LoadConfig(files, ConfigPath, ConfigEntries);
+        std::exit(ConfigPath == expected && ConfigEntries.ArchiverDir == "/pk" ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
 
 TEST_P(SpecialFileTest, TalvoCfgNamedDirectlyIsNotReadFrom) {
   if (!Plant("TALVO.CFG")) GTEST_SKIP() << kNeedsRoot;
-  talvo::ConfigPath = dir_.path() + "/TALVO.CFG";
+  ConfigPath = dir_.path() + "/TALVO.CFG";
   EXPECT_EXIT(
       {
         ::alarm(kWatchdogSeconds);
-        talvo::LoadConfig();
+        talvo::LoadConfig(files, ConfigPath, ConfigEntries);
       },
       ::testing::ExitedWithCode(5), "^Runtime error 5: cannot open .*/TALVO\\.CFG \\(Not a regular file\\)\n$");
 }
 
 TEST_P(SpecialFileTest, TalvoCfgIsNeverSavedIntoIt) {
   if (!Plant("TALVO.CFG")) GTEST_SKIP() << kNeedsRoot;
-  talvo::ConfigEntries = {".", "/pk", "Y", "N"};
+  ConfigEntries = {".", "/pk", "Y", "N"};
   const std::string reason = kind() == Kind::kDirectory ? "Is a directory" : "Not a regular file";
   ExpectSaveOutcome("TALVO.CFG", "^Runtime error 5: cannot create \\./TALVO\\.CFG \\(" + reason + "\\)\n$",
-                    [] { talvo::SaveConfig(); }, ".\r\n/pk\r\nY\r\nN\r\n");
+                    [this] { talvo::SaveConfig(files, ConfigEntries); }, ".\r\n/pk\r\nY\r\nN\r\n");
 }
 
 TEST_P(SpecialFileTest, FileIdDizIsPassedOverForDescSdi) {
@@ -181,9 +179,9 @@ TEST_P(SpecialFileTest, FileIdDizIsPassedOverForDescSdi) {
   EXPECT_EXIT(
       {
         ::alarm(kWatchdogSeconds);
-        talvo::PresetDescription();
-        talvo::LoadExistingDescription();
-        std::exit(talvo::DescriptionText[0] == "from sdi" ? 0 : 1);
+        talvo::PresetDescription(DescriptionText);
+        talvo::LoadExistingDescription(files, DescriptionText);
+        std::exit(DescriptionText[0] == "from sdi" ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -195,9 +193,9 @@ TEST_P(SpecialFileTest, DescriptionFilesAloneAreEachPassedOver) {
     EXPECT_EXIT(
         {
           ::alarm(kWatchdogSeconds);
-          talvo::PresetDescription();
-          talvo::LoadExistingDescription();
-          std::exit(talvo::DescriptionText[0] == talvo::kDescriptionPrompt ? 0 : 1);
+          talvo::PresetDescription(DescriptionText);
+          talvo::LoadExistingDescription(files, DescriptionText);
+          std::exit(DescriptionText[0] == talvo::kDescriptionPrompt ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
     fs::remove_all(name);
@@ -205,15 +203,15 @@ TEST_P(SpecialFileTest, DescriptionFilesAloneAreEachPassedOver) {
 }
 
 TEST_P(SpecialFileTest, DescriptionFilesAreNeverSavedIntoIt) {
-  talvo::DescriptionText[0] = "Line one";
-  talvo::DescriptionText[2] = "Line three";
+  DescriptionText[0] = "Line one";
+  DescriptionText[2] = "Line three";
   const std::string reason = kind() == Kind::kDirectory ? "Is a directory" : "Not a regular file";
   for (const char* name : {"FILE_ID.DIZ", "DESC.SDI"}) {
     SCOPED_TRACE(name);
     if (!Plant(name)) GTEST_SKIP() << kNeedsRoot;
     const std::string quoted = name == std::string("DESC.SDI") ? "DESC\\.SDI" : "FILE_ID\\.DIZ";
     ExpectSaveOutcome(name, "^Runtime error 5: cannot create " + quoted + " \\(" + reason + "\\)\nLine one\nLine three\n$",
-                      [name] { talvo::WriteDescriptionFile(name); }, "Line one\r\nLine three\r\n");
+                      [this, name] { talvo::WriteDescriptionFile(files, DescriptionText, name); }, "Line one\r\nLine three\r\n");
     fs::remove_all(name);
   }
 }
@@ -234,20 +232,19 @@ TEST_P(SpecialCommentTest, CommentDizLeavesOneLineAndTheCommentRunIsNotStarted) 
   const std::string pk = dir_.path() + "/pk";
   const std::string expected = "\033[H\033[2J[run -a UPLOAD.ZIP FILE_ID.DIZ]\n\033[H\033[2JUPLOAD.ZIP -z < " + pk +
                                "/COMMENT.DIZ\ntalvo: cannot open " + pk + "/COMMENT.DIZ: Not a regular file\n";
+  const talvo::ArchiverInputs inputs{
+      .ArchiverDir = pk, .ArchiveName = "UPLOAD.ZIP", .Options = {.MakeDiz = true, .AddZipComment = true}, .installed_archiver = ""};
   EXPECT_EXIT(
       {
         ::alarm(kWatchdogSeconds);
         ui::HeadlessBackend backend;
         ui::ResetToolkit();
         ui::SetBackend(&backend);
-        talvo::MakeDiz = true;
-        talvo::AddZipComment = true;
-        talvo::ConfigEntries.ArchiverDir = pk;
-        talvo::ArchiveName = "UPLOAD.ZIP";
+        os::SpawnStarter starter(files);
         std::string console;
         {
           testing_support::StdoutCapture capture;
-          talvo::RunArchiver();
+          talvo::RunArchiver(inputs, starter);
           console = capture.Take();
         }
         if (console != expected) std::fprintf(stderr, "console:\n%s\n", console.c_str());

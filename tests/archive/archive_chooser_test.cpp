@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "archive/job_state.h"
 #include "chooser_fixture.h"
 #include "os/directory.h"
 #include "ui/dir_list.h"
 #include "ui/dir_list_entries.h"
+#include "ui/dir_list_fake.h"
 #include "ui/keys.h"
 
 namespace {
@@ -34,7 +34,8 @@ std::vector<std::string> Names(const os::Listing& listing) {
 
 class ListingTest : public TempTreeTest {
  protected:
-  ui::DirList list{os::Directories(), "*.ZIP", ui::WindowLook{}, ui::DirListColours{}};
+  os::SystemDirectories directories;
+  ui::DirList list{directories, "*.ZIP", ui::WindowLook{}, ui::DirListColours{}};
 };
 
 TEST_F(ListingTest, SubdirectoriesAndArchivesRunFromZToAWithDotDotLast) {
@@ -72,7 +73,7 @@ TEST_F(ListingTest, AfterAChangeOfDirectoryTheListingIsInReadingOrder) {
   for (const char* name : {"m.zip", "z.zip", "a.zip", "q.zip"}) MakeFile(std::string("sub/") + name);
   for (const char* name : {"d2", "d1", "d3"}) MakeDir(std::string("sub/") + name);
   os::Listing read;
-  ASSERT_TRUE(os::Directories().List(Path("sub"), read));
+  ASSERT_TRUE(directories.List(Path("sub"), read));
   std::vector<std::string> expected;
   for (const auto& e : read.entries())
     if (e.directory && read.name(e) != ".") expected.emplace_back(read.name(e));
@@ -90,6 +91,31 @@ TEST_F(ListingTest, AfterAChangeOfDirectoryTheListingIsInReadingOrder) {
 
 // ---- the chooser ---------------------------------------------------------------
 
+// The chooser's screen on a made-up directory: /srv/files holding sub, b.zip
+// (read-only) and A.ZIP, with the same times and sizes as the real tree below.
+class ChooserScreenTest : public testing_support::HeadlessTest {
+ protected:
+  ChooserScreenTest() {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    using testing_support::Dir;
+    using testing_support::File;
+    constexpr std::int64_t stamp = testing_support::kFixtureStamp;
+    directories.dirs["/srv"] = {Dir("."), Dir(".."), Dir("files")};
+    directories.dirs["/srv/files"] = {Dir("."), Dir(".."), Dir("sub", stamp - 10 * 3600),
+                                      File("b.zip", 2048, stamp, true), File("A.ZIP", 123456789, stamp - 22 * 3600)};
+    directories.dirs["/srv/files/sub"] = {Dir("."), Dir(".."), File("inner.zip", 10, stamp)};
+    directories.cwd = "/srv/files";
+  }
+  bool Run() {
+    return RunScript([this] { outcome = talvo::ArchiveChooser(directories); });
+  }
+  static std::string Dir() { return "/srv/files/"; }
+
+  testing_support::FakeDirectories directories;
+  talvo::ChooserOutcome outcome;
+};
+
 class ChooserTest : public TempTreeTest {
  protected:
   ChooserTest() {
@@ -98,14 +124,17 @@ class ChooserTest : public TempTreeTest {
     MakeFile("b.zip", 2048, testing_support::kFixtureStamp);
     MakeFile("A.ZIP", 123456789, testing_support::kFixtureStamp - 22 * 3600);  // 00:13
     Stamp("sub", testing_support::kFixtureStamp - 10 * 3600);                  // 12:13
-    talvo::JobCancelled = false;
-    talvo::ArchiveName.clear();
   }
-  bool Run() { return RunScript([] { talvo::ArchiveChooser(); }); }
+  bool Run() {
+    return RunScript([this] { outcome = talvo::ArchiveChooser(directories); });
+  }
   std::string Dir() const { return root_.string() + "/"; }
+
+  os::SystemDirectories directories;
+  talvo::ChooserOutcome outcome;
 };
 
-TEST_F(ChooserTest, ScreenAfterTheTickerCellForCell) {
+TEST_F(ChooserScreenTest, ScreenAfterTheTickerCellForCell) {
   backend.Snapshot().Key(key::kEsc);
   ASSERT_TRUE(Run());
   ui::CellScreen expected;
@@ -142,7 +171,7 @@ TEST_F(ChooserTest, ScreenAfterTheTickerCellForCell) {
   EXPECT_TRUE(ui::Pointer().visible == false);
 }
 
-TEST_F(ChooserTest, TickerClicksComeBeforeTheList) {
+TEST_F(ChooserScreenTest, TickerClicksComeBeforeTheList) {
   backend.Key(key::kEsc);
   ASSERT_TRUE(Run());
   std::vector<ui::SoundEvent> ticks(43 + 28, {ui::SoundEvent::Kind::Tick, 500, 20});
@@ -151,15 +180,12 @@ TEST_F(ChooserTest, TickerClicksComeBeforeTheList) {
   EXPECT_EQ(ui::Cursor().shape, ui::CursorShape::HalfBlock);
 }
 
-TEST_F(ChooserTest, MessageLineForAFileAndForADirectory) {
+TEST_F(ChooserScreenTest, MessageLineForAFileAndForADirectory) {
   backend.Key(key::kDown).Snapshot().Key(key::kDown).Snapshot().Key(key::kDown).Snapshot().Key(key::kEsc);
-  fs::permissions(Path("b.zip"), fs::perms::owner_read);
   ASSERT_TRUE(Run());
   ASSERT_EQ(backend.snapshots().size(), 3u);
-  // b.zip is read-only for its owner; root may write it all the same.
-  const std::string mark = ::geteuid() == 0 ? " " : "R";
   EXPECT_EQ(RowText(backend.snapshots()[0].screen, 18, 16, 64),
-            "  b.zip           2048 Nov 14,2023 10:13p " + mark + "      ");
+            "  b.zip           2048 Nov 14,2023 10:13p R      ");
   EXPECT_EQ(RowText(backend.snapshots()[1].screen, 18, 16, 64),
             "  A.ZIP        120563K Nov 14,2023 12:13a        ");
   EXPECT_EQ(RowText(backend.snapshots()[2].screen, 18, 16, 64).substr(0, 23),
@@ -185,12 +211,12 @@ TEST_F(ChooserTest, EveryWayOutSetsTheResultsAndKeepsTheCurrentDirectory) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    talvo::JobCancelled = !c.cancelled;  // a result left from an earlier job
+    outcome = {"left from an earlier job", !c.cancelled};
     backend = testing_support::HookBackend();
     c.script(backend);
     ASSERT_TRUE(Run());
-    EXPECT_EQ(talvo::JobCancelled, c.cancelled);
-    EXPECT_EQ(talvo::ArchiveName, Dir() + c.chosen);
+    EXPECT_EQ(outcome.JobCancelled, c.cancelled);
+    EXPECT_EQ(outcome.ArchiveName, Dir() + c.chosen);
     EXPECT_EQ(fs::current_path(), root_);
   }
 }
@@ -203,8 +229,8 @@ TEST_F(ChooserTest, ADirectoryRemovedAfterListingBeepsAndTheListStays) {
   const ui::CellScreen& s = backend.snapshots()[0].screen;
   EXPECT_EQ(RowText(s, 10, 16, 30), "sub            ");
   EXPECT_EQ(s.at(16, 10).attr, 79);
-  EXPECT_FALSE(talvo::JobCancelled);
-  EXPECT_EQ(talvo::ArchiveName, Dir() + "b.zip");
+  EXPECT_FALSE(outcome.JobCancelled);
+  EXPECT_EQ(outcome.ArchiveName, Dir() + "b.zip");
   EXPECT_EQ(fs::current_path(), root_);
 }
 
@@ -214,7 +240,7 @@ TEST_F(ChooserTest, TheStartingDirectoryComesBackEvenWhenItWasRenamed) {
   fs::path moved = root_.string() + "-moved";
   ASSERT_TRUE(Run());
   EXPECT_EQ(fs::current_path(), moved);
-  EXPECT_EQ(talvo::ArchiveName, moved.string() + "/sub/inner.zip");
+  EXPECT_EQ(outcome.ArchiveName, moved.string() + "/sub/inner.zip");
   fs::current_path(previous_);
   fs::rename(moved, root_);
 }
@@ -231,8 +257,8 @@ TEST_F(ChooserTest, HostileNamesAreChosenWhole) {
     backend = testing_support::HookBackend();
     backend.Key(key::kEnter);
     ASSERT_TRUE(Run());
-    EXPECT_EQ(talvo::ArchiveName, Dir() + name);
-    EXPECT_FALSE(talvo::JobCancelled);
+    EXPECT_EQ(outcome.ArchiveName, Dir() + name);
+    EXPECT_FALSE(outcome.JobCancelled);
   }
 }
 

@@ -4,7 +4,9 @@
 
 #include <functional>
 
-#include "archive/job_state.h"
+#include <optional>
+
+#include "archive/processing_options.h"
 #include "chooser_fixture.h"
 #include "ui/form.h"
 #include "ui/keys.h"
@@ -22,17 +24,6 @@ struct Flags {
   bool operator==(const Flags&) const = default;
 };
 
-Flags CurrentFlags() {
-  return {talvo::MakeDiz, talvo::MakeSdi, talvo::UseVerification, talvo::AddZipComment};
-}
-
-void SetFlags(Flags f) {
-  talvo::MakeDiz = f.diz;
-  talvo::MakeSdi = f.sdi;
-  talvo::UseVerification = f.verify;
-  talvo::AddZipComment = f.comment;
-}
-
 std::string Repeated(const std::string& text, int times) {
   std::string all;
   for (int i = 0; i < times; ++i) all += text;
@@ -41,11 +32,25 @@ std::string Repeated(const std::string& text, int times) {
 
 class OptionsScreenTest : public HeadlessTest {
  protected:
-  OptionsScreenTest() {
-    talvo::ArchiveName = "/home/user/files/UPLOAD.ZIP";
-    SetFlags({false, false, false, false});
+  // Runs the screen; true when it returned by itself. Its result, when it has one,
+  // takes the place of the options held, as in a job.
+  bool Run() {
+    return RunScript([this] {
+      result = talvo::OptionsScreen(ArchiveName);
+      if (result) options = *result;
+    });
   }
-  bool Run() { return RunScript([] { talvo::OptionsScreen(); }); }
+
+  Flags CurrentFlags() const {
+    return {options.MakeDiz, options.MakeSdi, options.UseVerification, options.AddZipComment};
+  }
+  void SetFlags(Flags f) {
+    options = {.MakeDiz = f.diz, .MakeSdi = f.sdi, .UseVerification = f.verify, .AddZipComment = f.comment};
+  }
+
+  std::string ArchiveName = "/home/user/files/UPLOAD.ZIP";
+  talvo::ProcessingOptions options;
+  std::optional<talvo::ProcessingOptions> result;
 };
 
 // What the screen shows before any key: the focus on the boxes, box 1 current.
@@ -143,6 +148,7 @@ TEST_F(OptionsScreenTest, KeysAndClicksSetTheFlagsOnlyWhenFinished) {
     SetFlags({false, true, true, false});
     c.script(backend);
     ASSERT_TRUE(Run());
+    EXPECT_TRUE(result.has_value());
     EXPECT_EQ(CurrentFlags(), c.flags);
   }
 }
@@ -153,6 +159,7 @@ TEST_F(OptionsScreenTest, EscapeLeavesTheFlagsAsTheyWere) {
     backend = ui::HeadlessBackend();
     backend.Keys({'d', 's', 'e', key::kEsc});
     ASSERT_TRUE(Run());
+    EXPECT_EQ(result, std::nullopt);
     EXPECT_EQ(CurrentFlags(), before);
   }
 }
@@ -183,7 +190,7 @@ TEST_F(OptionsScreenTest, ArchiveNameShownCentredOnRowFive) {
       {"/files/" + Repeated("\xE4\xB8\xAD", 36) + ".zip", std::string(36, '?') + ".zip"},
   };
   for (const Case& c : cases) {
-    talvo::ArchiveName = c.archive;
+    ArchiveName = c.archive;
     backend = ui::HeadlessBackend();
     backend.Snapshot().Key(key::kEsc);
     ASSERT_TRUE(Run());

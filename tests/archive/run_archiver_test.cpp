@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "archive/archiver_location.h"
-#include "archive/job_state.h"
-#include "config/config_file.h"
+#include "archive/processing_options.h"
 #include "config/settings_dir.h"
 #include "os/process.h"
 #include "support/headless_fixture.h"
@@ -52,28 +51,23 @@ struct Options {
 
 class RunArchiverTest : public testing_support::HeadlessTest {
  protected:
-  RunArchiverTest() { talvo::UseProgramStarter(&starter); }
-  ~RunArchiverTest() override { talvo::UseProgramStarter(nullptr); }
-
   void Set(const Options& options, const std::string& archiver_dir, const std::string& archive = kArchive) {
-    talvo::JobCancelled = false;
-    talvo::MakeDiz = options.diz;
-    talvo::MakeSdi = options.sdi;
-    talvo::UseVerification = options.verify;
-    talvo::AddZipComment = options.comment;
-    talvo::ConfigEntries.ArchiverDir = archiver_dir;
-    talvo::ArchiveName = archive;
+    inputs.Options = {.MakeDiz = options.diz, .MakeSdi = options.sdi, .UseVerification = options.verify,
+                      .AddZipComment = options.comment};
+    inputs.ArchiverDir = archiver_dir;
+    inputs.ArchiveName = archive;
   }
 
   // Runs RunArchiver with the pointer shown and gives back the console output.
   std::string Run() {
     ui::ShowPointer();
     StdoutCapture capture;
-    talvo::RunArchiver();
+    talvo::RunArchiver(inputs, starter);
     return capture.Take();
   }
 
   MarkingStarter starter;
+  talvo::ArchiverInputs inputs;
 };
 
 StartedProgram AddRun(const std::string& dir, std::vector<std::string> args) {
@@ -138,7 +132,6 @@ TEST_F(RunArchiverTest, InstalledArchiverRunsWhenTheDirectoryHoldsNone) {
   testing_support::MakeDir(own);
   testing_support::MakeDir(talvo::SettingsDir());
   testing_support::WriteBytes(installed, "#!/bin/sh\n");
-  talvo::SetInstalledArchiverForTests(installed);
   struct Case {
     const char* name;
     std::string dir;
@@ -164,46 +157,36 @@ TEST_F(RunArchiverTest, InstalledArchiverRunsWhenTheDirectoryHoldsNone) {
     ui::ResetToolkit();
     starter = MarkingStarter();
     Set({true, false, false, true}, c.dir);
+    inputs.installed_archiver = installed;
     EXPECT_EQ(Run(), c.console);
     EXPECT_EQ(starter.started(),
               (std::vector<StartedProgram>{{c.program, {"-a", kArchive, "FILE_ID.DIZ"}, std::nullopt},
                                            {c.program, {kArchive, "-z"}, c.comment_file}}));
   }
-  talvo::SetInstalledArchiverForTests({});
-}
-
-TEST_F(RunArchiverTest, ACancelledJobDoesNothing) {
-  Set({true, true, true, true}, "/pk");
-  talvo::JobCancelled = true;
-  EXPECT_EQ(Run(), "");
-  EXPECT_TRUE(starter.started().empty());
-  EXPECT_EQ(backend.suspends(), 0);
-  EXPECT_TRUE(ui::Pointer().visible);
-  EXPECT_TRUE(backend.sounds().empty());
 }
 
 TEST_F(RunArchiverTest, ParameterTexts) {
   Set({true, true, true, true}, "/pk");
-  EXPECT_EQ(talvo::VerifySwitch(), "-! ");
-  EXPECT_EQ(talvo::ArchiverPath(), "/pk/PKZIP.EXE");
-  EXPECT_EQ(talvo::AddFileRun("FILE_ID.DIZ").params, "-a -! /files/UPLOAD.ZIP FILE_ID.DIZ");
-  EXPECT_EQ(talvo::AddFileRun("DESC.SDI").params, "-a -! /files/UPLOAD.ZIP DESC.SDI");
-  EXPECT_EQ(talvo::CommentRun().params, "/files/UPLOAD.ZIP -z < /pk/COMMENT.DIZ");
+  EXPECT_EQ(talvo::VerifySwitch(inputs.Options), "-! ");
+  EXPECT_EQ(talvo::ArchiverPath(inputs.ArchiverDir), "/pk/PKZIP.EXE");
+  EXPECT_EQ(talvo::AddFileRun(inputs, "FILE_ID.DIZ").params, "-a -! /files/UPLOAD.ZIP FILE_ID.DIZ");
+  EXPECT_EQ(talvo::AddFileRun(inputs, "DESC.SDI").params, "-a -! /files/UPLOAD.ZIP DESC.SDI");
+  EXPECT_EQ(talvo::CommentRun(inputs).params, "/files/UPLOAD.ZIP -z < /pk/COMMENT.DIZ");
 
-  talvo::UseVerification = false;
-  EXPECT_EQ(talvo::VerifySwitch(), "");
-  EXPECT_EQ(talvo::AddFileRun("FILE_ID.DIZ").params, "-a /files/UPLOAD.ZIP FILE_ID.DIZ");
+  inputs.Options.UseVerification = false;
+  EXPECT_EQ(talvo::VerifySwitch(inputs.Options), "");
+  EXPECT_EQ(talvo::AddFileRun(inputs, "FILE_ID.DIZ").params, "-a /files/UPLOAD.ZIP FILE_ID.DIZ");
 }
 
 TEST_F(RunArchiverTest, LongTextsAreCutButArgumentsAreNot) {
   const std::string archive = "/" + std::string(250, 'd') + "/UPLOAD.ZIP";
   Set({true, false, true, true}, "/pk", archive);
 
-  talvo::ArchiverRun add = talvo::AddFileRun("FILE_ID.DIZ");
+  talvo::ArchiverRun add = talvo::AddFileRun(inputs, "FILE_ID.DIZ");
   EXPECT_EQ(add.params, ("-a -! " + archive).substr(0, 255));
   EXPECT_EQ(add.args, (std::vector<std::string>{"-a", "-!", archive, "FILE_ID.DIZ"}));
 
-  talvo::ArchiverRun comment = talvo::CommentRun();
+  talvo::ArchiverRun comment = talvo::CommentRun(inputs);
   EXPECT_EQ(comment.params, archive.substr(0, 255));
   EXPECT_EQ(comment.args, (std::vector<std::string>{archive, "-z"}));
   EXPECT_EQ(comment.stdin_file, "/pk/COMMENT.DIZ");
@@ -214,12 +197,15 @@ class RealArchiverTest : public testing_support::HeadlessTest {
  protected:
   std::string Run() {
     StdoutCapture capture;
-    talvo::RunArchiver();
+    talvo::RunArchiver(inputs, starter);
     return capture.Take();
   }
 
   testing_support::ScratchDir scratch_;
   fs::path dir_ = scratch_.path();
+  os::FileSystem files;
+  os::SpawnStarter starter{files};
+  talvo::ArchiverInputs inputs;
 };
 
 TEST_F(RealArchiverTest, TheArchiverGetsEachPieceAsOneArgument) {
@@ -228,13 +214,10 @@ TEST_F(RealArchiverTest, TheArchiverGetsEachPieceAsOneArgument) {
   fs::permissions(dir_ / "pk" / "PKZIP.EXE", fs::perms::owner_all);
   std::ofstream(dir_ / "pk" / "COMMENT.DIZ") << "Uploaded here\n";
   const std::string archive = (dir_ / "my $(touch x); upload.zip").string();
-  talvo::JobCancelled = false;
-  talvo::MakeDiz = true;
-  talvo::MakeSdi = false;
-  talvo::UseVerification = true;
-  talvo::AddZipComment = true;
-  talvo::ConfigEntries.ArchiverDir = (dir_ / "pk").string();
-  talvo::ArchiveName = archive;
+  inputs = {.ArchiverDir = (dir_ / "pk").string(),
+            .ArchiveName = archive,
+            .Options = {.MakeDiz = true, .MakeSdi = false, .UseVerification = true, .AddZipComment = true},
+            .installed_archiver = ""};
 
   const std::string comment_file = (dir_ / "pk" / "COMMENT.DIZ").string();
   EXPECT_EQ(Run(), kClear + "[-a][-!][" + archive + "][FILE_ID.DIZ]\n" + kClear + archive + " -z < " +
@@ -245,13 +228,10 @@ TEST_F(RealArchiverTest, TheArchiverGetsEachPieceAsOneArgument) {
 
 TEST_F(RealArchiverTest, RunsThatCannotStartLeaveOneLineEachAndTheBeepStillSounds) {
   const std::string pk = (dir_ / "missing").string();
-  talvo::JobCancelled = false;
-  talvo::MakeDiz = true;
-  talvo::MakeSdi = true;
-  talvo::UseVerification = false;
-  talvo::AddZipComment = true;
-  talvo::ConfigEntries.ArchiverDir = pk;
-  talvo::ArchiveName = kArchive;
+  inputs = {.ArchiverDir = pk,
+            .ArchiveName = kArchive,
+            .Options = {.MakeDiz = true, .MakeSdi = true, .UseVerification = false, .AddZipComment = true},
+            .installed_archiver = ""};
 
   const std::string cannot_start = "talvo: cannot start " + pk + "/PKZIP.EXE: No such file or directory\n";
   EXPECT_EQ(Run(), kClear + cannot_start + cannot_start + kClear + CommentLine(pk) + "talvo: cannot open " + pk +

@@ -14,22 +14,10 @@
 
 namespace {
 
-using talvo::ConfigEntries;
 using talvo::ConfigEntryTable;
-using talvo::ConfigPath;
 using testing_support::MakeDir;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
-
-std::vector<std::string> Entries() {
-  return {ConfigEntries.ProgramDir, ConfigEntries.ArchiverDir, ConfigEntries.VerifyDefault,
-          ConfigEntries.CommentDefault};
-}
-
-void SetEntries(const std::string& a, const std::string& b, const std::string& c,
-                const std::string& d) {
-  ConfigEntries = {a, b, c, d};
-}
 
 // Every test starts in an empty scratch directory with PATH unset and empty settings.
 class ConfigFileTest : public ::testing::Test {
@@ -38,8 +26,6 @@ class ConfigFileTest : public ::testing::Test {
     const char* path = std::getenv("PATH");
     if (path) saved_path_ = path;
     ::unsetenv("PATH");
-    ConfigEntries = {};
-    ConfigPath.clear();
   }
   ~ConfigFileTest() override {
     if (saved_path_) ::setenv("PATH", saved_path_->c_str(), 1);
@@ -47,7 +33,18 @@ class ConfigFileTest : public ::testing::Test {
 
   std::string Full(const std::string& relative) const { return dir.path() + "/" + relative; }
 
+  std::vector<std::string> Entries() const {
+    return {ConfigEntries.ProgramDir, ConfigEntries.ArchiverDir, ConfigEntries.VerifyDefault,
+            ConfigEntries.CommentDefault};
+  }
+  void SetEntries(const std::string& a, const std::string& b, const std::string& c, const std::string& d) {
+    ConfigEntries = {a, b, c, d};
+  }
+
   testing_support::ScratchDir dir;
+  os::FileSystem files;
+  ConfigEntryTable ConfigEntries;
+  std::string ConfigPath;
   std::optional<std::string> saved_path_;
 };
 
@@ -75,7 +72,7 @@ TEST_F(ConfigFileTest, ReadsFourLinesByTheTextRules) {
     WriteBytes("TALVO.CFG", c.bytes);
     SetEntries("old1", "old2", "old3", "old4");
     ConfigPath = Full("TALVO.CFG");
-    talvo::LoadConfig();
+    talvo::LoadConfig(files, ConfigPath, ConfigEntries);
     EXPECT_EQ(Entries(), c.entries) << c.name;
   }
 }
@@ -83,7 +80,7 @@ TEST_F(ConfigFileTest, ReadsFourLinesByTheTextRules) {
 TEST_F(ConfigFileTest, LoadWithoutPathChangesNothing) {
   WriteBytes("TALVO.CFG", "a\r\nb\r\nc\r\nd\r\n");
   SetEntries("1", "2", "3", "4");
-  talvo::LoadConfig();
+  talvo::LoadConfig(files, ConfigPath, ConfigEntries);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"1", "2", "3", "4"}));
 }
 
@@ -92,7 +89,7 @@ TEST_F(ConfigFileTest, SaveWritesExactlyTheFourLinesIntoProgramDir) {
   WriteBytes("FOUND.CFG", "found\r\n");
   ConfigPath = Full("FOUND.CFG");
   SetEntries("c:/UTIL", "c:/PKZ", "Y", "N");
-  talvo::SaveConfig();
+  talvo::SaveConfig(files, ConfigEntries);
   EXPECT_EQ(ReadBytes("c:/UTIL/TALVO.CFG"), "c:/UTIL\r\nc:/PKZ\r\nY\r\nN\r\n");
   EXPECT_EQ(ReadBytes("c:/UTIL/TALVO.CFG").size(), 23u);
   EXPECT_EQ(ReadBytes("FOUND.CFG"), "found\r\n");
@@ -108,7 +105,7 @@ TEST_F(ConfigFileTest, SavePathIsProgramDirPlusNameUsedAsItStands) {
                {"rel", "rel/TALVO.CFG"}};
   for (const Case& c : cases) {
     ConfigEntries.ProgramDir = c.program_dir;
-    EXPECT_EQ(talvo::ConfigSavePath(), c.path);
+    EXPECT_EQ(talvo::ConfigSavePath(ConfigEntries), c.path);
   }
 }
 
@@ -117,11 +114,11 @@ TEST_F(ConfigFileTest, EmptyEntriesSaveAsEmptyLinesAndFullEntriesReadBackWhole) 
   const std::string dir40 = "/" + std::string(39, 'd');
   SetEntries(Full("prog/"), dir40, "", "");
   ConfigEntries.ProgramDir = "prog/";
-  talvo::SaveConfig();
+  talvo::SaveConfig(files, ConfigEntries);
   EXPECT_EQ(ReadBytes("prog/TALVO.CFG"), "prog/\r\n" + dir40 + "\r\n\r\n\r\n");
   ConfigEntries = {};
   ConfigPath = Full("prog/TALVO.CFG");
-  talvo::LoadConfig();
+  talvo::LoadConfig(files, ConfigPath, ConfigEntries);
   EXPECT_EQ(ConfigEntries.ArchiverDir, dir40);
 }
 
@@ -155,7 +152,7 @@ TEST_F(ConfigFileTest, SearchTakesCurrentDirectoryThenPathEntriesInOrder) {
     if (c.file_in_cwd) WriteBytes("TALVO.CFG", "here\r\n");
     else std::filesystem::remove("TALVO.CFG");
     ConfigPath = "stale";
-    talvo::LocateConfig();
+    ConfigPath = talvo::LocateConfig();
     EXPECT_EQ(ConfigPath, c.found) << c.name;
   }
 }
@@ -188,7 +185,7 @@ TEST_F(ConfigFileTest, AnotherUsersFileInADirectoryOthersMayWriteIsPassedOver) {
     ::chmod("here", c.dir_mode);
     if (made) {
       std::filesystem::current_path("here");
-      talvo::LocateConfig();
+      ConfigPath = talvo::LocateConfig();
       std::filesystem::current_path("..");
       EXPECT_EQ(ConfigPath, c.found_here ? Full("here/TALVO.CFG") : Full("onpath/TALVO.CFG"));
     } else {
@@ -201,9 +198,9 @@ TEST_F(ConfigFileTest, AnotherUsersFileInADirectoryOthersMayWriteIsPassedOver) {
 TEST_F(ConfigFileTest, ReadOnlyFileIsFoundAndRead) {
   WriteBytes("TALVO.CFG", "/ro\r\n/pk\r\nN\r\nY\r\n");
   ::chmod("TALVO.CFG", 0444);
-  int result = testing_support::RunUnprivileged([] {
-    talvo::LocateConfig();
-    talvo::LoadConfig();
+  int result = testing_support::RunUnprivileged([this] {
+    ConfigPath = talvo::LocateConfig();
+    talvo::LoadConfig(files, ConfigPath, ConfigEntries);
     return ConfigEntries.ProgramDir == "/ro" && ConfigEntries.CommentDefault == "Y" ? 0 : 1;
   });
   EXPECT_EQ(result, 0);
@@ -242,7 +239,7 @@ TEST_F(ConfigFileDeathTest, SaveFailuresEndTheProgramWithTheirNumber) {
           if (c.unprivileged) testing_support::DropPrivileges();
           std::optional<testing_support::FailingFiles> full;
           if (c.disk_full) full.emplace(testing_support::FailingFiles::kWrite, ENOSPC);
-          talvo::SaveConfig();
+          talvo::SaveConfig(full ? *full : files, ConfigEntries);
         },
         ::testing::ExitedWithCode(c.code), expected)
         << c.name;
@@ -259,18 +256,18 @@ TEST_F(ConfigFileDeathTest, LoadFailuresEndTheProgramWithTheirNumber) {
   EXPECT_EXIT(
       {
         testing_support::FailingFiles failing(testing_support::FailingFiles::kRead, EIO);
-        talvo::LoadConfig();
+        talvo::LoadConfig(failing, ConfigPath, ConfigEntries);
       },
       ::testing::ExitedWithCode(100), "^Runtime error 100: cannot read .*/TALVO\\.CFG \\(Input/output error\\)\n$");
   ::chmod("TALVO.CFG", 0);
   EXPECT_EXIT(
       {
         testing_support::DropPrivileges();
-        talvo::LoadConfig();
+        talvo::LoadConfig(files, ConfigPath, ConfigEntries);
       },
       ::testing::ExitedWithCode(5), "^Runtime error 5: cannot open .*/TALVO\\.CFG \\(Permission denied\\)\n$");
   ConfigPath = Full("GONE.CFG");
-  EXPECT_EXIT(talvo::LoadConfig(), ::testing::ExitedWithCode(2), "^Runtime error 2: cannot open ");
+  EXPECT_EXIT(talvo::LoadConfig(files, ConfigPath, ConfigEntries), ::testing::ExitedWithCode(2), "^Runtime error 2: cannot open ");
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 
 namespace {
 
-using talvo::ConfigEntries;
 using testing_support::Attrs;
 using testing_support::Cells;
 using testing_support::ReadBytes;
@@ -44,8 +43,6 @@ class ConfigScreenTest : public testing_support::HeadlessTest {
   ConfigScreenTest() {
     if (const char* path = std::getenv("PATH")) saved_path_ = path;
     ::unsetenv("PATH");
-    ConfigEntries = {};
-    talvo::ConfigPath.clear();
     ui::Look() = ui::FormLook{};
     ui::Look().message = 31;
   }
@@ -54,12 +51,15 @@ class ConfigScreenTest : public testing_support::HeadlessTest {
   }
 
   // Runs the screen; true when it returned by itself.
-  bool Run() { return RunScript([] { talvo::ConfigScreen(); }); }
+  bool Run() { return RunScript([this] { talvo::ConfigScreen(files, ConfigPath, ConfigEntries); }); }
   const ui::CellScreen& Shot(std::size_t i = 0) const { return backend.snapshots().at(i).screen; }
 
   // Its path is typed into the 40-character fields.
   testing_support::ScratchDir dir{testing_support::kShortPathParent};
   std::optional<std::string> saved_path_;
+  os::FileSystem files;
+  std::string ConfigPath;
+  talvo::ConfigEntryTable ConfigEntries;
 };
 
 // The screen as it must stand with field 1 focused, every field empty.
@@ -97,7 +97,7 @@ TEST_F(ConfigScreenTest, FirstVisitWithoutFileShowsEmptyFieldsCellForCell) {
   EXPECT_EQ(cursor.shape, ui::CursorShape::Underline);
   EXPECT_TRUE(ui::Pointer().visible);
   EXPECT_TRUE(testing_support::Listing(".").empty());
-  EXPECT_TRUE(talvo::ConfigPath.empty());
+  EXPECT_TRUE(ConfigPath.empty());
 }
 
 TEST_F(ConfigScreenTest, FocusMovesWithLabelFieldAndMessage) {
@@ -160,8 +160,8 @@ TEST_F(ConfigScreenTest, FortyCharacterPathScrollsInItsCellsAndIsSavedWhole) {
   EXPECT_EQ(RowText(ui::Screen(), 13, 24, 57), std::string(34, ' '));
   EXPECT_EQ(ReadBytes("TALVO.CFG"), dir.path() + "\r\n" + path40 + "\r\n\r\n\r\n");
   ConfigEntries = {};
-  talvo::ConfigPath = dir.path() + "/TALVO.CFG";
-  talvo::LoadConfig();
+  ConfigPath = dir.path() + "/TALVO.CFG";
+  talvo::LoadConfig(files, ConfigPath, ConfigEntries);
   EXPECT_EQ(ConfigEntries.ArchiverDir, path40);
 }
 
@@ -225,7 +225,7 @@ TEST_F(ConfigScreenTest, LongerStoredAnswerShowsItsFirstLetterAndComesBackWhole)
   WriteBytes("TALVO.CFG", "/prog\r\n/pk\r\nyes\r\nno\r\n");
   backend.Snapshot().Keys({key::kTab, key::kTab, key::kTab, key::kHome, 'y', key::kEsc});
   ASSERT_TRUE(Run());
-  EXPECT_EQ(talvo::ConfigPath, dir.path() + "/TALVO.CFG");
+  EXPECT_EQ(ConfigPath, dir.path() + "/TALVO.CFG");
   EXPECT_EQ(Shot().at(35, 9).ch, 'y');
   EXPECT_EQ(Shot().at(35, 11).ch, 'n');
   EXPECT_EQ(Shot().at(36, 9).ch, ' ');
@@ -260,16 +260,16 @@ TEST_F(ConfigScreenTest, F10SavesIntoTheTypedDirectoryNotTheFileFound) {
 TEST_F(ConfigScreenTest, EnsureConfigOpensTheScreenOnlyWithoutAFile) {
   backend.Key(key::kEsc);
   ConfigEntries.ArchiverDir = "/pk";
-  ASSERT_TRUE(RunScript([] { talvo::EnsureConfig(); }));
+  ASSERT_TRUE(RunScript([this] { talvo::EnsureConfig(files, ConfigPath, ConfigEntries); }));
   EXPECT_TRUE(backend.ScriptDone());
-  EXPECT_TRUE(talvo::ConfigPath.empty());
+  EXPECT_TRUE(ConfigPath.empty());
   EXPECT_EQ(ConfigEntries.ArchiverDir, "/pk");
 
   WriteBytes("TALVO.CFG", "/a\r\n/b\r\n\r\n\r\n");
   backend.Key(key::kEsc);
-  ASSERT_TRUE(RunScript([] { talvo::EnsureConfig(); }));
+  ASSERT_TRUE(RunScript([this] { talvo::EnsureConfig(files, ConfigPath, ConfigEntries); }));
   EXPECT_FALSE(backend.ScriptDone());
-  EXPECT_EQ(talvo::ConfigPath, dir.path() + "/TALVO.CFG");
+  EXPECT_EQ(ConfigPath, dir.path() + "/TALVO.CFG");
   EXPECT_EQ(ConfigEntries.ArchiverDir, "/pk");
 }
 

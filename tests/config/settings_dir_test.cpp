@@ -15,8 +15,6 @@
 
 namespace {
 
-using talvo::ConfigEntries;
-using talvo::ConfigPath;
 using testing_support::MakeDir;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
@@ -50,15 +48,15 @@ class SettingsDirTest : public ::testing::Test {
  protected:
   SettingsDirTest()
       : path_("PATH", std::nullopt), home_("HOME", dir.path() + "/home"),
-        xdg_("XDG_CONFIG_HOME", dir.path() + "/xdg/config") {
-    ConfigEntries = {};
-    ConfigPath.clear();
-  }
+        xdg_("XDG_CONFIG_HOME", dir.path() + "/xdg/config") {}
 
   std::string Settings() const { return dir.path() + "/xdg/config/talvo"; }
 
   testing_support::ScratchDir dir;
   EnvSetting path_, home_, xdg_;
+  os::FileSystem files;
+  std::string ConfigPath;
+  talvo::ConfigEntryTable ConfigEntries;
 };
 
 TEST_F(SettingsDirTest, XdgConfigHomeWhenAbsoluteElseHomeConfig) {
@@ -85,33 +83,33 @@ TEST_F(SettingsDirTest, EmptyProgramDirSavesThereCreatingItMode700) {
   int result = testing_support::RunUnprivileged([this] {
     ::umask(0);
     ConfigEntries = {"", "/pk", "Y", "N"};
-    talvo::SaveConfig();
+    talvo::SaveConfig(files, ConfigEntries);
     bool saved = ReadBytes(Settings() + "/TALVO.CFG") == "\r\n/pk\r\nY\r\nN\r\n";
     bool private_dirs = ModeOf(Settings()) == 0700 && ModeOf(dir.path() + "/xdg/config") == 0700;
     return (saved ? 0 : 1) | (private_dirs ? 0 : 2);
   });
   EXPECT_EQ(result, 0) << "1: file not saved there, 2: directories not mode 700";
-  EXPECT_EQ(talvo::ConfigSavePath(), Settings() + "/TALVO.CFG");
+  EXPECT_EQ(talvo::ConfigSavePath(ConfigEntries), Settings() + "/TALVO.CFG");
 }
 
 TEST_F(SettingsDirTest, ExistingSettingsDirectoryKeepsItsMode) {
   MakeDir(Settings(), 0755);
   ConfigEntries = {"", "", "", ""};
-  talvo::SaveConfig();
+  talvo::SaveConfig(files, ConfigEntries);
   EXPECT_EQ(ReadBytes(Settings() + "/TALVO.CFG"), "\r\n\r\n\r\n\r\n");
   EXPECT_EQ(ModeOf(Settings()), 0755u);
 }
 
 TEST_F(SettingsDirTest, FoundThereNextRunFromAnotherDirectoryAfterCwdAndPath) {
   ConfigEntries = {"", "/pk", "N", "Y"};
-  talvo::SaveConfig();
+  talvo::SaveConfig(files, ConfigEntries);
   MakeDir("elsewhere");
   MakeDir("onpath");
   ASSERT_EQ(::chdir("elsewhere"), 0);
   ConfigEntries = {};
-  talvo::LocateConfig();
+  ConfigPath = talvo::LocateConfig();
   EXPECT_EQ(ConfigPath, Settings() + "/TALVO.CFG");
-  talvo::LoadConfig();
+  talvo::LoadConfig(files, ConfigPath, ConfigEntries);
   EXPECT_EQ(ConfigEntries.ArchiverDir, "/pk");
   EXPECT_EQ(ConfigEntries.CommentDefault, "Y");
 
@@ -119,17 +117,17 @@ TEST_F(SettingsDirTest, FoundThereNextRunFromAnotherDirectoryAfterCwdAndPath) {
   WriteBytes(dir.path() + "/onpath/TALVO.CFG", "path\r\n");
   {
     EnvSetting path("PATH", dir.path() + "/onpath");
-    talvo::LocateConfig();
+    ConfigPath = talvo::LocateConfig();
     EXPECT_EQ(ConfigPath, dir.path() + "/onpath/TALVO.CFG");
     WriteBytes("TALVO.CFG", "here\r\n");
-    talvo::LocateConfig();
+    ConfigPath = talvo::LocateConfig();
     EXPECT_EQ(ConfigPath, dir.path() + "/elsewhere/TALVO.CFG");
   }
   ASSERT_EQ(::chdir(dir.path().c_str()), 0);
 }
 
 TEST_F(SettingsDirTest, NoSettingsDirectoryMeansNoFileAndNothingCreated) {
-  talvo::LocateConfig();
+  ConfigPath = talvo::LocateConfig();
   EXPECT_EQ(ConfigPath, "");
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/xdg"));
 }
@@ -152,7 +150,7 @@ TEST_F(SettingsDirDeathTest, TypedDirectoriesStillFailAndNeverFallBack) {
     EXPECT_EXIT(
         {
           testing_support::DropPrivileges();
-          talvo::SaveConfig();
+          talvo::SaveConfig(files, ConfigEntries);
         },
         ::testing::ExitedWithCode(c.code),
         std::string("^Runtime error ") + std::to_string(c.code) + ": " + c.report + "\n$")
@@ -178,7 +176,7 @@ TEST_F(SettingsDirDeathTest, SettingsDirectoryThatCannotBeMadeEndsWithItsError) 
     EXPECT_EXIT(
         {
           testing_support::DropPrivileges();
-          talvo::SaveConfig();
+          talvo::SaveConfig(files, ConfigEntries);
         },
         ::testing::ExitedWithCode(c.code), "^Runtime error " + std::to_string(c.code) + ": " + c.report + "\n$")
         << c.xdg;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "archive/archive_chooser.h"
-#include "archive/job_state.h"
+#include "archive/options_screen.h"
 #include "description/description_text.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_dir.h"
@@ -14,6 +14,7 @@
 #include "ui/box.h"
 #include "ui/form.h"
 #include "ui/keys.h"
+#include "ui/dir_list_fake.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -69,34 +70,54 @@ std::vector<std::string> Numbered(int from, int to) {
 class EditorTest : public testing_support::HeadlessTest {
  protected:
   EditorTest() {
-    talvo::JobCancelled = false;
-    talvo::ArchiveName = "/home/sysop/files/TOOLS.ZIP";
-    talvo::DescriptionText = {};
-    talvo::DescriptionText[0] = kPrompt;
+    DescriptionText[0] = kPrompt;
     ui::Look().button = {.normal = 7, .hot_normal = 7, .focus = 7, .hot_focus = 7};
   }
 
   void SetText(const std::vector<std::string>& lines) {
-    talvo::DescriptionText = {};
-    for (std::size_t i = 0; i < lines.size(); ++i) talvo::DescriptionText[i] = lines[i];
+    DescriptionText = {};
+    for (std::size_t i = 0; i < lines.size(); ++i) DescriptionText[i] = lines[i];
   }
 
-  // Runs the editor; true when it returned by itself.
+  // The editor and then the options screen, as a job runs them.
+  void EditThenChooseOptions() {
+    talvo::DescriptionEditor(DescriptionText, ArchiveName);
+    if (auto options = talvo::OptionsScreen(ArchiveName)) Options = *options;
+  }
+
+  // Runs the editor and the options screen; true when they returned by themselves.
   bool RunEditor() {
-    return RunScript([] { talvo::DescriptionEditor(); });
+    return RunScript([this] { EditThenChooseOptions(); });
+  }
+
+  // Makes /files, holding those archives, the current directory of the chooser.
+  void ListArchives(std::initializer_list<const char*> names) {
+    directories = {};
+    directories.dirs["/"] = {testing_support::Dir("."), testing_support::Dir("files")};
+    std::vector<testing_support::FakeEntry>& files = directories.dirs["/files"];
+    files = {testing_support::Dir("."), testing_support::Dir("..")};
+    for (const char* name : names) files.push_back(testing_support::File(name));
+    directories.cwd = "/files";
+  }
+
+  // The chooser, on the made-up directory, and then the editor and the options.
+  bool RunChooserAndEditor() {
+    return RunScript([this] {
+      talvo::ChooserOutcome chosen = talvo::ArchiveChooser(directories);
+      ArchiveName = chosen.ArchiveName;
+      JobCancelled = chosen.JobCancelled;
+      EditThenChooseOptions();
+    });
   }
 
   bool OptionsScreenShown() const { return RowText(backend.final_screen(), 4, 24, 57) == kOptionsTitle; }
-};
 
-TEST_F(EditorTest, CancelledJobTouchesNothing) {
-  talvo::JobCancelled = true;
-  ui::CellScreen before = ui::Screen();
-  ASSERT_TRUE(RunEditor());
-  EXPECT_TRUE(ui::Screen() == before);
-  EXPECT_EQ(backend.presents(), 0);
-  EXPECT_FALSE(ui::Pointer().visible);
-}
+  testing_support::FakeDirectories directories;
+  std::string ArchiveName = "/home/sysop/files/TOOLS.ZIP";
+  talvo::DescriptionLines DescriptionText;
+  talvo::ProcessingOptions Options;
+  bool JobCancelled = false;
+};
 
 TEST_F(EditorTest, FirstJobShowsThePromptWithTheFieldFocused) {
   backend.Snapshot();
@@ -107,7 +128,7 @@ TEST_F(EditorTest, FirstJobShowsThePromptWithTheFieldFocused) {
   EXPECT_EQ(frame.cursor.row, 9);
   EXPECT_EQ(frame.cursor.shape, ui::CursorShape::Underline);
   EXPECT_TRUE(ui::Pointer().visible);
-  EXPECT_EQ(talvo::DescriptionText[0], kPrompt);
+  EXPECT_EQ(DescriptionText[0], kPrompt);
   EXPECT_EQ(ui::Look().button.normal, 30);
   EXPECT_EQ(ui::Look().button.hot_normal, 26);
   EXPECT_EQ(ui::Look().button.focus, 12);
@@ -151,8 +172,8 @@ TEST_F(EditorTest, EscRebuildsTheScreenWithNewObjects) {
   EXPECT_EQ(rebuilt.cursor.col, 18);
   EXPECT_EQ(rebuilt.cursor.row, 9);
   EXPECT_EQ(rebuilt.cursor.shape, ui::CursorShape::Underline);
-  EXPECT_EQ(talvo::DescriptionText[0], "Zast tool for DOS");
-  EXPECT_EQ(talvo::DescriptionText[1], "");
+  EXPECT_EQ(DescriptionText[0], "Zast tool for DOS");
+  EXPECT_EQ(DescriptionText[1], "");
   EXPECT_TRUE(OptionsScreenShown());
 }
 
@@ -169,11 +190,11 @@ TEST_F(EditorTest, TypingOnTheCursorLineIsKeptUnlessTheFormEndsByEscape) {
       {"Enter on the button", {'N', 'e', 'w', key::kTab, key::kEnter}, "Newpose your FILE_ID.DIZ/DESC.SDI text here.", true},
   };
   for (const Case& c : cases) {
-    talvo::DescriptionText = {};
-    talvo::DescriptionText[0] = kPrompt;
+    DescriptionText = {};
+    DescriptionText[0] = kPrompt;
     for (int k : c.keys) backend.Key(k);
     ASSERT_FALSE(RunEditor());
-    EXPECT_EQ(talvo::DescriptionText[0], c.line1) << c.name;
+    EXPECT_EQ(DescriptionText[0], c.line1) << c.name;
     EXPECT_EQ(OptionsScreenShown(), c.options_ran) << c.name;
   }
 }
@@ -193,7 +214,7 @@ TEST_F(EditorTest, ArchiveNameIsShownDecodedAndCutInsideItsBox) {
       {"/home/sysop/files/" + Repeated("\xe4\xb8\xad", 35) + ".zip", std::string(35, '?') + ".zip"},
   };
   for (const Case& c : cases) {
-    talvo::ArchiveName = c.archive_name;
+    ArchiveName = c.archive_name;
     backend.Snapshot();
     ASSERT_FALSE(RunEditor());
     const ui::CellScreen& s = backend.snapshots().back().screen;
@@ -226,29 +247,24 @@ TEST_F(EditorTest, DoubleClickThatChoseTheArchiveLeavesTheCursorOnLineOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing_support::ScratchDir dir;
-    for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP", "D.ZIP", "E.ZIP", "F.ZIP", "G.ZIP"})
-      testing_support::WriteBytes(name, "");
+    ListArchives({"A.ZIP", "B.ZIP", "C.ZIP", "D.ZIP", "E.ZIP", "F.ZIP", "G.ZIP"});
     ui::ResetToolkit();
     backend = ui::HeadlessBackend();
-    talvo::DescriptionText = {};
-    talvo::DescriptionText[0] = kPrompt;
+    DescriptionText = {};
+    DescriptionText[0] = kPrompt;
     for (const Press& p : c.presses) backend.Wait(p.wait_before).Press(p.col, p.row).Release(p.col, p.row);
     backend.Snapshot().Text("X").Key(key::kF10).Key(key::kEsc);
-    ASSERT_TRUE(RunScript([] {
-      talvo::ArchiveChooser();
-      talvo::DescriptionEditor();
-    }));
-    EXPECT_FALSE(talvo::JobCancelled);
-    EXPECT_EQ(talvo::ArchiveName, dir.path() + "/" + c.chosen);
+    ASSERT_TRUE(RunChooserAndEditor());
+    EXPECT_FALSE(JobCancelled);
+    EXPECT_EQ(ArchiveName, "/files/" + c.chosen);
     const ui::HeadlessBackend::Frame& frame = backend.snapshots().at(0);
     EXPECT_EQ(frame.cursor.row, c.cursor_row);
     if (c.cursor_row == 9) {
       EXPECT_TRUE(Shows(frame.screen, SameAs(ExpectedEditor({kPrompt}, true, 10, c.chosen))));
       EXPECT_EQ(frame.cursor.col, 18);
-      EXPECT_EQ(talvo::DescriptionText[0], "X" + kPrompt.substr(1));
+      EXPECT_EQ(DescriptionText[0], "X" + kPrompt.substr(1));
     } else {
-      EXPECT_EQ(talvo::DescriptionText[0], kPrompt);
+      EXPECT_EQ(DescriptionText[0], kPrompt);
     }
   }
 }
@@ -267,18 +283,14 @@ TEST_F(EditorTest, ClicksInTheEditorAfterTheChooserAreApplied) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing_support::ScratchDir dir;
-    for (const char* name : {"C.ZIP", "D.ZIP", "E.ZIP"}) testing_support::WriteBytes(name, "");
+    ListArchives({"C.ZIP", "D.ZIP", "E.ZIP"});
     ui::ResetToolkit();
     backend = ui::HeadlessBackend();
     backend.Click(20, 10).Wait(100).Click(20, 10).Wait(500);  // E.ZIP, row 10
     for (auto [col, row] : c.editor_presses) backend.Wait(100).Click(col, row);
     backend.Snapshot();
-    EXPECT_FALSE(RunScript([] {
-      talvo::ArchiveChooser();
-      talvo::DescriptionEditor();
-    }));
-    EXPECT_EQ(talvo::ArchiveName, dir.path() + "/E.ZIP");
+    EXPECT_FALSE(RunChooserAndEditor());
+    EXPECT_EQ(ArchiveName, "/files/E.ZIP");
     EXPECT_EQ(backend.snapshots().at(0).cursor.row, c.cursor_row);
   }
 }
@@ -300,13 +312,13 @@ TEST_F(EditorTest, DoubleClickOnTheButtonOpensTheOptionsScreenOnly) {
     SCOPED_TRACE(c.name);
     ui::ResetToolkit();
     backend = ui::HeadlessBackend();
-    talvo::MakeDiz = false;
+    Options.MakeDiz = false;
     for (int wait : c.waits) backend.Wait(wait).Click(40, 22);
     EXPECT_EQ(RunEditor(), c.finished);
     if (!c.finished) {
       EXPECT_TRUE(OptionsScreenShown());  // waiting for its keys
     }
-    EXPECT_EQ(talvo::MakeDiz, c.finished);
+    EXPECT_EQ(Options.MakeDiz, c.finished);
   }
 }
 

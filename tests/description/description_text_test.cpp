@@ -6,27 +6,19 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "archive/job_state.h"
+#include "archive/processing_options.h"
 #include "support/child_process.h"
 #include "support/failing_files.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
-using talvo::DescriptionText;
 using testing_support::Listing;
 using testing_support::MakeDir;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
 using Lines = std::vector<std::string>;
-
-Lines Description() { return Lines(DescriptionText.begin(), DescriptionText.end()); }
-
-void SetDescription(const Lines& lines) {
-  for (std::size_t i = 0; i < DescriptionText.size(); ++i)
-    DescriptionText[i] = i < lines.size() ? lines[i] : "";
-}
 
 // Ten lines: the given ones, then empty lines.
 Lines Padded(Lines lines) {
@@ -36,18 +28,19 @@ Lines Padded(Lines lines) {
 
 class DescriptionTextTest : public ::testing::Test {
  protected:
-  DescriptionTextTest() {
-    SetDescription({});
-    talvo::JobCancelled = false;
-    talvo::MakeDiz = false;
-    talvo::MakeSdi = false;
+  Lines Description() const { return Lines(DescriptionText.begin(), DescriptionText.end()); }
+  void SetDescription(const Lines& lines) {
+    for (std::size_t i = 0; i < DescriptionText.size(); ++i) DescriptionText[i] = i < lines.size() ? lines[i] : "";
   }
+
   testing_support::ScratchDir dir;
+  os::FileSystem files;
+  talvo::DescriptionLines DescriptionText;
 };
 
 TEST_F(DescriptionTextTest, PresetPutsThePromptIntoLineOneOnly) {
   SetDescription({"old 1", "old 2", "", "old 4"});
-  talvo::PresetDescription();
+  talvo::PresetDescription(DescriptionText);
   EXPECT_EQ(Description(), Padded({"Compose your FILE_ID.DIZ/DESC.SDI text here.", "old 2", "", "old 4"}));
 }
 
@@ -76,7 +69,7 @@ TEST_F(DescriptionTextTest, LoadReplacesAllTenLinesByTheTextRules) {
   for (const Case& c : cases) {
     WriteBytes("FILE_ID.DIZ", c.bytes);
     SetDescription({"prompt", "old 2", "old 3"});
-    talvo::LoadExistingDescription();
+    talvo::LoadExistingDescription(files, DescriptionText);
     EXPECT_EQ(Description(), c.lines) << c.name;
   }
 }
@@ -98,7 +91,7 @@ TEST_F(DescriptionTextTest, LoadTakesFileIdDizFirstThenDescSdiElseNothing) {
     if (c.diz) WriteBytes("FILE_ID.DIZ", c.diz);
     if (c.sdi) WriteBytes("DESC.SDI", c.sdi);
     SetDescription({"prompt", "kept"});
-    talvo::LoadExistingDescription();
+    talvo::LoadExistingDescription(files, DescriptionText);
     EXPECT_EQ(Description(), c.lines) << c.name;
   }
 }
@@ -106,8 +99,8 @@ TEST_F(DescriptionTextTest, LoadTakesFileIdDizFirstThenDescSdiElseNothing) {
 TEST_F(DescriptionTextTest, ReadOnlyFileIsFoundAndRead) {
   WriteBytes("FILE_ID.DIZ", "read only\r\n");
   ::chmod("FILE_ID.DIZ", 0444);
-  int result = testing_support::RunUnprivileged([] {
-    talvo::LoadExistingDescription();
+  int result = testing_support::RunUnprivileged([this] {
+    talvo::LoadExistingDescription(files, DescriptionText);
     return DescriptionText[0] == "read only" ? 0 : 1;
   });
   EXPECT_EQ(result, 0);
@@ -127,7 +120,7 @@ TEST_F(DescriptionTextTest, WritesNonEmptyLinesEachWithCrLf) {
   };
   for (const Case& c : cases) {
     SetDescription(c.lines);
-    talvo::WriteDescriptionFile("FILE_ID.DIZ");
+    talvo::WriteDescriptionFile(files, DescriptionText, "FILE_ID.DIZ");
     EXPECT_EQ(ReadBytes("FILE_ID.DIZ"), c.bytes) << c.name;
   }
 }
@@ -137,31 +130,27 @@ TEST_F(DescriptionTextTest, SavingOverALongerFileLeavesOnlyTheNewLines) {
   for (int i = 0; i < 10; ++i) ten += "old line\r\n";
   WriteBytes("FILE_ID.DIZ", ten);
   SetDescription({"new 1", "new 2"});
-  talvo::WriteDescriptionFile("FILE_ID.DIZ");
+  talvo::WriteDescriptionFile(files, DescriptionText, "FILE_ID.DIZ");
   EXPECT_EQ(ReadBytes("FILE_ID.DIZ"), "new 1\r\nnew 2\r\n");
   EXPECT_EQ(Listing("."), Lines{"FILE_ID.DIZ"});
 }
 
 TEST_F(DescriptionTextTest, SaveWritesTheChosenFormats) {
   struct Case {
-    bool cancelled, diz, sdi;
+    bool diz, sdi;
     Lines files;
   } cases[] = {
-      {true, true, true, {}},
-      {false, false, false, {"FILE_ID.DIZ"}},
-      {false, true, false, {"FILE_ID.DIZ"}},
-      {false, false, true, {"DESC.SDI"}},
-      {false, true, true, {"DESC.SDI", "FILE_ID.DIZ"}},
+      {false, false, {"FILE_ID.DIZ"}},
+      {true, false, {"FILE_ID.DIZ"}},
+      {false, true, {"DESC.SDI"}},
+      {true, true, {"DESC.SDI", "FILE_ID.DIZ"}},
   };
   SetDescription({"A", "", "B"});
   for (const Case& c : cases) {
     std::filesystem::remove("FILE_ID.DIZ");
     std::filesystem::remove("DESC.SDI");
-    talvo::JobCancelled = c.cancelled;
-    talvo::MakeDiz = c.diz;
-    talvo::MakeSdi = c.sdi;
-    talvo::SaveDescription();
-    EXPECT_EQ(Listing("."), c.files) << c.cancelled << c.diz << c.sdi;
+    talvo::SaveDescription(files, DescriptionText, {.MakeDiz = c.diz, .MakeSdi = c.sdi});
+    EXPECT_EQ(Listing("."), c.files) << c.diz << c.sdi;
     for (const std::string& file : c.files) EXPECT_EQ(ReadBytes(file), "A\r\nB\r\n");
   }
 }
@@ -185,10 +174,10 @@ TEST_F(SharedDirectoryDescriptionTest, AnotherUsersLinkIsNeitherLoadedNorSavedTh
   if (!PlantLink(true)) GTEST_SKIP() << "planting a link of another user needs root";
   WriteBytes("DESC.SDI", "from sdi\r\n");
   SetDescription({"prompt"});
-  talvo::LoadExistingDescription();
+  talvo::LoadExistingDescription(files, DescriptionText);
   EXPECT_EQ(Description(), Padded({"from sdi"}));
   SetDescription({"new text"});
-  EXPECT_EXIT(talvo::WriteDescriptionFile("FILE_ID.DIZ"), ::testing::ExitedWithCode(5),
+  EXPECT_EXIT(talvo::WriteDescriptionFile(files, DescriptionText, "FILE_ID.DIZ"), ::testing::ExitedWithCode(5),
               "^Runtime error 5: cannot create FILE_ID\\.DIZ \\(Permission denied\\)\nnew text\n$");
   EXPECT_EQ(ReadBytes("../target"), "the target\r\n");
   EXPECT_TRUE(std::filesystem::is_symlink("FILE_ID.DIZ"));
@@ -198,10 +187,10 @@ TEST_F(SharedDirectoryDescriptionTest, AnotherUsersLinkIsNeitherLoadedNorSavedTh
 TEST_F(SharedDirectoryDescriptionTest, TheUsersOwnLinkIsFollowed) {
   ASSERT_TRUE(PlantLink(false));
   SetDescription({"prompt"});
-  talvo::LoadExistingDescription();
+  talvo::LoadExistingDescription(files, DescriptionText);
   EXPECT_EQ(Description(), Padded({"the target"}));
   SetDescription({"new text"});
-  talvo::WriteDescriptionFile("FILE_ID.DIZ");
+  talvo::WriteDescriptionFile(files, DescriptionText, "FILE_ID.DIZ");
   EXPECT_EQ(ReadBytes("../target"), "new text\r\n");
   EXPECT_TRUE(std::filesystem::is_symlink("FILE_ID.DIZ"));
 }
@@ -214,7 +203,7 @@ TEST_F(DescriptionTextDeathTest, SavingInARemovedCurrentDirectoryReportsAMissing
       {
         std::filesystem::current_path("gone");
         std::filesystem::remove("../gone");
-        talvo::WriteDescriptionFile("FILE_ID.DIZ");
+        talvo::WriteDescriptionFile(files, DescriptionText, "FILE_ID.DIZ");
       },
       ::testing::ExitedWithCode(3),
       "^Runtime error 3: cannot create FILE_ID\\.DIZ \\(No such file or directory\\)\nLine\n$");
@@ -226,7 +215,7 @@ TEST_F(DescriptionTextDeathTest, UnreadableFileEndsTheProgram) {
   EXPECT_EXIT(
       {
         testing_support::DropPrivileges();
-        talvo::LoadExistingDescription();
+        talvo::LoadExistingDescription(files, DescriptionText);
       },
       ::testing::ExitedWithCode(5), "^Runtime error 5: cannot open FILE_ID\\.DIZ \\(Permission denied\\)\n$");
 }
@@ -261,7 +250,7 @@ TEST_F(DescriptionTextDeathTest, WriteFailuresReportThenRescueTheLines) {
           if (c.unprivileged) testing_support::DropPrivileges();
           std::optional<testing_support::FailingFiles> full;
           if (c.disk_full) full.emplace(testing_support::FailingFiles::kWrite, ENOSPC);
-          talvo::SaveDescription();
+          talvo::SaveDescription(full ? *full : files, DescriptionText, {});
         },
         ::testing::ExitedWithCode(c.code), expected)
         << c.name;

@@ -27,6 +27,7 @@ constexpr std::int64_t kStamp = 1700000000;  // 2023-11-14 22:13:20 UTC
 // given back.
 class DirectoryTest : public ::testing::Test {
  protected:
+  mutable os::SystemDirectories directories;
   std::string Path(const std::string& name) const { return (root_ / name).string(); }
   void MakeFile(const std::string& name, std::size_t size, mode_t mode = 0644) const {
     std::ofstream(Path(name), std::ios::binary) << std::string(size, 'x');
@@ -37,7 +38,7 @@ class DirectoryTest : public ::testing::Test {
 
   std::map<std::string, os::DirectoryEntry> ListByName(const std::string& path) const {
     os::Listing listing;
-    EXPECT_TRUE(os::Directories().List(path, listing));
+    EXPECT_TRUE(directories.List(path, listing));
     std::map<std::string, os::DirectoryEntry> by_name;
     for (const auto& entry : listing.entries()) by_name[std::string(listing.name(entry))] = entry;
     return by_name;
@@ -83,12 +84,12 @@ TEST_F(DirectoryTest, DescribeTellsTimeSizeOfOneEntry) {
   MakeFile("a.zip", 5);
   fs::create_symlink(Path("missing"), Path("dangling.zip"));
   os::EntryInfo info;
-  ASSERT_TRUE(os::Directories().Describe(Path("a.zip"), info));
+  ASSERT_TRUE(directories.Describe(Path("a.zip"), info));
   EXPECT_EQ(info.mtime, kStamp);
   EXPECT_EQ(info.size, 5u);
   EXPECT_FALSE(info.read_only);
-  EXPECT_TRUE(os::Directories().Describe(Path("dangling.zip"), info));
-  EXPECT_FALSE(os::Directories().Describe(Path("gone.zip"), info));
+  EXPECT_TRUE(directories.Describe(Path("dangling.zip"), info));
+  EXPECT_FALSE(directories.Describe(Path("gone.zip"), info));
 }
 
 TEST_F(DirectoryTest, SizesAreSixtyFourBit) {
@@ -98,7 +99,7 @@ TEST_F(DirectoryTest, SizesAreSixtyFourBit) {
   ASSERT_EQ(ftruncate(fd, off_t{5} << 32), 0);  // sparse, 20 GiB
   close(fd);
   os::EntryInfo info;
-  ASSERT_TRUE(os::Directories().Describe(name, info));
+  ASSERT_TRUE(directories.Describe(name, info));
   EXPECT_EQ(info.size, std::uint64_t{5} << 32);
 }
 
@@ -115,7 +116,7 @@ TEST_F(DirectoryTest, ReadOnlyMeansTheUserMayNotWriteAndNeverADirectory) {
     const std::pair<const char*, bool> expected[] = {{"locked.zip", true}, {"open.zip", false}, {"closed", false}};
     for (int i = 0; i < 3; ++i) {
       os::EntryInfo info;
-      if (os::Directories().Describe(Path(expected[i].first), info) && info.read_only == expected[i].second)
+      if (directories.Describe(Path(expected[i].first), info) && info.read_only == expected[i].second)
         found |= 1 << i;
     }
     return found;
@@ -125,7 +126,7 @@ TEST_F(DirectoryTest, ReadOnlyMeansTheUserMayNotWriteAndNeverADirectory) {
 
 TEST_F(DirectoryTest, ListOfAMissingDirectoryFails) {
   os::Listing listing;
-  EXPECT_FALSE(os::Directories().List(Path("nowhere"), listing));
+  EXPECT_FALSE(directories.List(Path("nowhere"), listing));
   EXPECT_TRUE(listing.empty());
 }
 
@@ -146,7 +147,7 @@ TEST(ListingTest, KeepsNamesWholeInOneBlock) {
 
 TEST_F(DirectoryTest, ChangeAndCurrent) {
   fs::create_directory(Path("sub"));
-  os::DirectorySearch& search = os::Directories();
+  os::DirectorySearch& search = directories;
   ASSERT_TRUE(search.Change(Path("sub")));
   EXPECT_EQ(search.Current(), fs::canonical(Path("sub")).string());
   EXPECT_FALSE(search.Change(Path("missing")));

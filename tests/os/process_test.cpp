@@ -22,6 +22,7 @@ using testing_support::StdoutCapture;
 // A fresh empty directory that is also the current directory for the test's length.
 class ProcessTest : public ::testing::Test {
  protected:
+  os::FileSystem files;
 
   std::string InDir(const std::string& name) const { return (dir_ / name).string(); }
   void WriteFile(const std::string& name, const std::string& text) const {
@@ -41,7 +42,7 @@ class ProcessTest : public ::testing::Test {
   std::string RunCaptured(const std::string& program, const std::vector<std::string>& args,
                           const std::string* stdin_file = nullptr) {
     StdoutCapture capture;
-    os::SpawnStarter().Run(program, args, stdin_file);
+    os::SpawnStarter(files).Run(program, args, stdin_file);
     return capture.Take();
   }
 

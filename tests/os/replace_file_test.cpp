@@ -27,11 +27,12 @@ mode_t ModeOf(const std::string& path) {
 class ReplaceFileTest : public ::testing::Test {
  protected:
   ScratchDir dir;
+  os::FileSystem files;
 };
 
 TEST_F(ReplaceFileTest, NewFileGetsContentAndTheUsualMode) {
   mode_t old_mask = ::umask(022);
-  EXPECT_EQ(os::ReplaceFile("NEW.TXT", "A\r\nB\r\n"), std::nullopt);
+  EXPECT_EQ(os::ReplaceFile(files, "NEW.TXT", "A\r\nB\r\n"), std::nullopt);
   ::umask(old_mask);
   EXPECT_EQ(ReadBytes("NEW.TXT"), "A\r\nB\r\n");
   EXPECT_EQ(ModeOf("NEW.TXT"), 0644u);
@@ -41,7 +42,7 @@ TEST_F(ReplaceFileTest, NewFileGetsContentAndTheUsualMode) {
 TEST_F(ReplaceFileTest, ExistingFileIsReplacedWholeAndKeepsItsMode) {
   WriteBytes("OLD.TXT", "ten lines of old text\r\n...");
   ::chmod("OLD.TXT", 0640);
-  EXPECT_EQ(os::ReplaceFile("OLD.TXT", "new\r\n"), std::nullopt);
+  EXPECT_EQ(os::ReplaceFile(files, "OLD.TXT", "new\r\n"), std::nullopt);
   EXPECT_EQ(ReadBytes("OLD.TXT"), "new\r\n");
   EXPECT_EQ(ModeOf("OLD.TXT"), 0640u);
   EXPECT_EQ(Listing("."), std::vector<std::string>{"OLD.TXT"});
@@ -51,7 +52,7 @@ TEST_F(ReplaceFileTest, SymbolicLinkStaysAndItsTargetIsReplaced) {
   testing_support::MakeDir("real");
   WriteBytes("real/TALVO.CFG", "old");
   std::filesystem::create_symlink("real/TALVO.CFG", "TALVO.CFG");
-  EXPECT_EQ(os::ReplaceFile("TALVO.CFG", "new"), std::nullopt);
+  EXPECT_EQ(os::ReplaceFile(files, "TALVO.CFG", "new"), std::nullopt);
   EXPECT_TRUE(std::filesystem::is_symlink("TALVO.CFG"));
   EXPECT_EQ(ReadBytes("real/TALVO.CFG"), "new");
 }
@@ -75,7 +76,8 @@ TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile) {
     WriteBytes("OLD.TXT", "old content");
     std::optional<FailingFiles> failing;
     if (c.inject) failing.emplace(*c.inject, c.inject_error);
-    std::optional<os::FileFailure> failure = os::ReplaceFile(c.path, "new content");
+    os::FileSystem real;
+    std::optional<os::FileFailure> failure = os::ReplaceFile(failing ? *failing : real, c.path, "new content");
     failing.reset();
     ASSERT_TRUE(failure.has_value()) << c.name;
     EXPECT_EQ(failure->op, c.op) << c.name;
@@ -89,8 +91,8 @@ TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile) {
 TEST_F(ReplaceFileTest, ReadOnlyFileIsRefusedEvenInAWritableDirectory) {
   WriteBytes("RO.TXT", "old");
   ::chmod("RO.TXT", 0444);
-  int result = RunUnprivileged([] {
-    std::optional<os::FileFailure> failure = os::ReplaceFile("RO.TXT", "new");
+  int result = RunUnprivileged([this] {
+    std::optional<os::FileFailure> failure = os::ReplaceFile(files, "RO.TXT", "new");
     return failure && failure->op == os::FileOp::Create && failure->error == EACCES ? 0 : 1;
   });
   EXPECT_EQ(result, 0);
@@ -103,7 +105,7 @@ TEST_F(ReplaceFileTest, WritableFileInALockedDirectoryIsOverwrittenInPlace) {
   WriteBytes("locked/F.TXT", "old content");
   ::chmod("locked/F.TXT", 0666);
   ::chmod("locked", 0755);
-  int result = RunUnprivileged([] { return os::ReplaceFile("locked/F.TXT", "new") ? 1 : 0; });
+  int result = RunUnprivileged([this] { return os::ReplaceFile(files, "locked/F.TXT", "new") ? 1 : 0; });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadBytes("locked/F.TXT"), "new");
 }

@@ -68,6 +68,7 @@ void SigtermIn(int ms) {
 
 class TerminationTest : public ::testing::Test {
  protected:
+  os::FileSystem files;
   testing_support::ScratchDir dir_;
 };
 
@@ -90,7 +91,8 @@ TEST_F(TerminationTest, ALongReadEndsOnTheSignal) {
       {
         NoteTerminatingSignals();
         SigtermIn(100);
-        os::TextReader reader;
+        os::FileSystem files;
+        os::TextReader reader(files);
         std::string line;
         if (!reader.Open("FILE_ID.DIZ")) std::exit(1);
         reader.ReadLine(line, 45);
@@ -130,7 +132,7 @@ TEST_F(TerminationTest, TheSignalIsPassedOnToTheStartedProgramAndEndsThisOne) {
     EXPECT_EXIT(
         {
           NoteTerminatingSignals();
-          os::SpawnStarter().Run("/bin/sh", {"-c", c.script}, nullptr);
+          os::SpawnStarter(files).Run("/bin/sh", {"-c", c.script}, nullptr);
           std::exit(1);
         },
         ::testing::ExitedWithCode(128 + c.sig), "");
@@ -148,7 +150,7 @@ TEST_F(TerminationTest, NothingIsStartedOnceTheSignalHasArrived) {
       {
         NoteTerminatingSignals();
         ::raise(SIGTERM);
-        os::SpawnStarter().Run("/usr/bin/touch", {"started"}, nullptr);
+        os::SpawnStarter(files).Run("/usr/bin/touch", {"started"}, nullptr);
         std::exit(1);
       },
       ::testing::ExitedWithCode(128 + SIGTERM), "");

@@ -17,7 +17,8 @@ using testing_support::WriteBytes;
 
 std::vector<std::string> ReadLines(const std::string& bytes, std::size_t capacity, int count) {
   WriteBytes("input.txt", bytes);
-  os::TextReader reader;
+  os::FileSystem files;
+  os::TextReader reader(files);
   EXPECT_TRUE(reader.Open("input.txt"));
   std::vector<std::string> lines(static_cast<std::size_t>(count));
   for (std::string& line : lines) EXPECT_TRUE(reader.ReadLine(line, capacity));
@@ -82,7 +83,8 @@ TEST(TextReaderTest, ReportsWhatFailedWithItsErrno) {
   for (const Case& c : cases) {
     std::optional<FailingFiles> failing;
     if (c.inject_eio) failing.emplace(FailingFiles::kRead, EIO);
-    os::TextReader reader;
+    os::FileSystem real;
+    os::TextReader reader(failing ? *failing : real);
     std::string line = "before";
     ASSERT_EQ(reader.Open(c.path), c.opens) << c.name;
     if (c.opens) {

@@ -11,8 +11,7 @@ class FailingFiles : public os::FileSystem {
  public:
   enum Call { kRead, kWrite, kSync };
 
-  FailingFiles(Call call, int error) : call_(call), error_(error) { os::SetFileSystem(this); }
-  ~FailingFiles() override { os::SetFileSystem(nullptr); }
+  FailingFiles(Call call, int error) : call_(call), error_(error) {}
 
   ssize_t Read(int fd, void* buffer, std::size_t size) override {
     return call_ == kRead ? Fail() : os::FileSystem::Read(fd, buffer, size);

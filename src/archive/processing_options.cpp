@@ -1,13 +1,6 @@
-#include "archive/job_state.h"
+#include "archive/processing_options.h"
 
 namespace talvo {
-
-bool JobCancelled = false;
-std::string ArchiveName;
-bool MakeDiz = false;
-bool MakeSdi = false;
-bool UseVerification = false;
-bool AddZipComment = false;
 
 std::string ArchiveDisplayName(const std::string& archive_name) {
   std::string name = archive_name.substr(archive_name.find_last_of('/') + 1);
