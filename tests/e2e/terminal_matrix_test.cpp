@@ -17,106 +17,16 @@
 //
 // tmux reads the pane as UTF-8 whatever the program's locale; cells written in
 // the line-drawing set are kept with that set's letter and come back in the
-// capture between SO and SI, which this test's own reading of the capture maps
-// onto the lines they show.
+// capture between SO and SI, which the shared reading of the capture maps onto
+// the lines they show.
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::RunCommand;
+using testing_support::TmuxCell;
 using testing_support::TmuxSession;
-
-struct Cell {
-  std::string text = " ";
-  bool line_drawing = false;  // written in the line-drawing set
-  bool reverse = false;
-  int fg = -1, bg = -1;
-};
-using MatrixScreen = std::vector<std::vector<Cell>>;
-
-std::string LineDrawingGlyph(char letter) {
-  switch (letter) {
-    case 'j': return "\u2518";
-    case 'k': return "\u2510";
-    case 'l': return "\u250c";
-    case 'm': return "\u2514";
-    case 'n': return "\u253c";
-    case 'q': return "\u2500";
-    case 't': return "\u251c";
-    case 'u': return "\u2524";
-    case 'v': return "\u2534";
-    case 'w': return "\u252c";
-    case 'x': return "\u2502";
-    case 'a': return "\u2592";
-    case 'h': return "\u2591";
-    case '0': return "\u2588";
-    case '`': return "\u25c6";
-    case 'f': return "\u00b0";
-    case 'g': return "\u00b1";
-    case '~': return "\u00b7";
-    default: return std::string(1, letter);
-  }
-}
-
-// tmux's "capture-pane -e -p": SGR and the line-drawing state carry from row to row.
-MatrixScreen ReadCapture(const std::string& text, int width, int height) {
-  MatrixScreen rows(1);
-  Cell pen;
-  bool shifted = false;
-  for (std::size_t i = 0; i < text.size();) {
-    char c = text[i];
-    if (c == '\n') {
-      rows.emplace_back();
-      ++i;
-    } else if (c == '\016' || c == '\017') {
-      shifted = c == '\016';
-      ++i;
-    } else if (c == '\033' && i + 1 < text.size() && text[i + 1] == '[') {
-      std::size_t end = text.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", i + 2);
-      if (end == std::string::npos) break;
-      if (text[end] == 'm') {
-        std::vector<int> p{0};
-        for (char d : text.substr(i + 2, end - i - 2)) {
-          if (d == ';') p.push_back(0);
-          else if (d >= '0' && d <= '9') p.back() = p.back() * 10 + (d - '0');
-        }
-        for (std::size_t k = 0; k < p.size(); ++k) {
-          int v = p[k];
-          if (v == 0) pen = Cell{};
-          else if (v == 7) pen.reverse = true;
-          else if (v == 27) pen.reverse = false;
-          else if (v >= 30 && v <= 37) pen.fg = v - 30;
-          else if (v == 39) pen.fg = -1;
-          else if (v >= 40 && v <= 47) pen.bg = v - 40;
-          else if (v == 49) pen.bg = -1;
-          else if (v >= 90 && v <= 97) pen.fg = v - 90 + 8;
-          else if (v >= 100 && v <= 107) pen.bg = v - 100 + 8;
-          else if ((v == 38 || v == 48) && k + 2 < p.size() && p[k + 1] == 5) {
-            (v == 38 ? pen.fg : pen.bg) = p[k + 2];
-            k += 2;
-          }
-        }
-      }
-      i = end + 1;
-    } else if (c == '\033') {
-      i += 2;
-    } else {
-      std::size_t length = 1;
-      auto lead = static_cast<unsigned char>(c);
-      if (lead >= 0xF0) length = 4;
-      else if (lead >= 0xE0) length = 3;
-      else if (lead >= 0xC0) length = 2;
-      Cell cell = pen;
-      cell.line_drawing = shifted;
-      cell.text = shifted && length == 1 ? LineDrawingGlyph(c) : text.substr(i, length);
-      rows.back().push_back(cell);
-      i += length;
-    }
-  }
-  rows.resize(static_cast<std::size_t>(height));
-  for (auto& row : rows) row.resize(static_cast<std::size_t>(width));
-  return rows;
-}
+using MatrixScreen = std::vector<testing_support::TmuxRow>;
 
 // A character of the Unicode box-drawing block (U+2500 to U+257F).
 bool IsLine(const std::string& text) {
@@ -158,13 +68,15 @@ class TerminalMatrix : public testing_support::TalvoInTmux, public ::testing::Wi
 
   MatrixScreen Capture() const {
     std::string text = tmux_->Tmux({"capture-pane", "-p", "-e", "-N", "-t", "talvo-test"}).output;
-    return ReadCapture(text, 80, 25);
+    MatrixScreen screen = testing_support::ParseCapture(text, 80);
+    screen.resize(25, testing_support::TmuxRow(80));
+    return screen;
   }
 
   std::string Dump(const MatrixScreen& screen) const {
     std::string text;
     for (const auto& row : screen) {
-      for (const Cell& cell : row) text += cell.line_drawing ? "\033(0" + cell.text + "\033(B" : cell.text;
+      for (const TmuxCell& cell : row) text += cell.line_drawing ? "\033(0" + cell.text + "\033(B" : cell.text;
       text += "\n";
     }
     return text;
@@ -174,7 +86,7 @@ class TerminalMatrix : public testing_support::TalvoInTmux, public ::testing::Wi
     return tmux_->WaitFor([&] {
       for (const auto& row : Capture()) {
         std::string line;
-        for (const Cell& cell : row) line += cell.text;
+        for (const TmuxCell& cell : row) line += cell.text;
         if (line.find(text) != std::string::npos) return true;
       }
       return false;
@@ -186,7 +98,7 @@ class TerminalMatrix : public testing_support::TalvoInTmux, public ::testing::Wi
     MatrixScreen screen = Capture();
     std::string bad;
     auto check = [&](int col, int row) {
-      const Cell& cell = screen[row - 1][col - 1];
+      const TmuxCell& cell = screen[row - 1][col - 1];
       if (!IsLine(cell.text)) bad += " (" + std::to_string(col) + "," + std::to_string(row) + ")=" + cell.text;
       if (!GetParam().locale.utf8 && !cell.line_drawing) bad += " (" + std::to_string(col) + "," + std::to_string(row) + ") not in the line-drawing set";
     };
@@ -243,7 +155,7 @@ TEST_P(TerminalMatrix, ScreensKeysAndExit) {
 
   // Down moves the highlight: the second item takes the first one's look.
   MatrixScreen before = Capture();
-  auto look = [](const Cell& cell) { return std::to_string(cell.fg) + "/" + std::to_string(cell.bg) + "/" + std::to_string(cell.reverse); };
+  auto look = [](const TmuxCell& cell) { return std::to_string(cell.fg) + "/" + std::to_string(cell.bg) + "/" + std::to_string(cell.reverse); };
   std::string bar = look(before[11][34]), plain = look(before[12][34]);
   ASSERT_NE(bar, plain) << Dump(before);
   if (!c.colours) {
@@ -306,7 +218,7 @@ TEST_P(TerminalMatrix, ScreensKeysAndExit) {
   bool found = false;
   for (const auto& row : after) {
     std::string line;
-    for (const Cell& cell : row) line += cell.line_drawing ? "#" : cell.text;
+    for (const TmuxCell& cell : row) line += cell.line_drawing ? "#" : cell.text;
     if (line.find("lqkx END") != std::string::npos) found = true;
   }
   EXPECT_TRUE(found) << "text after the exit is in the normal character set\n" << Dump(after);

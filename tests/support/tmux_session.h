@@ -28,13 +28,16 @@
 
 namespace testing_support {
 
-// One cell of the captured screen: its character (UTF-8) and colours as ANSI
-// colour numbers, -1 for the terminal's default.
+// One cell of the captured screen: its character (UTF-8), colours as ANSI colour
+// numbers (-1 for the terminal's default), bold and reverse video, and whether it
+// was written in the line-drawing set (then text is the line it shows).
 struct TmuxCell {
   std::string text = " ";
   int fg = -1;
   int bg = -1;
   bool bold = false;
+  bool reverse = false;
+  bool line_drawing = false;
 };
 using TmuxRow = std::vector<TmuxCell>;
 
@@ -53,11 +56,38 @@ inline CommandResult RunCommand(const std::vector<std::string>& argv, const std:
   return {result.exit_code, result.output};
 }
 
-// Splits tmux's "capture-pane -e" output into rows of cells. The colour state
-// carries over from one row to the next, as tmux writes it.
+// What a letter of the VT100 line-drawing set shows, as UTF-8.
+inline std::string LineDrawingGlyph(char letter) {
+  switch (letter) {
+    case 'j': return "\u2518";
+    case 'k': return "\u2510";
+    case 'l': return "\u250c";
+    case 'm': return "\u2514";
+    case 'n': return "\u253c";
+    case 'q': return "\u2500";
+    case 't': return "\u251c";
+    case 'u': return "\u2524";
+    case 'v': return "\u2534";
+    case 'w': return "\u252c";
+    case 'x': return "\u2502";
+    case 'a': return "\u2592";
+    case 'h': return "\u2591";
+    case '0': return "\u2588";
+    case '`': return "\u25c6";
+    case 'f': return "\u00b0";
+    case 'g': return "\u00b1";
+    case '~': return "\u00b7";
+    default: return std::string(1, letter);
+  }
+}
+
+// Splits tmux's "capture-pane -e" output into rows of cells. The SGR state and the
+// line-drawing set (between SO and SI, as tmux writes cells kept in that set) carry
+// over from one row to the next, as tmux writes them.
 inline std::vector<TmuxRow> ParseCapture(std::string_view text, int width) {
   std::vector<TmuxRow> rows(1);
   TmuxCell pen;
+  bool shifted = false;  // after SO, before SI
   std::size_t i = 0;
   auto apply = [&pen](const std::vector<int>& p) {
     for (std::size_t k = 0; k < p.size(); ++k) {
@@ -65,6 +95,8 @@ inline std::vector<TmuxRow> ParseCapture(std::string_view text, int width) {
       if (v == 0) pen = TmuxCell{};
       else if (v == 1) pen.bold = true;
       else if (v == 22) pen.bold = false;
+      else if (v == 7) pen.reverse = true;
+      else if (v == 27) pen.reverse = false;
       else if (v >= 30 && v <= 37) pen.fg = v - 30;
       else if (v == 39) pen.fg = -1;
       else if (v >= 40 && v <= 47) pen.bg = v - 40;
@@ -81,6 +113,9 @@ inline std::vector<TmuxRow> ParseCapture(std::string_view text, int width) {
     char c = text[i];
     if (c == '\n') {
       rows.emplace_back();
+      ++i;
+    } else if (c == '\016' || c == '\017') {
+      shifted = c == '\016';
       ++i;
     } else if (c == '\033' && i + 1 < text.size() && text[i + 1] == '[') {
       std::size_t end = text.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", i + 2);
@@ -103,7 +138,8 @@ inline std::vector<TmuxRow> ParseCapture(std::string_view text, int width) {
       else if (lead >= 0xE0) length = 3;
       else if (lead >= 0xC0) length = 2;
       TmuxCell cell = pen;
-      cell.text = std::string(text.substr(i, length));
+      cell.line_drawing = shifted;
+      cell.text = shifted && length == 1 ? LineDrawingGlyph(c) : std::string(text.substr(i, length));
       rows.back().push_back(cell);
       i += length;
     }

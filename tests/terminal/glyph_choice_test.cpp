@@ -1,9 +1,4 @@
 #include <gtest/gtest.h>
-#include <curses.h>
-#include <term.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -11,6 +6,7 @@
 
 #include "support/child_process.h"
 #include "support/scratch_dir.h"
+#include "support/terminfo_caps.h"
 #include "ui/cell_screen.h"
 #include "ui/terminal/glyph_choice.h"
 #include "ui/terminal/renderer.h"
@@ -18,6 +14,7 @@
 
 namespace {
 
+using testing_support::CapsOf;
 using ui::CellScreen;
 using ui::terminal::ApplyPadding;
 using ui::terminal::EncodeAscii;
@@ -28,18 +25,6 @@ using ui::terminal::GlyphTable;
 using ui::terminal::PaddingRules;
 using ui::terminal::Renderer;
 using ui::terminal::TerminalCaps;
-
-TerminalCaps CapsOf(const char* term) {
-  int fd = open("/dev/null", O_WRONLY);
-  int status = 0;
-  TerminalCaps caps;
-  if (setupterm(term, fd, &status) == OK) {
-    caps = TerminalCaps::FromTerminfo();
-    del_curterm(cur_term);
-  }
-  close(fd);
-  return caps;
-}
 
 struct GlyphCase {
   int byte;

@@ -1,35 +1,20 @@
 #include <gtest/gtest.h>
-#include <curses.h>
-#include <term.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <string>
 
+#include "support/terminfo_caps.h"
 #include "ui/terminal/renderer.h"
 #include "ui/terminal/terminal_caps.h"
 
 namespace {
 
+using testing_support::CapsOf;
 using ui::CellScreen;
 using ui::CursorShape;
 using ui::CursorState;
 using ui::terminal::JoinSgr;
 using ui::terminal::Renderer;
 using ui::terminal::TerminalCaps;
-
-TerminalCaps CapsOf(const char* term) {
-  int fd = open("/dev/null", O_WRONLY);
-  int status = 0;
-  TerminalCaps caps;
-  if (setupterm(term, fd, &status) == OK) {
-    caps = TerminalCaps::FromTerminfo();
-    del_curterm(cur_term);
-  }
-  close(fd);
-  return caps;
-}
 
 std::size_t Count(const std::string& text, const std::string& what) {
   std::size_t count = 0;
