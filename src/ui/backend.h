@@ -54,6 +54,8 @@ class Backend {
   virtual void Resume() = 0;
   // Gives the terminal back as it was at start. Safe to call more than once.
   virtual void Shutdown() = 0;
+  // A display without colours: the form look then starts from its monochrome defaults.
+  virtual bool Monochrome() const { return false; }
 };
 
 }  // namespace ui

@@ -31,6 +31,15 @@ struct FormLook {
   // A check focus colour of 0 writes over the colours already on screen.
   HotFocusColours check{.normal = 23, .hot_normal = 30, .focus = 0, .hot_focus = 31};
   bool operator==(const FormLook&) const = default;
+
+  // The defaults on a display without colours: fields and labels 7 without the focus
+  // and 15 with it.
+  static FormLook Monochrome() {
+    FormLook look;
+    look.field = {.normal = 7, .focus = 15};
+    look.label = {.normal = 7, .focus = 15};
+    return look;
+  }
 };
 FormLook& Look();
 

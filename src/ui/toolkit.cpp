@@ -86,7 +86,10 @@ std::optional<int> Deliver(const Event& event) {
 
 }  // namespace
 
-void SetBackend(Backend* backend) { State().backend = backend; }
+void SetBackend(Backend* backend) {
+  State().backend = backend;
+  if (backend && backend->Monochrome()) State().look = FormLook::Monochrome();
+}
 Backend& CurrentBackend() { return *State().backend; }
 bool HasBackend() { return State().backend != nullptr; }
 
@@ -165,7 +168,7 @@ void FatalExit(std::string_view line, int exit_code) {
 void ResetToolkit() {
   Backend* backend = State().backend;
   State() = Toolkit{};
-  State().backend = backend;
+  SetBackend(backend);
 }
 
 }  // namespace ui

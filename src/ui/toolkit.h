@@ -12,6 +12,7 @@
 // whole program, presented and fed by the backend in use.
 namespace ui {
 
+// Also starts the form look from its monochrome defaults on a display without colours.
 void SetBackend(Backend* backend);
 Backend& CurrentBackend();
 bool HasBackend();

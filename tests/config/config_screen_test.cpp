@@ -100,6 +100,32 @@ TEST_F(ConfigScreenTest, FirstVisitWithoutFileShowsEmptyFieldsCellForCell) {
   EXPECT_TRUE(ConfigPath.empty());
 }
 
+// Without colours the fields and labels take the toolkit's monochrome defaults:
+// 7 without the focus, 15 with it; the rest of the screen is drawn as in colour.
+TEST_F(ConfigScreenTest, MonochromeDisplayShowsTheFocusedFieldAndLabelBright) {
+  backend.set_monochrome(true);
+  ui::ResetToolkit();
+  ui::Look().message = 31;
+  backend.Snapshot().Key(key::kTab).Snapshot().Key(key::kEsc);
+  ASSERT_TRUE(Run());
+  struct Row {
+    int row, label_col, label_width, width;
+  } const rows[] = {{5, 19, 15, 20}, {7, 19, 15, 20}, {9, 28, 6, 1}, {11, 28, 6, 1}};
+  for (int shot = 0; shot < 2; ++shot) {
+    for (int i = 0; i < 4; ++i) {
+      const Row& r = rows[i];
+      const std::uint8_t attr = i == shot ? 15 : 7;
+      EXPECT_EQ(RowAttrs(Shot(shot), r.row, r.label_col, r.label_col + r.label_width - 1), Attrs(r.label_width, attr))
+          << "label " << i + 1 << " in snapshot " << shot;
+      EXPECT_EQ(RowAttrs(Shot(shot), r.row, 35, 35 + r.width - 1), Attrs(r.width, attr))
+          << "field " << i + 1 << " in snapshot " << shot;
+    }
+  }
+  ui::CellScreen colour = ExpectedFirstScreen();
+  EXPECT_EQ(Shot(0).at(40, 3).attr, colour.at(40, 3).attr);
+  EXPECT_EQ(Shot(0).at(30, 20).attr, colour.at(30, 20).attr);
+}
+
 TEST_F(ConfigScreenTest, FocusMovesWithLabelFieldAndMessage) {
   const int rows[] = {5, 7, 9, 11};
   const int label_cols[] = {19, 19, 28, 28};

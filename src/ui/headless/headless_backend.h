@@ -60,6 +60,9 @@ class HeadlessBackend : public Backend {
   void Suspend() override { ++suspends_; }
   void Resume() override { ++resumes_; }
   void Shutdown() override { shut_down_ = true; }
+  // Plays a display without colours (the toolkit then uses its monochrome look).
+  void set_monochrome(bool on) { monochrome_ = on; }
+  bool Monochrome() const override { return monochrome_; }
 
  private:
   struct Step {
@@ -78,6 +81,7 @@ class HeadlessBackend : public Backend {
   int suspends_ = 0;
   int resumes_ = 0;
   bool shut_down_ = false;
+  bool monochrome_ = false;
 };
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 #include "ui/backend.h"
 #include "ui/cell_screen.h"
 #include "ui/terminal/input_reader.h"
+#include "ui/terminal/cell_style.h"
 #include "ui/terminal/renderer.h"
 
 struct term;  // ncurses' TERMINAL
@@ -31,6 +32,8 @@ class Session {
   void Suspend();
   void Resume();
   void Shutdown();
+  // The terminal type shows no colours.
+  bool Monochrome() const { return ChooseColourMode(renderer_.caps().colours) == ColourMode::None; }
 
   // The session that owns the terminal now, if any.
   static Session* Current();

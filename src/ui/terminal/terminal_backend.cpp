@@ -64,6 +64,8 @@ std::uint64_t TerminalBackend::NowMs() { return terminal::MonotonicMs(); }
 
 void TerminalBackend::Sleep(int ms) { session_->Sleep(ms); }
 
+bool TerminalBackend::Monochrome() const { return session_->Monochrome(); }
+
 void TerminalBackend::Play(const SoundEvent& sound) {
   if (RingsBell(sound)) session_->Bell();
 }

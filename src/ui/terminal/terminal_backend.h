@@ -38,6 +38,7 @@ class TerminalBackend : public Backend {
   void Suspend() override;
   void Resume() override;
   void Shutdown() override;
+  bool Monochrome() const override;
 
  private:
   explicit TerminalBackend(std::unique_ptr<terminal::Session> session);
