@@ -91,33 +91,31 @@ void SetDosTime(std::time_t mtime, NewEntry& entry) {
   entry.time = static_cast<std::uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
 }
 
+// The fields the local header and the central record share, in the order both hold
+// them: from the version needed to the name's length.
+void PutSharedFields(const NewEntry& entry, std::string& out) {
+  Put16(out, kVersionNeeded);
+  Put16(out, entry.flags);
+  Put16(out, entry.method);
+  Put16(out, entry.time);
+  Put16(out, entry.date);
+  Put32(out, entry.crc);
+  Put32(out, static_cast<std::uint32_t>(entry.compressed));
+  Put32(out, static_cast<std::uint32_t>(entry.size));
+  Put16(out, static_cast<std::uint16_t>(entry.name.size()));
+}
+
 std::string LocalHeader(const NewEntry& entry) {
   std::string header("PK\x03\x04", 4);
-  Put16(header, kVersionNeeded);
-  Put16(header, entry.flags);
-  Put16(header, entry.method);
-  Put16(header, entry.time);
-  Put16(header, entry.date);
-  Put32(header, entry.crc);
-  Put32(header, static_cast<std::uint32_t>(entry.compressed));
-  Put32(header, static_cast<std::uint32_t>(entry.size));
-  Put16(header, static_cast<std::uint16_t>(entry.name.size()));
-  Put16(header, 0);
+  PutSharedFields(entry, header);
+  Put16(header, 0);  // extra field
   return header + entry.name;
 }
 
 void AppendCentralRecord(const NewEntry& entry, std::string& central) {
   central.append("PK\x01\x02", 4);
   Put16(central, kVersionMadeBy);
-  Put16(central, kVersionNeeded);
-  Put16(central, entry.flags);
-  Put16(central, entry.method);
-  Put16(central, entry.time);
-  Put16(central, entry.date);
-  Put32(central, entry.crc);
-  Put32(central, static_cast<std::uint32_t>(entry.compressed));
-  Put32(central, static_cast<std::uint32_t>(entry.size));
-  Put16(central, static_cast<std::uint16_t>(entry.name.size()));
+  PutSharedFields(entry, central);
   Put16(central, 0);  // extra field
   Put16(central, 0);  // comment
   Put16(central, 0);  // disk
