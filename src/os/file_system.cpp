@@ -47,13 +47,18 @@ ReadOpenResult OpenForReading(FileSystem& files, const std::string& path) {
       return {ReadOpen::NotRegular, -1, 0};
     return {ReadOpen::Failed, -1, error};
   }
+  if (!KeepIfRegular(files, fd)) return {ReadOpen::NotRegular, -1, 0};
+  return {ReadOpen::Opened, fd, 0};
+}
+
+bool KeepIfRegular(FileSystem& files, int fd) {
   struct stat opened;
   if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
     files.Close(fd);
-    return {ReadOpen::NotRegular, -1, 0};
+    return false;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return {ReadOpen::Opened, fd, 0};
+  return true;
 }
 
 bool EntryExists(const std::string& path) {

@@ -44,6 +44,10 @@ struct ReadOpenResult {
 // or a device, and nothing else is opened in its place.
 ReadOpenResult OpenForReading(FileSystem& files, const std::string& path);
 
+// For a descriptor opened with O_NONBLOCK: when it is a regular file, clears
+// O_NONBLOCK and returns true; otherwise closes it and returns false.
+bool KeepIfRegular(FileSystem& files, int fd);
+
 // The file-exists test: any directory entry of that exact name, whatever it is.
 bool EntryExists(const std::string& path);
 // A regular file, following symbolic links.

@@ -133,12 +133,7 @@ void SyncDirectoryOf(const std::string& target) {
 std::optional<FileFailure> OverwriteInPlace(FileSystem& files, const std::string& target, std::string_view content) {
   int fd = files.Open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY, 0);
   if (fd < 0) return FileFailure{FileOp::Create, errno};
-  struct stat opened;
-  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-    files.Close(fd);
-    return FileFailure{FileOp::Create, kNotRegularFile};
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (!KeepIfRegular(files, fd)) return FileFailure{FileOp::Create, kNotRegularFile};
   if (::ftruncate(fd, 0) != 0) {
     int error = errno;
     files.Close(fd);
