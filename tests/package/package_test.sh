@@ -9,6 +9,8 @@ set -euo pipefail
 source_dir="$1"
 version="$2"
 export LC_ALL=C.UTF-8
+# dpkg looks for ldconfig and start-stop-daemon, which live in the sbin directories.
+export PATH="$PATH:/usr/sbin:/sbin"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/talvo-package-XXXXXX")"
 socket="talvo-package-$$"
 cleanup() {

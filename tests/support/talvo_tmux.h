@@ -139,9 +139,17 @@ class TalvoInTmux : public ::testing::Test {
   pid_t TalvoPid() const { return std::stoi(Recorded("pid")); }
 
   // The pane's rows, one line each.
+  // The screen, and once the pane has ended what its command recorded: enough to
+  // tell a program that never started from one that drew something else.
   std::string Screen() const {
     std::string text;
     for (const std::string& row : tmux_->Capture()) text += row + "\n";
+    if (tmux_->Dead()) {
+      text += "pane ended with " + tmux_->Format("#{pane_dead_status}") + "; recorded:";
+      for (const char* name : {"before", "pid", "rc", "err", "after"})
+        text += std::string(" ") + name + "=[" + Recorded(name) + "]";
+      text += "\n";
+    }
     return text;
   }
 

@@ -272,12 +272,17 @@ class TmuxSession {
     }
   }
 
+  // Gives up at once when the pane has ended without showing the text: a dead
+  // pane's screen no longer changes.
   bool WaitForText(std::string_view text, int timeout_ms = 10000) const {
-    return WaitFor([&] {
+    bool shown = false;
+    WaitFor([&] {
+      bool dead = Dead();  // asked first, so that the capture below is the last screen
       for (const std::string& row : Capture())
-        if (row.find(text) != std::string::npos) return true;
-      return false;
+        if (row.find(text) != std::string::npos) return shown = true;
+      return dead;
     }, timeout_ms);
+    return shown;
   }
 
   bool Dead() const { return Format("#{pane_dead}") == "1"; }
