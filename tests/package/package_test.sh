@@ -99,7 +99,9 @@ work="$scratch/work"
 mkdir -p "$home" "$work"
 echo inside > "$scratch/readme.txt"
 zip -q -j "$work/UPLOAD.ZIP" "$scratch/readme.txt"
+# default-shell: the pane's command must not go to nobody's login shell, nologin.
 tmux -L "$socket" -f /dev/null start-server \; set-option -g remain-on-exit on \; \
+  set-option -g default-shell /bin/sh \; \
   set-option -g default-terminal xterm-256color \; set-option -g escape-time 0 \; \
   new-session -d -s job -x 80 -y 25 -c "$work" \
   "env -u XDG_CONFIG_HOME HOME='$home' PATH=/usr/bin:/bin TERM=xterm-256color '$root/usr/bin/talvo'; echo \$? > '$scratch/status'"

@@ -179,6 +179,10 @@ class TmuxSession {
     std::vector<std::string> args = {"tmux", "-u", "-L", socket_, "-f", "/dev/null", "start-server", ";",
                                      "set-option", "-g", "default-terminal", options.term, ";",
                                      "set-option", "-g", "remain-on-exit", "on", ";",
+                                     // The pane's command goes to this shell, not to the user's
+                                     // login shell, which for a system user such as nobody is
+                                     // nologin.
+                                     "set-option", "-g", "default-shell", "/bin/sh", ";",
                                      "set-option", "-g", "escape-time", "0", ";",
                                      "new-session", "-d", "-s", "talvo-test", "-x", std::to_string(options.width), "-y",
                                      std::to_string(options.height), "-c", options.working_dir};
