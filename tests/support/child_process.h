@@ -25,6 +25,12 @@ extern char** environ;
 
 namespace testing_support {
 
+// How long a test waits for a screen, an output or an exit before it fails. The waits
+// poll and end as soon as the condition holds; the limit is generous because a full
+// parallel run under the sanitizers can keep a program from its first frame for
+// seconds.
+inline constexpr int kWaitMs = 30000;
+
 inline constexpr uid_t kNobody = 65534;
 
 // Root may write any file; permission cases run as "nobody" (65534) instead.

@@ -114,7 +114,7 @@ class PtyChild {
     return modes;
   }
 
-  bool WaitFor(const std::function<bool()>& condition, int timeout_ms = 10000) {
+  bool WaitFor(const std::function<bool()>& condition, int timeout_ms = kWaitMs) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
       if (condition()) return true;
@@ -124,18 +124,18 @@ class PtyChild {
     }
   }
 
-  bool WaitForOutput(std::string_view text, int timeout_ms = 10000) {
+  bool WaitForOutput(std::string_view text, int timeout_ms = kWaitMs) {
     return WaitFor([&] { return output_.find(text) != std::string::npos; }, timeout_ms);
   }
 
   // Waits for a whole report line.
-  bool WaitForReport(std::string_view line, int timeout_ms = 10000) {
+  bool WaitForReport(std::string_view line, int timeout_ms = kWaitMs) {
     std::string wanted = "\n" + std::string(line) + "\n";
     return WaitFor([&] { return ("\n" + reports_).find(wanted) != std::string::npos; }, timeout_ms);
   }
 
   // The raw wait status once the child has ended.
-  std::optional<int> WaitForExit(int timeout_ms = 10000) {
+  std::optional<int> WaitForExit(int timeout_ms = kWaitMs) {
     WaitFor([&] {
       int status = 0;
       if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;

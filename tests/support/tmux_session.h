@@ -267,7 +267,7 @@ class TmuxSession {
     return out;
   }
 
-  bool WaitFor(const std::function<bool()>& condition, int timeout_ms = 10000) const {
+  bool WaitFor(const std::function<bool()>& condition, int timeout_ms = kWaitMs) const {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
       if (condition()) return true;
@@ -278,7 +278,7 @@ class TmuxSession {
 
   // Gives up at once when the pane has ended without showing the text: a dead
   // pane's screen no longer changes.
-  bool WaitForText(std::string_view text, int timeout_ms = 10000) const {
+  bool WaitForText(std::string_view text, int timeout_ms = kWaitMs) const {
     bool shown = false;
     WaitFor([&] {
       bool dead = Dead();  // asked first, so that the capture below is the last screen
@@ -298,7 +298,7 @@ class TmuxSession {
     return std::atoi(out.c_str() + 2);
   }
 
-  std::optional<int> WaitForExit(int timeout_ms = 10000) const {
+  std::optional<int> WaitForExit(int timeout_ms = kWaitMs) const {
     std::optional<int> code;
     WaitFor([&] { return (code = ExitCode()).has_value(); }, timeout_ms);
     return code;
