@@ -63,7 +63,11 @@ InputDecoder MakeDecoder(bool utf8) {
 }  // namespace
 
 std::unique_ptr<Session> Session::Open(std::string& error) {
-  std::setlocale(LC_ALL, "");
+  // From the locale only what the program uses: the character set (glyphs, key
+  // input, letter case) and the language of system error texts. Loading the other
+  // categories costs a dozen file opens at every start.
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
   if (!LoadTerminal(error)) return nullptr;
   termios user_modes{};
   if (tcgetattr(STDIN_FILENO, &user_modes) != 0) {

@@ -1,7 +1,6 @@
 #include "ui/terminal/small_terminal_notice.h"
 
 #include <algorithm>
-#include <sstream>
 #include <string_view>
 
 namespace ui::terminal {
@@ -9,9 +8,13 @@ namespace {
 
 std::vector<std::string> Wrap(std::string_view paragraph, int width) {
   std::vector<std::string> lines;
-  std::istringstream words{std::string(paragraph)};
-  std::string word, line;
-  while (words >> word) {
+  std::string line;
+  std::size_t next = 0;
+  for (;;) {
+    std::size_t start = paragraph.find_first_not_of(' ', next);
+    if (start == std::string_view::npos) break;
+    next = std::min(paragraph.find(' ', start), paragraph.size());
+    std::string word(paragraph.substr(start, next - start));
     while (static_cast<int>(word.size()) > width) {
       if (!line.empty()) lines.push_back(std::move(line));
       line.clear();
