@@ -22,13 +22,16 @@
 #include <utility>
 #include <vector>
 
+#include "common/utf8.h"
 #include "support/tmux_session.h"
 #include "ui/cell_screen.h"
 
 namespace testing_support {
 
 // The character a code-page-437 byte stands for, as UTF-8; NUL as the symbol for
-// NUL, so that it does not pass for a space.
+// NUL, so that it does not pass for a space. The table is the tests' own: the
+// end-to-end tests link nothing of the program, so a wrong entry in its table shows
+// against this one.
 inline std::string Cp437Glyph(std::uint8_t byte) {
   static const char16_t kLow[32] = {0x2400, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
                                     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
@@ -46,18 +49,7 @@ inline std::string Cp437Glyph(std::uint8_t byte) {
       0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
       0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
   char32_t code = byte < 32 ? kLow[byte] : byte == 0x7F ? 0x2302 : byte >= 0x80 ? kHigh[byte - 0x80] : byte;
-  std::string utf8;
-  if (code < 0x80) {
-    utf8 += static_cast<char>(code);
-  } else if (code < 0x800) {
-    utf8 += static_cast<char>(0xC0 | (code >> 6));
-    utf8 += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    utf8 += static_cast<char>(0xE0 | (code >> 12));
-    utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    utf8 += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return utf8;
+  return talvo::EncodeUtf8(code);
 }
 
 // What a rectangle of cells must show, from its top-left cell (col, row): the
