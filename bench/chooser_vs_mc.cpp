@@ -282,8 +282,7 @@ bool Measure(const std::string& self, const std::string& scratch, int n, Row& ro
 }
 
 void Report(const std::vector<Row>& rows) {
-  std::printf("Medians of %d runs each (keys: medians of %d presses), 80 x 25, TERM=xterm-256color\n\n", kRuns,
-              kKeys);
+  std::printf("Medians of %d runs each (keys: medians of %d presses), 80 x 25, TERM=xterm-256color\n\n", kRuns, kKeys);
   std::printf("| entries | figure | talvo | mc | ratio mc/talvo |\n|---:|---|---:|---:|---:|\n");
   for (const Row& r : rows) {
     auto line = [&](const char* figure, double t, double m) {

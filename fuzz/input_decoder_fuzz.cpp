@@ -80,15 +80,13 @@ void CheckEvent(const ui::Event& event) {
   if (code == key::kPaste) return;  // pasted text, whatever bytes it held
   bool character = key::IsCharacter(code);
   bool extended = code > 256 && code < 512;
-  Check(character || extended || code == key::kForeign,
-        "a code that is no character, key or mouse event");
+  Check(character || extended || code == key::kForeign, "a code that is no character, key or mouse event");
 }
 
 bool SameEvents(const std::vector<ui::Event>& a, const std::vector<ui::Event>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i].code != b[i].code || a[i].col != b[i].col || a[i].row != b[i].row || a[i].text != b[i].text)
-      return false;
+    if (a[i].code != b[i].code || a[i].col != b[i].col || a[i].row != b[i].row || a[i].text != b[i].text) return false;
   return true;
 }
 

@@ -67,8 +67,7 @@ std::string DownKey(const std::string& output) {
 bool MeasureOnce(const Subject& subject, const std::string& term, Figures& figures) {
   bench::PtyProgram program(subject.argv, Environment(term), 80, 25);
   if (!program.ReadUntilQuiet("onfigure Program", kQuietMs, kTimeoutMs)) return false;
-  figures.first_frame_ms =
-      std::chrono::duration<double, std::milli>(program.last_byte() - program.started()).count();
+  figures.first_frame_ms = std::chrono::duration<double, std::milli>(program.last_byte() - program.started()).count();
   figures.first_frame_bytes = static_cast<double>(program.output().size());
   double total = 0;
   for (int i = 0; i < kDowns; ++i) {
@@ -99,9 +98,8 @@ Figures MedianOf(const std::vector<Figures>& runs) {
     for (const Figures& f : runs) values.push_back(f.*field);
     return Median(values);
   };
-  return {median(&Figures::first_frame_ms), median(&Figures::first_frame_bytes),
-          median(&Figures::bytes_per_down), median(&Figures::max_bytes_per_down),
-          median(&Figures::peak_rss_kib)};
+  return {median(&Figures::first_frame_ms), median(&Figures::first_frame_bytes), median(&Figures::bytes_per_down),
+          median(&Figures::max_bytes_per_down), median(&Figures::peak_rss_kib)};
 }
 
 double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
@@ -110,8 +108,8 @@ double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
 
 int main(int argc, char** argv) {
   std::string talvo = argc > 1 ? argv[1] : TALVO_BINARY_DIR "/bin/talvo";
-  const std::vector<std::string> items = {"1", "Start Program", "2", "Instructions", "3", "Exit Program",
-                                          "4", "-", "5", "Configure Program"};
+  const std::vector<std::string> items = {"1", "Start Program",    "2", "Instructions", "3", "Exit Program", "4", "-",
+                                          "5", "Configure Program"};
   auto menu = [&](const char* program) {
     std::vector<std::string> argv = {program, "--menu", "Main Menu", "12", "40", "5"};
     argv.insert(argv.end(), items.begin(), items.end());

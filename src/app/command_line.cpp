@@ -27,13 +27,11 @@ constexpr const char* kHelp =
 CommandLineRequest ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) return {};
   const std::string& first = args.front();
-  if (args.size() == 1 && (first == "--help" || first == "-h"))
-    return {CommandLineRequest::ShowHelp, kHelp, 0};
+  if (args.size() == 1 && (first == "--help" || first == "-h")) return {CommandLineRequest::ShowHelp, kHelp, 0};
   if (args.size() == 1 && (first == "--version" || first == "-V"))
     return {CommandLineRequest::ShowVersion, std::string("talvo ") + TALVO_VERSION + "\n", 0};
-  const std::string& bad = (first == "--help" || first == "-h" || first == "--version" || first == "-V")
-                               ? args[1]
-                               : first;
+  const std::string& bad =
+      (first == "--help" || first == "-h" || first == "--version" || first == "-V") ? args[1] : first;
   return {CommandLineRequest::UsageError,
           "talvo: unexpected argument '" + bad + "' (usage: talvo [--help | --version])\n", 2};
 }

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/failure_report.h"
 #include "app/command_line.h"
+#include "app/failure_report.h"
 #include "app/main_menu.h"
 #include "app/services.h"
 #include "archive/archiver_location.h"

@@ -11,10 +11,10 @@ namespace talvo {
 // What the screens and steps use of the outside world, built once by main (tests
 // build their own). The screen, the keys and the clock are the toolkit's backend.
 struct Services {
-  os::FileSystem& files;            // TALVO.CFG and the description files
+  os::FileSystem& files;             // TALVO.CFG and the description files
   os::DirectorySearch& directories;  // the archive chooser's listing
-  os::ProgramStarter& programs;     // PKZIP.EXE and its comment run
-  std::string installed_archiver;   // the PKZIP.EXE installed with TALVO; empty: none
+  os::ProgramStarter& programs;      // PKZIP.EXE and its comment run
+  std::string installed_archiver;    // the PKZIP.EXE installed with TALVO; empty: none
 };
 
 }  // namespace talvo

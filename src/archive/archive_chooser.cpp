@@ -23,9 +23,14 @@ void DrawChooserScreen() {
 }
 
 ui::WindowLook ListWindowLook() {
-  return {.frame_style = 3, .border = 14, .body = 31, .title = 116, .icons = 4,
+  return {.frame_style = 3,
+          .border = 14,
+          .body = 31,
+          .title = 116,
+          .icons = 4,
           .title_text = {},  // the list writes its own title
-          .close_icon = false, .shadow = true};
+          .close_icon = false,
+          .shadow = true};
 }
 
 }  // namespace
@@ -42,8 +47,8 @@ ChooserOutcome ArchiveChooser(os::DirectorySearch& directories) {
     end = list.Run();
     outcome.ArchiveName = list.directory() + std::string(list.highlighted_name());
   }
-  outcome.JobCancelled = end == ui::DirListEnd::CancelledByEsc || end == ui::DirListEnd::CancelledByF10 ||
-                         outcome.ArchiveName.empty();
+  outcome.JobCancelled =
+      end == ui::DirListEnd::CancelledByEsc || end == ui::DirListEnd::CancelledByF10 || outcome.ArchiveName.empty();
   return outcome;
 }
 

@@ -3,8 +3,8 @@
 #include "ui/box.h"
 #include "ui/button.h"
 #include "ui/check_boxes.h"
-#include "ui/shown_text.h"
 #include "ui/form.h"
+#include "ui/shown_text.h"
 #include "ui/toolkit.h"
 
 namespace talvo {
@@ -48,8 +48,8 @@ std::optional<ProcessingOptions> OptionsScreen(const std::string& archive_name) 
   form.Add(&boxes);
   form.Add(&button);
   if (form.Run() != ui::FormResult::Finished) return std::nullopt;
-  return ProcessingOptions{.MakeDiz = boxes.on(0), .MakeSdi = boxes.on(1), .UseVerification = boxes.on(2),
-                           .AddZipComment = boxes.on(3)};
+  return ProcessingOptions{
+      .MakeDiz = boxes.on(0), .MakeSdi = boxes.on(1), .UseVerification = boxes.on(2), .AddZipComment = boxes.on(3)};
 }
 
 }  // namespace talvo

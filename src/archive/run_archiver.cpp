@@ -16,9 +16,7 @@ std::string Joined(std::initializer_list<std::string_view> pieces) {
   return text;
 }
 
-std::string CommentFile(const ArchiverInputs& inputs) {
-  return ArchiverDirectory(inputs.ArchiverDir) + "/COMMENT.DIZ";
-}
+std::string CommentFile(const ArchiverInputs& inputs) { return ArchiverDirectory(inputs.ArchiverDir) + "/COMMENT.DIZ"; }
 
 ArchiverChoice Choice(const ArchiverInputs& inputs) {
   return ChooseArchiver(inputs.ArchiverDir, inputs.installed_archiver);

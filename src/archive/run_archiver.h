@@ -10,8 +10,8 @@ namespace talvo {
 
 // What the archiver runs are built from.
 struct ArchiverInputs {
-  std::string ArchiverDir;         // the setting, as it stands
-  std::string ArchiveName;         // the chosen archive
+  std::string ArchiverDir;  // the setting, as it stands
+  std::string ArchiveName;  // the chosen archive
   ProcessingOptions Options;
   std::string installed_archiver;  // the PKZIP.EXE installed with TALVO; empty: none
 };
@@ -24,10 +24,10 @@ void RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs);
 
 // One start of the archiver, built from the inputs.
 struct ArchiverRun {
-  std::string program;              // ArchiverPath
-  std::string params;               // the parameter text, as a command line holds it
-  std::vector<std::string> args;    // the same pieces, one argument each, uncut
-  std::string stdin_file;           // empty: standard input is left as it is
+  std::string program;            // ArchiverPath
+  std::string params;             // the parameter text, as a command line holds it
+  std::vector<std::string> args;  // the same pieces, one argument each, uncut
+  std::string stdin_file;         // empty: standard input is left as it is
 };
 
 inline constexpr std::size_t kCommandCapacity = 255;

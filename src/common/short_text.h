@@ -11,8 +11,6 @@ inline void AssignCut(std::string& target, std::string_view value, std::size_t c
   target.assign(value.substr(0, capacity));
 }
 
-inline std::string Cut(std::string_view value, std::size_t capacity) {
-  return std::string(value.substr(0, capacity));
-}
+inline std::string Cut(std::string_view value, std::size_t capacity) { return std::string(value.substr(0, capacity)); }
 
 }  // namespace talvo

@@ -27,8 +27,7 @@ void DrawConfigScreen() {
   s.WriteCentred(20, 31, "Press TAB to switch fields, F10 to save and ESC to quit");
 }
 
-void Describe(ui::TextField& field, const std::string& value, const char* label,
-              const char* message) {
+void Describe(ui::TextField& field, const std::string& value, const char* label, const char* message) {
   field.SetValue(value);
   field.SetLabel(label);
   field.SetMessage(kMessageCol, kMessageRow, message);
@@ -47,17 +46,14 @@ void ConfigScreen(os::FileSystem& files, std::string& config_path, ConfigEntryTa
   ui::TextField archiver_dir(kFieldCol, 7, 20, kDirCapacity, ui::FieldText::FileSystem);
   ui::MaskedField verify(kFieldCol, 9, "!", kYesNo);
   ui::MaskedField comment(kFieldCol, 11, "!", kYesNo);
-  Describe(program_dir, entries.ProgramDir, "TALVO Path Name",
-           "Enter TALVO.EXE Path, 40 chars Max");
-  Describe(archiver_dir, entries.ArchiverDir, "PKZip Path Name",
-           "Enter PKZIP.EXE Path, 40 chars Max");
+  Describe(program_dir, entries.ProgramDir, "TALVO Path Name", "Enter TALVO.EXE Path, 40 chars Max");
+  Describe(archiver_dir, entries.ArchiverDir, "PKZip Path Name", "Enter PKZIP.EXE Path, 40 chars Max");
   Describe(verify, entries.VerifyDefault, "Y or N", "Enable Authenticity Verification?");
   Describe(comment, entries.CommentDefault, "Y or N", "Add a Default Zip Comment?");
 
   ui::ControlKeys keys;
   ui::Form form;
-  for (ui::FormItem* item : std::initializer_list<ui::FormItem*>{
-           &keys, &program_dir, &archiver_dir, &verify, &comment})
+  for (ui::FormItem* item : std::initializer_list<ui::FormItem*>{&keys, &program_dir, &archiver_dir, &verify, &comment})
     form.Add(item);
   ui::FormResult result = form.Run();
 

@@ -5,9 +5,9 @@
 #include "description/description_text.h"
 #include "ui/box.h"
 #include "ui/button.h"
-#include "ui/shown_text.h"
 #include "ui/form.h"
 #include "ui/keys.h"
+#include "ui/shown_text.h"
 #include "ui/toolkit.h"
 
 namespace talvo {
@@ -26,9 +26,7 @@ void DrawEditorScreen(const std::string& archive_name) {
   ui::DrawFilledBox(s, 14, 7, 67, 19, 18, 1);
 }
 
-void SetButtonColours() {
-  ui::Look().button = {.normal = 30, .hot_normal = 26, .focus = 12, .hot_focus = 9};
-}
+void SetButtonColours() { ui::Look().button = {.normal = 30, .hot_normal = 26, .focus = 12, .hot_focus = 9}; }
 
 // One build of the screen with new objects; returns the form's result.
 ui::FormResult RunEditorScreen(DescriptionLines& text, const std::string& archive_name) {

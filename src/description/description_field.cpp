@@ -116,11 +116,18 @@ bool DescriptionField::HandleMoveKey(int key) {
       return true;
     case ui::key::kHome: offset_ = 0; return true;
     case ui::key::kEnd: offset_ = buffer_.size(); return true;
-    case ui::key::kUp: if (line_ > 0) GoToLine(line_ - 1, offset_); return true;
-    case ui::key::kDown: if (line_ < LastLine()) GoToLine(line_ + 1, offset_); return true;
+    case ui::key::kUp:
+      if (line_ > 0) GoToLine(line_ - 1, offset_);
+      return true;
+    case ui::key::kDown:
+      if (line_ < LastLine()) GoToLine(line_ + 1, offset_);
+      return true;
     case ui::key::kPgUp: PageUp(); return true;
     case ui::key::kPgDn: PageDown(); return true;
-    case ui::key::kCtrlPgUp: top_ = 0; GoToLine(0, 0); return true;
+    case ui::key::kCtrlPgUp:
+      top_ = 0;
+      GoToLine(0, 0);
+      return true;
     case ui::key::kCtrlPgDn: ControlPageDown(); return true;
     default: return false;
   }
@@ -336,10 +343,8 @@ void DescriptionField::Draw(bool focused) {
   const ui::FormLook& look = ui::Look();
   ui::CellScreen& s = ui::Screen();
   std::uint8_t frame_attr = focused ? look.label.focus : look.label.normal;
-  if (framed_)
-    ui::DrawFrame(s, col_, row_, col_ + width_ - 1, row_ + height_ - 1, frame_attr, focused ? 2 : 1);
-  if (!label_.empty())
-    s.Write(col_ - 1 - static_cast<int>(label_.size()), row_, frame_attr, label_);
+  if (framed_) ui::DrawFrame(s, col_, row_, col_ + width_ - 1, row_ + height_ - 1, frame_attr, focused ? 2 : 1);
+  if (!label_.empty()) s.Write(col_ - 1 - static_cast<int>(label_.size()), row_, frame_attr, label_);
   Area area = EditingArea();
   DrawText(area, focused ? look.field.focus : look.field.normal);
   DrawScrollBar(area);

@@ -74,8 +74,7 @@ int BreakLine(WrapLines text, int index, TextMark* mark) {
   std::size_t cut = BreakPoint(line, text.width);
   std::string tail = line.substr(cut);
   line.resize(cut);
-  bool mark_moves = mark && mark->line == index &&
-                    (mark->offset > cut || (mark->offset == cut && !mark->sticks_left));
+  bool mark_moves = mark && mark->line == index && (mark->offset > cut || (mark->offset == cut && !mark->sticks_left));
   if (index + 1 >= text.count) {
     if (mark_moves) mark->offset = cut;
     return -1;

@@ -30,8 +30,7 @@ unsigned char Kind(int dir_fd, const dirent& found) {
 
 bool Listing::Add(std::string_view name, bool directory, bool regular) {
   constexpr std::size_t kMaxBlock = std::numeric_limits<std::uint32_t>::max();
-  if (name.size() > std::numeric_limits<std::uint16_t>::max() || names_.size() + name.size() > kMaxBlock)
-    return false;
+  if (name.size() > std::numeric_limits<std::uint16_t>::max() || names_.size() + name.size() > kMaxBlock) return false;
   DirectoryEntry entry;
   entry.name_at = static_cast<std::uint32_t>(names_.size());
   entry.name_size = static_cast<std::uint16_t>(name.size());

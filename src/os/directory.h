@@ -24,9 +24,7 @@ class Listing {
  public:
   // False (and nothing added) when the block of names is full.
   bool Add(std::string_view name, bool directory, bool regular);
-  std::string_view name(const DirectoryEntry& entry) const {
-    return {names_.data() + entry.name_at, entry.name_size};
-  }
+  std::string_view name(const DirectoryEntry& entry) const { return {names_.data() + entry.name_at, entry.name_size}; }
   std::string_view name(std::size_t index) const { return name(entries_[index]); }
   std::vector<DirectoryEntry>& entries() { return entries_; }
   const std::vector<DirectoryEntry>& entries() const { return entries_; }

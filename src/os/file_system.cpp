@@ -12,19 +12,13 @@
 
 namespace os {
 
-int FileSystem::Open(const char* path, int flags, mode_t mode) {
-  return ::open(path, flags | O_CLOEXEC, mode);
-}
+int FileSystem::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags | O_CLOEXEC, mode); }
 
-int FileSystem::CreateUnique(std::string& name_template) {
-  return ::mkostemp(name_template.data(), O_CLOEXEC);
-}
+int FileSystem::CreateUnique(std::string& name_template) { return ::mkostemp(name_template.data(), O_CLOEXEC); }
 
 ssize_t FileSystem::Read(int fd, void* buffer, std::size_t size) { return ::read(fd, buffer, size); }
 
-ssize_t FileSystem::Write(int fd, const void* buffer, std::size_t size) {
-  return ::write(fd, buffer, size);
-}
+ssize_t FileSystem::Write(int fd, const void* buffer, std::size_t size) { return ::write(fd, buffer, size); }
 
 int FileSystem::Sync(int fd) { return ::fsync(fd); }
 int FileSystem::Close(int fd) { return ::close(fd); }
@@ -43,8 +37,7 @@ ReadOpenResult OpenForReading(FileSystem& files, const std::string& path) {
     struct stat target;
     bool found = ::stat(path.c_str(), &target) == 0;
     // A socket cannot be opened at all, a dangling link or a loop leads nowhere.
-    if ((found && !S_ISREG(target.st_mode)) || (!found && link) || error == ELOOP)
-      return {ReadOpen::NotRegular, -1, 0};
+    if ((found && !S_ISREG(target.st_mode)) || (!found && link) || error == ELOOP) return {ReadOpen::NotRegular, -1, 0};
     return {ReadOpen::Failed, -1, error};
   }
   if (!KeepIfRegular(files, fd)) return {ReadOpen::NotRegular, -1, 0};

@@ -35,8 +35,8 @@ enum class ReadOpen {
 
 struct ReadOpenResult {
   ReadOpen outcome = ReadOpen::Failed;
-  int fd = -1;     // with Opened
-  int error = 0;   // with Failed
+  int fd = -1;    // with Opened
+  int error = 0;  // with Failed
 };
 
 // Opens `path` for reading only, and keeps it only when it is a regular file (after

@@ -17,8 +17,7 @@ class ProgramStarter {
   virtual ~ProgramStarter() = default;
   // `program` is a path, run as it is (no PATH search); `args` follow it as
   // arguments 1 and up. With `stdin_file`, the program's standard input is that file.
-  virtual void Run(const std::string& program, const std::vector<std::string>& args,
-                   const std::string* stdin_file) = 0;
+  virtual void Run(const std::string& program, const std::vector<std::string>& args, const std::string* stdin_file) = 0;
 };
 
 // Starts programs directly with an argument vector, never through a shell, so
@@ -32,8 +31,7 @@ class ProgramStarter {
 class SpawnStarter : public ProgramStarter {
  public:
   explicit SpawnStarter(FileSystem& files) : files_(files) {}
-  void Run(const std::string& program, const std::vector<std::string>& args,
-           const std::string* stdin_file) override;
+  void Run(const std::string& program, const std::vector<std::string>& args, const std::string* stdin_file) override;
 
  private:
   FileSystem& files_;
@@ -50,8 +48,7 @@ struct StartedProgram {
 // Starts nothing; keeps every request in order (tests).
 class RecordingStarter : public ProgramStarter {
  public:
-  void Run(const std::string& program, const std::vector<std::string>& args,
-           const std::string* stdin_file) override;
+  void Run(const std::string& program, const std::vector<std::string>& args, const std::string* stdin_file) override;
   const std::vector<StartedProgram>& started() const { return started_; }
 
  private:

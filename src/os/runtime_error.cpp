@@ -47,8 +47,8 @@ bool DirectoryPresent(const std::string& path) {
 }
 
 std::string ReportLine(int number, const FileFailure& failure, std::string_view file) {
-  return "Runtime error " + std::to_string(number) + ": cannot " + Verb(failure.op) + " " +
-         std::string(file) + " (" + ErrorText(failure.error) + ")";
+  return "Runtime error " + std::to_string(number) + ": cannot " + Verb(failure.op) + " " + std::string(file) + " (" +
+         ErrorText(failure.error) + ")";
 }
 
 void ReportToStandardError(int, std::string_view report) {
@@ -60,9 +60,7 @@ FailureHandler failure_handler = ReportToStandardError;
 
 }  // namespace
 
-std::string ErrorText(int error) {
-  return error == kNotRegularFile ? "Not a regular file" : std::strerror(error);
-}
+std::string ErrorText(int error) { return error == kNotRegularFile ? "Not a regular file" : std::strerror(error); }
 
 int DosErrorNumber(int error, FileOp op, std::string_view path) {
   switch (error) {
@@ -85,9 +83,7 @@ std::string RuntimeErrorLine(const FileFailure& failure, std::string_view file) 
   return ReportLine(DosErrorNumber(failure.error, failure.op, file), failure, file);
 }
 
-void SetFailureHandler(FailureHandler handler) {
-  failure_handler = handler ? handler : ReportToStandardError;
-}
+void SetFailureHandler(FailureHandler handler) { failure_handler = handler ? handler : ReportToStandardError; }
 
 void RuntimeError(const FileFailure& failure, std::string_view file, std::string_view rescue) {
   int number = DosErrorNumber(failure.error, failure.op, file);

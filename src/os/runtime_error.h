@@ -43,7 +43,6 @@ void SetFailureHandler(FailureHandler handler);
 
 // Ends the program: the report goes to the failure handler, then the program exits
 // with the error number.
-[[noreturn]] void RuntimeError(const FileFailure& failure, std::string_view file,
-                               std::string_view rescue = {});
+[[noreturn]] void RuntimeError(const FileFailure& failure, std::string_view file, std::string_view rescue = {});
 
 }  // namespace os

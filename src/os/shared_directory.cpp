@@ -22,8 +22,7 @@ bool MayFollowLink(const std::string& path) {
   if (lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return true;
   struct stat directory {};
   if (stat(DirectoryOf(path).c_str(), &directory) != 0) return false;
-  const bool protected_directory =
-      (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+  const bool protected_directory = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
   if (!protected_directory) return true;
   return entry.st_uid == geteuid() || entry.st_uid == directory.st_uid;
 }

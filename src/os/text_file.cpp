@@ -154,8 +154,7 @@ std::optional<FileFailure> WriteNewAndRename(FileSystem& files, const std::strin
   if (old) (void)!::fchown(fd, old->st_uid, old->st_gid);  // succeeds only where allowed
   ::fchmod(fd, old ? old->st_mode & 07777 : NewFileMode());
   std::optional<FileFailure> failure = FinishFile(files, fd, content);
-  if (!failure && files.Rename(temp.c_str(), target.c_str()) != 0)
-    failure = FileFailure{FileOp::Create, errno};
+  if (!failure && files.Rename(temp.c_str(), target.c_str()) != 0) failure = FileFailure{FileOp::Create, errno};
   if (failure) files.Remove(temp.c_str());
   return failure;
 }
@@ -170,8 +169,7 @@ std::optional<FileFailure> ReplaceFile(FileSystem& files, const std::string& pat
   if (exists && S_ISDIR(old.st_mode)) return FileFailure{FileOp::Create, EISDIR};
   // A FIFO, device or socket of that name is neither written into nor replaced.
   if (exists && !S_ISREG(old.st_mode)) return FileFailure{FileOp::Create, kNotRegularFile};
-  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-    return FileFailure{FileOp::Create, errno};
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return FileFailure{FileOp::Create, errno};
   std::optional<FileFailure> failure = WriteNewAndRename(files, target, exists ? &old : nullptr, content);
   if (!failure) SyncDirectoryOf(target);
   return failure;

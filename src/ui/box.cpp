@@ -24,8 +24,7 @@ DividerChars DividerStyle(int style) {
   }
 }
 
-void DrawFrame(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t attr,
-               int style) {
+void DrawFrame(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t attr, int style) {
   FrameChars f = FrameStyle(style);
   s.PutChar(col1, row1, f.top_left, attr);
   s.PutChar(col2, row1, f.top_right, attr);
@@ -41,8 +40,7 @@ void DrawFrame(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8
   }
 }
 
-void DrawFilledBox(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t attr,
-                   int style) {
+void DrawFilledBox(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t attr, int style) {
   DrawFrame(s, col1, row1, col2, row2, attr, style);
   s.Fill(col1 + 1, row1 + 1, col2 - 1, row2 - 1, ' ', attr);
 }
@@ -55,15 +53,13 @@ void DrawShadow(CellScreen& s, int col1, int row1, int col2, int row2) {
   for (int col = col1 + 2; col <= col2 + 2; ++col) s.SetAttr(col, row2 + 1, 7);
 }
 
-void DrawShadowedBox(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t attr,
-                     int style) {
+void DrawShadowedBox(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t attr, int style) {
   DrawFilledBox(s, col1, row1, col2, row2, attr, style);
   DrawShadow(s, col1, row1, col2, row2);
 }
 
 void DrawTitledBox(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t frame_attr,
-                   std::uint8_t title_attr, std::uint8_t body_attr, int style,
-                   std::string_view title) {
+                   std::uint8_t title_attr, std::uint8_t body_attr, int style, std::string_view title) {
   DrawFrame(s, col1, row1, col2, row2, frame_attr, style);
   s.Fill(col1 + 1, row1 + 1, col2 - 1, row2 - 1, ' ', body_attr);
   s.WriteBetween(col1 + 1, col2 - 1, row1, title_attr, title);

@@ -21,17 +21,13 @@ struct DividerChars {
 };
 DividerChars DividerStyle(int style);
 
-void DrawFrame(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t attr,
-               int style);
-void DrawFilledBox(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t attr,
-                   int style);
+void DrawFrame(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t attr, int style);
+void DrawFilledBox(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t attr, int style);
 // Shadow 2 columns right and 1 row down: attributes become 7, characters stay.
 void DrawShadow(CellScreen& s, int col1, int row1, int col2, int row2);
-void DrawShadowedBox(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t attr,
-                     int style);
+void DrawShadowedBox(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t attr, int style);
 // Frame in frame_attr, interior spaces in body_attr, title centred on the top border.
 void DrawTitledBox(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t frame_attr,
-                   std::uint8_t title_attr, std::uint8_t body_attr, int style,
-                   std::string_view title);
+                   std::uint8_t title_attr, std::uint8_t body_attr, int style, std::string_view title);
 
 }  // namespace ui

@@ -12,17 +12,14 @@ void CellScreen::Put(int col, int row, Cell cell) {
   ++version_;
 }
 
-void CellScreen::PutChar(int col, int row, std::uint8_t ch, std::uint8_t attr) {
-  Put(col, row, Cell{ch, attr});
-}
+void CellScreen::PutChar(int col, int row, std::uint8_t ch, std::uint8_t attr) { Put(col, row, Cell{ch, attr}); }
 
 void CellScreen::SetAttr(int col, int row, std::uint8_t attr) {
   if (!Inside(col, row)) return;
   Put(col, row, Cell{at(col, row).ch, attr});
 }
 
-void CellScreen::Fill(int col1, int row1, int col2, int row2, std::uint8_t ch,
-                      std::uint8_t attr) {
+void CellScreen::Fill(int col1, int row1, int col2, int row2, std::uint8_t ch, std::uint8_t attr) {
   for (int row = row1; row <= row2; ++row)
     for (int col = col1; col <= col2; ++col) PutChar(col, row, ch, attr);
 }
@@ -43,15 +40,13 @@ void CellScreen::WriteCentred(int row, std::uint8_t attr, std::string_view text)
   Write((kColumns - length) / 2 + 1, row, attr, text);
 }
 
-void CellScreen::WriteBetween(int col1, int col2, int row, std::uint8_t attr,
-                              std::string_view text) {
+void CellScreen::WriteBetween(int col1, int col2, int row, std::uint8_t attr, std::string_view text) {
   int width = col2 - col1 + 1;
   int length = static_cast<int>(text.size());
   Write(col1 + (width - length) / 2, row, attr, text);
 }
 
-int CellScreen::WriteHot(int col, int row, std::uint8_t attr, std::uint8_t hot_attr,
-                         std::string_view text) {
+int CellScreen::WriteHot(int col, int row, std::uint8_t attr, std::uint8_t hot_attr, std::string_view text) {
   bool hot = false;
   int written = 0;
   for (char c : text) {

@@ -21,9 +21,7 @@ class CellScreen {
  public:
   CellScreen();
 
-  static bool Inside(int col, int row) {
-    return col >= 1 && col <= kColumns && row >= 1 && row <= kRows;
-  }
+  static bool Inside(int col, int row) { return col >= 1 && col <= kColumns && row >= 1 && row <= kRows; }
 
   const Cell& at(int col, int row) const { return cells_[Index(col, row)]; }
   void Put(int col, int row, Cell cell);

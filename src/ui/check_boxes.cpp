@@ -18,9 +18,7 @@ bool SameKey(int key, int hot_key) {
 CheckBoxes::CheckBoxes(int col, int row, int width, int height)
     : col_(col), row_(row), width_(width), height_(height) {}
 
-void CheckBoxes::Add(std::string label, int hot_key, bool on) {
-  boxes_.push_back({std::move(label), hot_key, on});
-}
+void CheckBoxes::Add(std::string label, int hot_key, bool on) { boxes_.push_back({std::move(label), hot_key, on}); }
 
 void CheckBoxes::DrawBox(int box) {
   const FormLook& look = Look();

@@ -17,8 +17,7 @@ std::string WithSlash(std::string path) {
 
 }  // namespace
 
-DirList::DirList(os::DirectorySearch& search, std::string mask, WindowLook window,
-                 DirListColours colours)
+DirList::DirList(os::DirectorySearch& search, std::string mask, WindowLook window, DirListColours colours)
     : search_(search), mask_(std::move(mask)), window_look_(std::move(window)), colours_(colours) {
   window_look_.title_text.clear();  // the list writes its own title
 }
@@ -119,23 +118,14 @@ bool DirList::HandlePress(int key, int col, int row) {
 
 bool DirList::HandleKey(int key) {
   switch (key) {
-    case key::kEsc:
-      end_ = DirListEnd::CancelledByEsc;
-      return true;
-    case key::kF10:
-      end_ = DirListEnd::CancelledByF10;
-      return true;
-    case key::kEnter:
-      return ActOn(position_.current(), key);
+    case key::kEsc: end_ = DirListEnd::CancelledByEsc; return true;
+    case key::kF10: end_ = DirListEnd::CancelledByF10; return true;
+    case key::kEnter: return ActOn(position_.current(), key);
     case key::kLeftButton:
-    case key::kDoubleClick:
-      return HandlePress(key, LastMouseCol(), LastMouseRow());
+    case key::kDoubleClick: return HandlePress(key, LastMouseCol(), LastMouseRow());
     case key::kLeftRelease:
-    case key::kMouseDrag:
-      return false;
-    default:
-      position_ = MovedBy(key, position_, count());
-      return false;
+    case key::kMouseDrag: return false;
+    default: position_ = MovedBy(key, position_, count()); return false;
   }
 }
 

@@ -14,8 +14,8 @@ namespace ui {
 
 // How a run of the list ended. The values are the list's last key codes.
 enum class DirListEnd {
-  Chosen = 0,                                // Enter or a click on a file
-  ChosenByDoubleClick = key::kDoubleClick,   // a double click on a file
+  Chosen = 0,                               // Enter or a click on a file
+  ChosenByDoubleClick = key::kDoubleClick,  // a double click on a file
   CancelledByEsc = key::kEsc,
   CancelledByF10 = key::kF10,
 };

@@ -50,9 +50,7 @@ void DirList::DrawEntries() {
     if (index < count()) {
       const os::DirectoryEntry& entry = entries_.entries()[index];
       text = CellText(entries_.name(entry));
-      attr = cell == position_.cell ? colours_.highlight
-             : entry.directory      ? colours_.directory
-                                    : colours_.file;
+      attr = cell == position_.cell ? colours_.highlight : entry.directory ? colours_.directory : colours_.file;
     }
     if (column == kColumnsShown - 1) text.resize(kPartialWidth);
     Screen().Write(col, row, attr, text);

@@ -15,8 +15,7 @@ constexpr unsigned char Upper(char c) {
 
 bool SameLetter(char a, char b) { return Upper(a) == Upper(b); }
 
-bool IsPlainDirectory(const os::DirectoryEntry& entry, std::string_view name,
-                      const std::string& directory) {
+bool IsPlainDirectory(const os::DirectoryEntry& entry, std::string_view name, const std::string& directory) {
   if (!entry.directory || entry.hidden || name == ".") return false;
   return name != ".." || directory != "/";
 }

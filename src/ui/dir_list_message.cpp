@@ -60,12 +60,11 @@ std::string SizeColumn(std::uint64_t size) {
   return RightAligned(digits, kSizeWidth);
 }
 
-std::string EntryDetails(std::string_view name, const os::DirectoryEntry& entry,
-                         const os::EntryInfo& info) {
+std::string EntryDetails(std::string_view name, const os::DirectoryEntry& entry, const os::EntryInfo& info) {
   std::string size = entry.directory ? RightAligned("<DIR>", kSizeWidth) : SizeColumn(info.size);
   os::LocalTime time = os::ToLocalTime(info.mtime);
-  return NameColumn(name) + size + " " + DateText(time) + " " +
-         TimeText(time.hour, time.minute) + " " + AttributeText(entry, info);
+  return NameColumn(name) + size + " " + DateText(time) + " " + TimeText(time.hour, time.minute) + " " +
+         AttributeText(entry, info);
 }
 
 std::string CentredLine(const std::string& text, int width) {

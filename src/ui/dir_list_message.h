@@ -13,8 +13,7 @@ std::string SizeColumn(std::uint64_t size);
 
 // The 44 characters of an entry's details: name (12), size or "<DIR>" (8), blank,
 // "Mon dd,yyyy", blank, "hh:mm" with "a" or "p", blank, attributes "RH  ".
-std::string EntryDetails(std::string_view name, const os::DirectoryEntry& entry,
-                         const os::EntryInfo& info);
+std::string EntryDetails(std::string_view name, const os::DirectoryEntry& entry, const os::EntryInfo& info);
 
 inline constexpr const char* kNoMatchText = "No matching files found";
 

@@ -64,11 +64,17 @@ ListPosition LastEntry(ListPosition p, int count) {
 
 bool IsMovementKey(int key) {
   switch (key) {
-    case key::kDown: case key::kUp: case key::kLeft: case key::kPgUp: case key::kRight:
-    case key::kPgDn: case key::kHome: case key::kEnd: case key::kCtrlPgUp: case key::kCtrlPgDn:
-      return true;
-    default:
-      return false;
+    case key::kDown:
+    case key::kUp:
+    case key::kLeft:
+    case key::kPgUp:
+    case key::kRight:
+    case key::kPgDn:
+    case key::kHome:
+    case key::kEnd:
+    case key::kCtrlPgUp:
+    case key::kCtrlPgDn: return true;
+    default: return false;
   }
 }
 
@@ -77,8 +83,10 @@ ListPosition MovedBy(int key, ListPosition p, int count) {
   switch (key) {
     case key::kDown: return Down(p, count);
     case key::kUp: return Up(p);
-    case key::kLeft: case key::kPgUp: return ColumnBack(p);
-    case key::kRight: case key::kPgDn: return ColumnOn(p, count);
+    case key::kLeft:
+    case key::kPgUp: return ColumnBack(p);
+    case key::kRight:
+    case key::kPgDn: return ColumnOn(p, count);
     case key::kHome: return Home(p, count);
     case key::kEnd: return End(count);
     case key::kCtrlPgUp: return {};

@@ -41,14 +41,9 @@ void Form::MoveFocus(int to) {
 bool Form::Apply(Reply reply, FormItem* source) {
   switch (reply.kind) {
     case Reply::Ignored:
-    case Reply::Handled:
-      return false;
-    case Reply::NextItem:
-      MoveFocus(NextFocusable(focus_, 1));
-      return false;
-    case Reply::PrevItem:
-      MoveFocus(NextFocusable(focus_, -1));
-      return false;
+    case Reply::Handled: return false;
+    case Reply::NextItem: MoveFocus(NextFocusable(focus_, 1)); return false;
+    case Reply::PrevItem: MoveFocus(NextFocusable(focus_, -1)); return false;
     case Reply::TakeFocus:
       for (int i = 0; i < static_cast<int>(items_.size()); ++i)
         if (items_[i] == source && source->Focusable()) MoveFocus(i);
@@ -60,9 +55,7 @@ bool Form::Apply(Reply reply, FormItem* source) {
       }
       result_ = reply.result;
       return true;
-    case Reply::Escape:
-      result_ = reply.result;
-      return true;
+    case Reply::Escape: result_ = reply.result; return true;
   }
   return false;
 }
@@ -92,8 +85,7 @@ Reply Form::Dispatch(int key) {
       Reply reply = item->Click(key, col, row);
       // A press that ends the form ends its gesture: the second press of a double
       // click on a button is not for the screen that comes next.
-      if (key == key::kLeftButton && (reply.kind == Reply::Finish || reply.kind == Reply::Escape))
-        DropSecondPress();
+      if (key == key::kLeftButton && (reply.kind == Reply::Finish || reply.kind == Reply::Escape)) DropSecondPress();
       return reply;
     }
     return Reply::Done();

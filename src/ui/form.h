@@ -94,7 +94,6 @@ class Form {
   FormResult result_ = FormResult::None;
 };
 
-
 inline constexpr int kFocusClickPauseMs = 175;
 
 }  // namespace ui

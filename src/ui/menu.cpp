@@ -49,8 +49,7 @@ int Menu::Width() const {
 }
 
 bool Menu::Choosable(int position) const {
-  return position >= 1 && position <= static_cast<int>(items_.size()) &&
-         !items_[position - 1].separator;
+  return position >= 1 && position <= static_cast<int>(items_.size()) && !items_[position - 1].separator;
 }
 
 int Menu::Step(int from, int step) const {
@@ -191,8 +190,6 @@ int Menu::Run() {
   return chosen;
 }
 
-void Menu::Dispose() {
-  window_.reset();
-}
+void Menu::Dispose() { window_.reset(); }
 
 }  // namespace ui

@@ -29,8 +29,6 @@ void Sound::Tick(int hertz, int ms) {
 
 void Sound::Click() { Play({SoundEvent::Kind::Click, 1000, 5}); }
 
-void Sound::SetTypematic(int rate_code, int delay_code) {
-  Play({SoundEvent::Kind::Typematic, rate_code, delay_code});
-}
+void Sound::SetTypematic(int rate_code, int delay_code) { Play({SoundEvent::Kind::Typematic, rate_code, delay_code}); }
 
 }  // namespace ui

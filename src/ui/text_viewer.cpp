@@ -28,8 +28,7 @@ struct BarTrack {
 
 }  // namespace
 
-TextViewer::TextViewer(std::span<const std::string> lines, int line_width)
-    : lines_(lines), line_width_(line_width) {}
+TextViewer::TextViewer(std::span<const std::string> lines, int line_width) : lines_(lines), line_width_(line_width) {}
 
 TextViewer::~TextViewer() { Dispose(); }
 
@@ -84,8 +83,7 @@ void TextViewer::ToggleZoom() {
 }
 
 bool TextViewer::OnZoomIcon(int col, int row) const {
-  return stretch_ && row == window_->row1() && col >= window_->col2() - 4 &&
-         col <= window_->col2() - 2;
+  return stretch_ && row == window_->row1() && col >= window_->col2() - 4 && col <= window_->col2() - 2;
 }
 
 void TextViewer::DrawZoomIcon() {
@@ -147,9 +145,7 @@ void TextViewer::DrawHorizontalBar() {
 
 void TextViewer::ScrollTo(int line) { top_ = std::clamp(line, 1, std::max(line_count(), 1)); }
 
-void TextViewer::ScrollSideways(int column) {
-  first_column_ = std::clamp(column, 1, horizontal_limit_);
-}
+void TextViewer::ScrollSideways(int column) { first_column_ = std::clamp(column, 1, horizontal_limit_); }
 
 // A window further on, while the bottom row still shows a line before the last.
 void TextViewer::PageDown() {

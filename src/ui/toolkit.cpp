@@ -64,8 +64,8 @@ std::optional<int> TranslateEvent(const Event& event) {
   if (event.code != key::kLeftButton) return event.code;
   in.left_held = true;
   std::uint64_t now = NowMs();
-  bool is_double = in.have_press && now - in.last_press_ms <= kDoubleClickMs &&
-                   in.last_press_col == event.col && in.last_press_row == event.row;
+  bool is_double = in.have_press && now - in.last_press_ms <= kDoubleClickMs && in.last_press_col == event.col &&
+                   in.last_press_row == event.row;
   bool dropped = is_double && in.drop_second_press;
   in.drop_second_press = false;
   in.have_press = !is_double;

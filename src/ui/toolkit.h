@@ -64,8 +64,8 @@ bool LeftButtonHeld();
 // Start-up screen state: the terminal backend keeps the user's screen and gives it
 // back at shutdown; these record the program's requests so that tests can see them.
 struct StartupState {
-  bool rows_checked = false;     // the 25-row check ran
-  bool restored = false;         // the start-up mode and cursor were set back
+  bool rows_checked = false;  // the 25-row check ran
+  bool restored = false;      // the start-up mode and cursor were set back
 };
 StartupState& Startup();
 void EnsureRows25();

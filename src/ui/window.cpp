@@ -8,8 +8,7 @@ namespace ui {
 
 Window::Window(int col1, int row1, int col2, int row2, WindowLook look)
     : col1_(col1), row1_(row1), col2_(col2), row2_(row2), look_(std::move(look)) {
-  bool fits = col1 >= 1 && row1 >= 1 && col2 <= kColumns && row2 <= kRows && col1 < col2 &&
-              row1 < row2;
+  bool fits = col1 >= 1 && row1 >= 1 && col2 <= kColumns && row2 <= kRows && col1 < col2 && row1 < row2;
   // Exit code 0 is the defined code for a window that does not fit, not a mistake.
   if (!fits) FatalExit("WinTOT error: Invalid window dimensions", 0);
 }
@@ -76,13 +75,9 @@ void Window::Remove() {
 }
 
 // Only the icon's mark counts; its brackets are top border like the rest.
-bool Window::OnCloseIcon(int col, int row) const {
-  return look_.close_icon && row == row1_ && col == col1_ + 3;
-}
+bool Window::OnCloseIcon(int col, int row) const { return look_.close_icon && row == row1_ && col == col1_ + 3; }
 
-bool Window::OnTopBorder(int col, int row) const {
-  return row == row1_ && col >= col1_ && col <= col2_;
-}
+bool Window::OnTopBorder(int col, int row) const { return row == row1_ && col >= col1_ && col <= col2_; }
 
 void Window::MoveTo(int col, int row) {
   int width = col2_ - col1_;

@@ -14,13 +14,9 @@ struct Grab {
   int dy = 0;
 };
 
-Grab GrabAt(const Window& window, int col, int row) {
-  return {true, col - window.col1(), row - window.row1()};
-}
+Grab GrabAt(const Window& window, int col, int row) { return {true, col - window.col1(), row - window.row1()}; }
 
-void MoveBy(Window& window, int dx, int dy) {
-  window.MoveTo(window.col1() + dx, window.row1() + dy);
-}
+void MoveBy(Window& window, int dx, int dy) { window.MoveTo(window.col1() + dx, window.row1() + dy); }
 
 // Returns false when the key ends the move.
 bool HandleMoveKey(Window& window, Grab& grab, int key) {

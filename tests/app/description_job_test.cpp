@@ -31,9 +31,7 @@ std::string ReadFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::vector<std::string> Names(const fs::path& dir) {
   std::vector<std::string> names;
@@ -92,8 +90,7 @@ TEST_F(DescriptionJobTest, FinishedJobWritesTheFilesAndRunsTheArchiverOnTheChose
   EXPECT_EQ(job.ArchiveName, (dir_ / "UPLOAD.ZIP").string());
   EXPECT_FALSE(job.JobCancelled);
   ASSERT_EQ(starter_.started().size(), 2u);
-  EXPECT_EQ(starter_.started()[0].args,
-            (std::vector<std::string>{"-a", job.ArchiveName, "FILE_ID.DIZ"}));
+  EXPECT_EQ(starter_.started()[0].args, (std::vector<std::string>{"-a", job.ArchiveName, "FILE_ID.DIZ"}));
   EXPECT_EQ(starter_.started()[1].args, (std::vector<std::string>{"-a", job.ArchiveName, "DESC.SDI"}));
   EXPECT_EQ(starter_.started()[0].program, "/opt/pkzip/PKZIP.EXE");
   EXPECT_FALSE(ui::Pointer().visible);

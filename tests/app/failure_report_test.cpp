@@ -36,11 +36,17 @@ TEST(FailureReportDeathTest, RestoresTerminalThenReportsThenExitsWithTheNumber) 
     int code;
     const char* expected;
   } cases[] = {
-      {{FileOp::Write, ENOSPC}, "FILE_ID.DIZ", "", 101,
+      {{FileOp::Write, ENOSPC},
+       "FILE_ID.DIZ",
+       "",
+       101,
        "^terminal restored\nRuntime error 101: cannot write FILE_ID.DIZ "
        "\\(No space left on device\\)\n$"},
       // The description lines after a failed description write.
-      {{FileOp::Create, EACCES}, "DESC.SDI", "first line\nsecond line", 5,
+      {{FileOp::Create, EACCES},
+       "DESC.SDI",
+       "first line\nsecond line",
+       5,
        "^terminal restored\nRuntime error 5: cannot create DESC.SDI \\(Permission denied\\)\n"
        "first line\nsecond line\n$"},
   };
@@ -48,8 +54,7 @@ TEST(FailureReportDeathTest, RestoresTerminalThenReportsThenExitsWithTheNumber) 
   ui::SetBackend(&backend);
   talvo::InstallFailureReport();
   for (const Case& c : cases)
-    EXPECT_EXIT(os::RuntimeError(c.failure, c.file, c.rescue), ::testing::ExitedWithCode(c.code), c.expected)
-        << c.file;
+    EXPECT_EXIT(os::RuntimeError(c.failure, c.file, c.rescue), ::testing::ExitedWithCode(c.code), c.expected) << c.file;
   os::SetFailureHandler(nullptr);
   ui::SetBackend(nullptr);
 }

@@ -142,8 +142,8 @@ TEST_F(MainMenuTest, HotKeysChooseAtOnceInEitherCase) {
   struct Case {
     int key;
     Choice choice;
-  } cases[] = {{'s', Choice::StartProgram}, {'S', Choice::StartProgram}, {'i', Choice::Instructions},
-               {'I', Choice::Instructions}, {'e', Choice::ExitProgram},  {'E', Choice::ExitProgram},
+  } cases[] = {{'s', Choice::StartProgram},     {'S', Choice::StartProgram},    {'i', Choice::Instructions},
+               {'I', Choice::Instructions},     {'e', Choice::ExitProgram},     {'E', Choice::ExitProgram},
                {'c', Choice::ConfigureProgram}, {'C', Choice::ConfigureProgram}};
   for (const Case& c : cases) {
     backend.Key(c.key).Snapshot();

@@ -43,12 +43,8 @@ struct KindCase {
 };
 
 const KindCase kKinds[] = {
-    {Kind::kFifo, "Fifo"},
-    {Kind::kZeroLink, "LinkToDevZero"},
-    {Kind::kCharDevice, "CharacterDevice"},
-    {Kind::kSocket, "Socket"},
-    {Kind::kDirectory, "Directory"},
-    {Kind::kDanglingLink, "DanglingLink"},
+    {Kind::kFifo, "Fifo"},         {Kind::kZeroLink, "LinkToDevZero"}, {Kind::kCharDevice, "CharacterDevice"},
+    {Kind::kSocket, "Socket"},     {Kind::kDirectory, "Directory"},    {Kind::kDanglingLink, "DanglingLink"},
     {Kind::kLinkLoop, "LinkLoop"},
 };
 
@@ -169,8 +165,9 @@ TEST_P(SpecialFileTest, TalvoCfgIsNeverSavedIntoIt) {
   if (!Plant("TALVO.CFG")) GTEST_SKIP() << kNeedsRoot;
   ConfigEntries = {".", "/pk", "Y", "N"};
   const std::string reason = kind() == Kind::kDirectory ? "Is a directory" : "Not a regular file";
-  ExpectSaveOutcome("TALVO.CFG", "^Runtime error 5: cannot create \\./TALVO\\.CFG \\(" + reason + "\\)\n$",
-                    [this] { talvo::SaveConfig(files, ConfigEntries); }, ".\r\n/pk\r\nY\r\nN\r\n");
+  ExpectSaveOutcome(
+      "TALVO.CFG", "^Runtime error 5: cannot create \\./TALVO\\.CFG \\(" + reason + "\\)\n$",
+      [this] { talvo::SaveConfig(files, ConfigEntries); }, ".\r\n/pk\r\nY\r\nN\r\n");
 }
 
 TEST_P(SpecialFileTest, FileIdDizIsPassedOverForDescSdi) {
@@ -210,8 +207,9 @@ TEST_P(SpecialFileTest, DescriptionFilesAreNeverSavedIntoIt) {
     SCOPED_TRACE(name);
     if (!Plant(name)) GTEST_SKIP() << kNeedsRoot;
     const std::string quoted = name == std::string("DESC.SDI") ? "DESC\\.SDI" : "FILE_ID\\.DIZ";
-    ExpectSaveOutcome(name, "^Runtime error 5: cannot create " + quoted + " \\(" + reason + "\\)\nLine one\nLine three\n$",
-                      [this, name] { talvo::WriteDescriptionFile(files, DescriptionText, name); }, "Line one\r\nLine three\r\n");
+    ExpectSaveOutcome(
+        name, "^Runtime error 5: cannot create " + quoted + " \\(" + reason + "\\)\nLine one\nLine three\n$",
+        [this, name] { talvo::WriteDescriptionFile(files, DescriptionText, name); }, "Line one\r\nLine three\r\n");
     fs::remove_all(name);
   }
 }
@@ -232,8 +230,10 @@ TEST_P(SpecialCommentTest, CommentDizLeavesOneLineAndTheCommentRunIsNotStarted) 
   const std::string pk = dir_.path() + "/pk";
   const std::string expected = "\033[H\033[2J[run -a UPLOAD.ZIP FILE_ID.DIZ]\n\033[H\033[2JUPLOAD.ZIP -z < " + pk +
                                "/COMMENT.DIZ\ntalvo: cannot open " + pk + "/COMMENT.DIZ: Not a regular file\n";
-  const talvo::ArchiverInputs inputs{
-      .ArchiverDir = pk, .ArchiveName = "UPLOAD.ZIP", .Options = {.MakeDiz = true, .AddZipComment = true}, .installed_archiver = ""};
+  const talvo::ArchiverInputs inputs{.ArchiverDir = pk,
+                                     .ArchiveName = "UPLOAD.ZIP",
+                                     .Options = {.MakeDiz = true, .AddZipComment = true},
+                                     .installed_archiver = ""};
   EXPECT_EXIT(
       {
         ::alarm(kWatchdogSeconds);

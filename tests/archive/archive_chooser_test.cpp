@@ -45,8 +45,8 @@ TEST_F(ListingTest, SubdirectoriesAndArchivesRunFromZToAWithDotDotLast) {
   list.ReadCurrentDirectory();
   list.SortByName();
   EXPECT_EQ(list.directory(), root_.string() + "/");
-  EXPECT_EQ(Names(list.entries()), (std::vector<std::string>{"link", "c.Zip", "alpha", "a.zip", "Zeta",
-                                                             "B.ZIP", ".secret.zip", ".."}));
+  EXPECT_EQ(Names(list.entries()),
+            (std::vector<std::string>{"link", "c.Zip", "alpha", "a.zip", "Zeta", "B.ZIP", ".secret.zip", ".."}));
   EXPECT_FALSE(list.placeholder());
 }
 
@@ -157,8 +157,7 @@ TEST_F(ChooserScreenTest, ScreenAfterTheTickerCellForCell) {
   PutText(expected, 16, 12, 31, "A.ZIP          ");
   PutText(expected, 16, 13, 23, "..             ");
   expected.Fill(16, 17, 64, 17, 196, 14);
-  PutText(expected, 16, 18, 116,
-          "  sub            <DIR> Nov 14,2023 12:13p        ");
+  PutText(expected, 16, 18, 116, "  sub            <DIR> Nov 14,2023 12:13p        ");
   for (int row = 10; row <= 18; ++row)
     expected.PutChar(65, row, static_cast<std::uint8_t>("\x18\x08\xB0\xB0\xB0\xB0\xB0\xB0\x19"[row - 10]), 14);
   PutText(expected, 16, 19, 14, "\x1B\x08" + std::string(46, '\xB0') + "\x1A");
@@ -184,12 +183,9 @@ TEST_F(ChooserScreenTest, MessageLineForAFileAndForADirectory) {
   backend.Key(key::kDown).Snapshot().Key(key::kDown).Snapshot().Key(key::kDown).Snapshot().Key(key::kEsc);
   ASSERT_TRUE(Run());
   ASSERT_EQ(backend.snapshots().size(), 3u);
-  EXPECT_EQ(RowText(backend.snapshots()[0].screen, 18, 16, 64),
-            "  b.zip           2048 Nov 14,2023 10:13p R      ");
-  EXPECT_EQ(RowText(backend.snapshots()[1].screen, 18, 16, 64),
-            "  A.ZIP        120563K Nov 14,2023 12:13a        ");
-  EXPECT_EQ(RowText(backend.snapshots()[2].screen, 18, 16, 64).substr(0, 23),
-            "  ..             <DIR> ");
+  EXPECT_EQ(RowText(backend.snapshots()[0].screen, 18, 16, 64), "  b.zip           2048 Nov 14,2023 10:13p R      ");
+  EXPECT_EQ(RowText(backend.snapshots()[1].screen, 18, 16, 64), "  A.ZIP        120563K Nov 14,2023 12:13a        ");
+  EXPECT_EQ(RowText(backend.snapshots()[2].screen, 18, 16, 64).substr(0, 23), "  ..             <DIR> ");
 }
 
 TEST_F(ChooserTest, EveryWayOutSetsTheResultsAndKeepsTheCurrentDirectory) {
@@ -201,13 +197,32 @@ TEST_F(ChooserTest, EveryWayOutSetsTheResultsAndKeepsTheCurrentDirectory) {
   };
   const Case cases[] = {
       {"Esc", [](auto& b) { b.Key(key::kEsc); }, true, "sub"},
-      {"F10", [](auto& b) { b.Keys({key::kDown, key::kF10}); }, true, "b.zip"},
-      {"Enter on a file", [](auto& b) { b.Keys({key::kDown, key::kDown, key::kEnter}); }, false, "A.ZIP"},
+      {"F10",
+       [](auto& b) {
+         b.Keys({key::kDown, key::kF10});
+       },
+       true, "b.zip"},
+      {"Enter on a file",
+       [](auto& b) {
+         b.Keys({key::kDown, key::kDown, key::kEnter});
+       },
+       false, "A.ZIP"},
       {"click on a file", [](auto& b) { b.Click(20, 11); }, false, "b.zip"},
-      {"double click on a file", [](auto& b) { b.raw.push_back({key::kDoubleClick, 30, 12}); }, false, "A.ZIP"},
-      {"a file in a subdirectory", [](auto& b) { b.Keys({key::kEnter, key::kDown, key::kEnter}); }, false,
-       "sub/inner.zip"},
-      {"Esc in a subdirectory", [](auto& b) { b.Keys({key::kEnter, key::kEsc}); }, true, "sub/.."},
+      {"double click on a file",
+       [](auto& b) {
+         b.raw.push_back({key::kDoubleClick, 30, 12});
+       },
+       false, "A.ZIP"},
+      {"a file in a subdirectory",
+       [](auto& b) {
+         b.Keys({key::kEnter, key::kDown, key::kEnter});
+       },
+       false, "sub/inner.zip"},
+      {"Esc in a subdirectory",
+       [](auto& b) {
+         b.Keys({key::kEnter, key::kEsc});
+       },
+       true, "sub/.."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -246,9 +261,10 @@ TEST_F(ChooserTest, TheStartingDirectoryComesBackEvenWhenItWasRenamed) {
 }
 
 TEST_F(ChooserTest, HostileNamesAreChosenWhole) {
-  const std::string names[] = {"\x1b]2;PWNED\x07.zip", "\x1b[?1049l.zip", "a b;$(rm -rf x)`.zip",
-                               "a-name-much-longer-than-any-cell-of-the-list.zip", "\xff\xfe.zip",
-                               "wide\xe4\xb8\xad\xe6\x96\x87.zip", "\xf0\x9f\x98\x80.zip"};
+  const std::string names[] = {"\x1b]2;PWNED\x07.zip", "\x1b[?1049l.zip",
+                               "a b;$(rm -rf x)`.zip", "a-name-much-longer-than-any-cell-of-the-list.zip",
+                               "\xff\xfe.zip",         "wide\xe4\xb8\xad\xe6\x96\x87.zip",
+                               "\xf0\x9f\x98\x80.zip"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     fs::remove_all(Path("sub"));

@@ -47,9 +47,7 @@ class TempTreeTest : public ::testing::Test {
     ui::ResetToolkit();
     ui::SetBackend(&backend);
   }
-  ~TempTreeTest() override {
-    ui::SetBackend(nullptr);
-  }
+  ~TempTreeTest() override { ui::SetBackend(nullptr); }
 
   template <typename Procedure>
   bool RunScript(Procedure procedure) {
@@ -58,8 +56,7 @@ class TempTreeTest : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return (root_ / name).string(); }
   void MakeDir(const std::string& name) const { std::filesystem::create_directories(Path(name)); }
-  void MakeFile(const std::string& name, std::size_t size = 0,
-                std::int64_t mtime = kFixtureStamp) const {
+  void MakeFile(const std::string& name, std::size_t size = 0, std::int64_t mtime = kFixtureStamp) const {
     std::ofstream(Path(name), std::ios::binary) << std::string(size, 'x');
     Stamp(name, mtime);
   }
@@ -86,13 +83,17 @@ inline void PutText(ui::CellScreen& s, int col, int row, std::uint8_t attr, cons
 }
 
 // A frame of those characters; with `fill`, spaces inside.
-inline void PutBox(ui::CellScreen& s, int c1, int r1, int c2, int r2, std::uint8_t attr,
-                   const char* chars, bool fill = true) {
+inline void PutBox(ui::CellScreen& s, int c1, int r1, int c2, int r2, std::uint8_t attr, const char* chars,
+                   bool fill = true) {
   auto ch = [&](int i) { return static_cast<std::uint8_t>(chars[i]); };
   for (int row = r1; row <= r2; ++row)
     for (int col = c1; col <= c2; ++col) {
-      int edge = row == r1 ? (col == c1 ? 0 : col == c2 ? 2 : 1)
-                 : row == r2 ? (col == c1 ? 5 : col == c2 ? 7 : 6)
+      int edge = row == r1   ? (col == c1   ? 0
+                                : col == c2 ? 2
+                                            : 1)
+                 : row == r2 ? (col == c1   ? 5
+                                : col == c2 ? 7
+                                            : 6)
                  : col == c1 ? 3
                  : col == c2 ? 4
                              : -1;

@@ -65,8 +65,8 @@ ui::CellScreen ExpectedScreen(bool button_focused) {
   PutShadow(s, 20, 11, 61, 16);
   PutBox(s, 31, 21, 50, 23, 30, testing_support::kSingle);
   PutShadow(s, 31, 21, 50, 23);
-  const char* labels[] = {"DIZ format - (FILE_ID.DIZ)", "SDI format - (DESC.SDI)",
-                          "Enable Authenticity Verification", "Insert Zip Comment File"};
+  const char* labels[] = {"DIZ format - (FILE_ID.DIZ)", "SDI format - (DESC.SDI)", "Enable Authenticity Verification",
+                          "Insert Zip Comment File"};
   for (int i = 0; i < 4; ++i) {
     std::string text = std::string(i == 0 ? "[X] " : "[ ] ") + labels[i];
     text.resize(38, ' ');
@@ -105,9 +105,8 @@ TEST_F(OptionsScreenTest, TheLookKeepsTheScreensColours) {
   backend.Key(key::kEsc);
   ASSERT_TRUE(Run());
   const ui::FormLook& look = ui::Look();
-  EXPECT_EQ(std::vector<int>({look.check.normal, look.check.hot_normal, look.check.focus,
-                              look.check.hot_focus, look.button.normal, look.button.hot_normal,
-                              look.button.focus, look.button.hot_focus}),
+  EXPECT_EQ(std::vector<int>({look.check.normal, look.check.hot_normal, look.check.focus, look.check.hot_focus,
+                              look.button.normal, look.button.hot_normal, look.button.focus, look.button.hot_focus}),
             std::vector<int>({23, 30, 0, 31, 30, 26, 12, 9}));
 }
 
@@ -119,26 +118,53 @@ TEST_F(OptionsScreenTest, KeysAndClicksSetTheFlagsOnlyWhenFinished) {
   };
   const Case cases[] = {
       {"F10 at once", [](auto& b) { b.Key(key::kF10); }, {true, false, false, false}},
-      {"box 1 off", [](auto& b) { b.Keys({key::kSpace, key::kF10}); }, {false, false, false, false}},
-      {"every box on, Enter, Enter",
-       [](auto& b) { b.Keys({'s', 'E', 'i', key::kEnter, key::kEnter}); }, {true, true, true, true}},
-      {"e from the button", [](auto& b) { b.Keys({key::kTab, 'e', key::kSpace, key::kSpace, key::kF10}); },
-       {true, false, true, false}},
-      {"P finishes", [](auto& b) { b.Keys({'S', 'p'}); }, {true, true, false, false}},
-      {"Up wraps to box 4", [](auto& b) { b.Keys({key::kUp, key::kSpace, key::kF10}); },
-       {true, false, false, true}},
-      {"Down wraps to box 1", [](auto& b) { b.Keys({key::kDown, key::kDown, key::kDown, key::kDown, key::kSpace, 'P'}); },
+      {"box 1 off",
+       [](auto& b) {
+         b.Keys({key::kSpace, key::kF10});
+       },
        {false, false, false, false}},
-      {"Shift-Tab to the button, Enter", [](auto& b) { b.Keys({key::kShiftTab, key::kEnter}); },
+      {"every box on, Enter, Enter",
+       [](auto& b) {
+         b.Keys({'s', 'E', 'i', key::kEnter, key::kEnter});
+       },
+       {true, true, true, true}},
+      {"e from the button",
+       [](auto& b) {
+         b.Keys({key::kTab, 'e', key::kSpace, key::kSpace, key::kF10});
+       },
+       {true, false, true, false}},
+      {"P finishes",
+       [](auto& b) {
+         b.Keys({'S', 'p'});
+       },
+       {true, true, false, false}},
+      {"Up wraps to box 4",
+       [](auto& b) {
+         b.Keys({key::kUp, key::kSpace, key::kF10});
+       },
+       {true, false, false, true}},
+      {"Down wraps to box 1",
+       [](auto& b) {
+         b.Keys({key::kDown, key::kDown, key::kDown, key::kDown, key::kSpace, 'P'});
+       },
+       {false, false, false, false}},
+      {"Shift-Tab to the button, Enter",
+       [](auto& b) {
+         b.Keys({key::kShiftTab, key::kEnter});
+       },
        {true, false, false, false}},
-      {"Tab twice comes back", [](auto& b) { b.Keys({key::kTab, key::kTab, key::kSpace, key::kF10}); },
+      {"Tab twice comes back",
+       [](auto& b) {
+         b.Keys({key::kTab, key::kTab, key::kSpace, key::kF10});
+       },
        {false, false, false, false}},
       {"click on box 3", [](auto& b) { b.Click(60, 14).Key(key::kF10); }, {true, false, true, false}},
       {"click on row 16 from the button",
-       [](auto& b) { b.Key(key::kTab).Click(30, 16).Keys({key::kSpace, key::kF10}); },
+       [](auto& b) {
+         b.Key(key::kTab).Click(30, 16).Keys({key::kSpace, key::kF10});
+       },
        {false, false, false, false}},
-      {"click on row 17 toggles nothing", [](auto& b) { b.Click(30, 17).Key(key::kF10); },
-       {true, false, false, false}},
+      {"click on row 17 toggles nothing", [](auto& b) { b.Click(30, 17).Key(key::kF10); }, {true, false, false, false}},
       {"click on the button", [](auto& b) { b.Keys({'i'}).Click(45, 22); }, {true, false, false, true}},
   };
   for (const Case& c : cases) {

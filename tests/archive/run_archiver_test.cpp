@@ -35,8 +35,7 @@ const std::vector<ui::SoundEvent> kTwoTones = {{ui::SoundEvent::Kind::Tone, 800,
 // clears and lines can be read from the console output.
 class MarkingStarter : public os::RecordingStarter {
  public:
-  void Run(const std::string& program, const std::vector<std::string>& args,
-           const std::string* stdin_file) override {
+  void Run(const std::string& program, const std::vector<std::string>& args, const std::string* stdin_file) override {
     os::RecordingStarter::Run(program, args, stdin_file);
     os::WriteConsoleLine("<run>");
   }
@@ -52,7 +51,9 @@ struct Options {
 class RunArchiverTest : public testing_support::HeadlessTest {
  protected:
   void Set(const Options& options, const std::string& archiver_dir, const std::string& archive = kArchive) {
-    inputs.Options = {.MakeDiz = options.diz, .MakeSdi = options.sdi, .UseVerification = options.verify,
+    inputs.Options = {.MakeDiz = options.diz,
+                      .MakeSdi = options.sdi,
+                      .UseVerification = options.verify,
                       .AddZipComment = options.comment};
     inputs.ArchiverDir = archiver_dir;
     inputs.ArchiveName = archive;
@@ -86,22 +87,33 @@ TEST_F(RunArchiverTest, RunsTheSelectedStepsInOrder) {
     std::vector<StartedProgram> started;
     std::string console;
   } cases[] = {
-      {"all flags", {true, true, true, true}, "/pk",
+      {"all flags",
+       {true, true, true, true},
+       "/pk",
        {AddRun("/pk", {"-a", "-!", kArchive, "FILE_ID.DIZ"}), AddRun("/pk", {"-a", "-!", kArchive, "DESC.SDI"}),
         CommentStart("/pk")},
        kClear + "<run>\n<run>\n" + kClear + CommentLine("/pk") + "<run>\n"},
       {"no format, no comment", {}, "/pk", {AddRun("/pk", {"-a", kArchive, "FILE_ID.DIZ"})}, kClear + "<run>\n"},
-      {"no format, comment", {false, false, false, true}, "/pk",
+      {"no format, comment",
+       {false, false, false, true},
+       "/pk",
        {AddRun("/pk", {"-a", kArchive, "FILE_ID.DIZ"}), CommentStart("/pk")},
        kClear + "<run>\n" + kClear + CommentLine("/pk") + "<run>\n"},
-      {"only DESC.SDI", {false, true, true, false}, "/pk", {AddRun("/pk", {"-a", "-!", kArchive, "DESC.SDI"})},
+      {"only DESC.SDI",
+       {false, true, true, false},
+       "/pk",
+       {AddRun("/pk", {"-a", "-!", kArchive, "DESC.SDI"})},
        kClear + "<run>\n"},
-      {"directory ending in /", {true, false, false, true}, "/opt/pk/",
+      {"directory ending in /",
+       {true, false, false, true},
+       "/opt/pk/",
        {AddRun("/opt/pk/", {"-a", kArchive, "FILE_ID.DIZ"}), CommentStart("/opt/pk/")},
        kClear + "<run>\n" + kClear + kArchive + " -z < /opt/pk//COMMENT.DIZ\n<run>\n"},
       // An empty directory stands for the settings directory; the parameter text
       // shows the setting as it is.
-      {"empty directory", {true, false, false, true}, "",
+      {"empty directory",
+       {true, false, false, true},
+       "",
        {AddRun(talvo::SettingsDir(), {"-a", kArchive, "FILE_ID.DIZ"}), CommentStart(talvo::SettingsDir())},
        kClear + "<run>\n" + kClear + kArchive + " -z < /COMMENT.DIZ\n<run>\n"},
   };
@@ -146,9 +158,8 @@ TEST_F(RunArchiverTest, InstalledArchiverRunsWhenTheDirectoryHoldsNone) {
       {"one of its own", own, true, own + "/PKZIP.EXE", own + "/COMMENT.DIZ",
        kClear + "<run>\n" + kClear + CommentLine(own) + "<run>\n"},
       {"empty directory: the settings directory", "", false, installed, talvo::SettingsDir() + "/COMMENT.DIZ",
-       kClear + "No PKZIP.EXE in " + talvo::SettingsDir() + ": running " + installed + "\n<run>\n" + kClear +
-           kArchive + " -z < /COMMENT.DIZ\n" + "No PKZIP.EXE in " + talvo::SettingsDir() + ": running " +
-           installed + "\n<run>\n"},
+       kClear + "No PKZIP.EXE in " + talvo::SettingsDir() + ": running " + installed + "\n<run>\n" + kClear + kArchive +
+           " -z < /COMMENT.DIZ\n" + "No PKZIP.EXE in " + talvo::SettingsDir() + ": running " + installed + "\n<run>\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -220,8 +231,8 @@ TEST_F(RealArchiverTest, TheArchiverGetsEachPieceAsOneArgument) {
             .installed_archiver = ""};
 
   const std::string comment_file = (dir_ / "pk" / "COMMENT.DIZ").string();
-  EXPECT_EQ(Run(), kClear + "[-a][-!][" + archive + "][FILE_ID.DIZ]\n" + kClear + archive + " -z < " +
-                       comment_file + "\n[" + archive + "][-z]\nUploaded here\n");
+  EXPECT_EQ(Run(), kClear + "[-a][-!][" + archive + "][FILE_ID.DIZ]\n" + kClear + archive + " -z < " + comment_file +
+                       "\n[" + archive + "][-z]\nUploaded here\n");
   EXPECT_FALSE(fs::exists(dir_ / "x"));
   EXPECT_EQ(backend.sounds(), kTwoTones);
 }

@@ -16,7 +16,10 @@ TEST(ConsoleTextTest, ControlCharactersBecomeQuestionMarksOtherBytesStay) {
       {"C0, tab and DEL", "a\033[2J\tb\x7F", "a?[2J?b?"},
       {"NUL", std::string("a\0b", 3), "a?b"},
       {"first and last C1 in UTF-8", "\xC2\x80x\xC2\x9F", "?x?"},
-      {"CSI in UTF-8", "\xC2\x9B" "31m", "?31m"},
+      {"CSI in UTF-8",
+       "\xC2\x9B"
+       "31m",
+       "?31m"},
       {"no-break space is no control", "\xC2\xA0", "\xC2\xA0"},
       {"other UTF-8", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
       {"C2 at the end", "a\xC2", "a\xC2"},

@@ -48,18 +48,33 @@ TEST(Utf8DecodeTest, EachFormWithTheBytesItStandsFor) {
       {"emoji", "\xF0\x9F\x98\x80", Utf8Form::Character, 4, 0x1F600},
       {"largest code point", "\xF4\x8F\xBF\xBF", Utf8Form::Character, 4, 0x10FFFF},
 
-      {"continuation byte first", "\x80" "A", Utf8Form::BadLead, 1, 0},
+      {"continuation byte first",
+       "\x80"
+       "A",
+       Utf8Form::BadLead, 1, 0},
       {"last continuation byte", "\xBF", Utf8Form::BadLead, 1, 0},
       {"C0: two-byte overlong lead", "\xC0\xAF", Utf8Form::BadLead, 1, 0},
       {"C1: two-byte overlong lead", "\xC1\xBF", Utf8Form::BadLead, 1, 0},
       {"F5: beyond U+10FFFF", "\xF5\x80\x80\x80", Utf8Form::BadLead, 1, 0},
       {"FF", "\xFF", Utf8Form::BadLead, 1, 0},
 
-      {"two-byte, ASCII second", "\xC3" "a", Utf8Form::Broken, 1, 0},
-      {"three-byte, ASCII third", "\xE2\x82" "a", Utf8Form::Broken, 2, 0},
-      {"four-byte, ASCII fourth", "\xF0\x9F\x98" "a", Utf8Form::Broken, 3, 0},
+      {"two-byte, ASCII second",
+       "\xC3"
+       "a",
+       Utf8Form::Broken, 1, 0},
+      {"three-byte, ASCII third",
+       "\xE2\x82"
+       "a",
+       Utf8Form::Broken, 2, 0},
+      {"four-byte, ASCII fourth",
+       "\xF0\x9F\x98"
+       "a",
+       Utf8Form::Broken, 3, 0},
       {"a lead byte where a continuation belongs", "\xE2\xC3\xA9", Utf8Form::Broken, 1, 0},
-      {"broken before the text ends", "\xF0\x9F" "a", Utf8Form::Broken, 2, 0},
+      {"broken before the text ends",
+       "\xF0\x9F"
+       "a",
+       Utf8Form::Broken, 2, 0},
 
       {"three-byte overlong slash", "\xE0\x80\xAF", Utf8Form::Overlong, 3, U'/'},
       {"four-byte overlong slash", "\xF0\x80\x80\xAF", Utf8Form::Overlong, 4, U'/'},
@@ -101,15 +116,24 @@ TEST(Utf8EncodeTest, OneToFourBytesAndNothingForWhatHasNoForm) {
     std::string bytes;
   };
   const Case cases[] = {
-      {0, std::string(1, '\0')},  {0x41, "A"},
-      {0x7F, "\x7F"},             {0x80, "\xC2\x80"},
-      {0xE9, "\xC3\xA9"},         {0x7FF, "\xDF\xBF"},
-      {0x800, "\xE0\xA0\x80"},    {0x2591, "\xE2\x96\x91"},
-      {0xD7FF, "\xED\x9F\xBF"},   {0xE000, "\xEE\x80\x80"},
-      {0xFFFF, "\xEF\xBF\xBF"},   {0x10000, "\xF0\x90\x80\x80"},
-      {0x1F600, "\xF0\x9F\x98\x80"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"},
-      {0xD800, ""},               {0xDFFF, ""},
-      {0x110000, ""},             {0xFFFFFFFF, ""},
+      {0, std::string(1, '\0')},
+      {0x41, "A"},
+      {0x7F, "\x7F"},
+      {0x80, "\xC2\x80"},
+      {0xE9, "\xC3\xA9"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0x2591, "\xE2\x96\x91"},
+      {0xD7FF, "\xED\x9F\xBF"},
+      {0xE000, "\xEE\x80\x80"},
+      {0xFFFF, "\xEF\xBF\xBF"},
+      {0x10000, "\xF0\x90\x80\x80"},
+      {0x1F600, "\xF0\x9F\x98\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+      {0xD800, ""},
+      {0xDFFF, ""},
+      {0x110000, ""},
+      {0xFFFFFFFF, ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(EncodeUtf8(c.code_point), c.bytes) << "U+" << std::hex << static_cast<std::uint32_t>(c.code_point);
@@ -122,8 +146,8 @@ TEST(Utf8EncodeTest, EveryCharacterDecodesBackToItself) {
     std::string bytes = EncodeUtf8(cp);
     talvo::Utf8Sequence back = DecodeUtf8(bytes);
     if (back.form != Utf8Form::Character || back.value != cp || back.length != bytes.size() || bytes.empty()) {
-      ADD_FAILURE() << "U+" << std::hex << static_cast<std::uint32_t>(cp) << " comes back as "
-                    << FormName(back.form) << " of " << std::dec << back.length << " bytes";
+      ADD_FAILURE() << "U+" << std::hex << static_cast<std::uint32_t>(cp) << " comes back as " << FormName(back.form)
+                    << " of " << std::dec << back.length << " bytes";
       return;
     }
   }

@@ -59,10 +59,12 @@ TEST_F(ConfigFileTest, ReadsFourLinesByTheTextRules) {
       {"empty file", "", {"", "", "", ""}},
       {"four lines", "/opt/talvo\r\n/opt/pkzip\r\nY\r\nN\r\n", {"/opt/talvo", "/opt/pkzip", "Y", "N"}},
       {"two lines", "/a\r\n/b\r\n", {"/a", "/b", "", ""}},
-      {"long lines cut to capacity", line100 + "\r\nb\r\n" + line25 + "\r\n" + line25,
+      {"long lines cut to capacity",
+       line100 + "\r\nb\r\n" + line25 + "\r\n" + line25,
        {line100.substr(0, 40), "b", line25.substr(0, 20), line25.substr(0, 20)}},
       {"LF-only ends make one line", "/a\n/b\nY\nN\n", {"/a\n/b\nY\nN\n", "", "", ""}},
-      {"LF-only file longer than 40", std::string(30, 'a') + "\n" + std::string(30, 'b') + "\n",
+      {"LF-only file longer than 40",
+       std::string(30, 'a') + "\n" + std::string(30, 'b') + "\n",
        {std::string(30, 'a') + "\n" + std::string(9, 'b'), "", "", ""}},
       {"Ctrl-Z inside line 2", "/a\r\n/b\x1a/c\r\nY\r\nN\r\n", {"/a", "/b", "", ""}},
       {"lines after the fourth ignored", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n", {"1", "2", "3", "4"}},
@@ -226,10 +228,8 @@ TEST_F(ConfigFileDeathTest, SaveFailuresEndTheProgramWithTheirNumber) {
       {"missing ProgramDir", "absent", false, false, 3,
        "cannot create absent/TALVO\\.CFG \\(No such file or directory\\)"},
       {"read-only file", "ro", true, false, 5, "cannot create ro/TALVO\\.CFG \\(Permission denied\\)"},
-      {"directory of that name", "dir", false, false, 5,
-       "cannot create dir/TALVO\\.CFG \\(Is a directory\\)"},
-      {"disk full", "full", false, true, 101,
-       "cannot write full/TALVO\\.CFG \\(No space left on device\\)"},
+      {"directory of that name", "dir", false, false, 5, "cannot create dir/TALVO\\.CFG \\(Is a directory\\)"},
+      {"disk full", "full", false, true, 101, "cannot write full/TALVO\\.CFG \\(No space left on device\\)"},
   };
   for (const Case& c : cases) {
     ConfigEntries = {c.program_dir, "/pk", "Y", "N"};
@@ -267,7 +267,8 @@ TEST_F(ConfigFileDeathTest, LoadFailuresEndTheProgramWithTheirNumber) {
       },
       ::testing::ExitedWithCode(5), "^Runtime error 5: cannot open .*/TALVO\\.CFG \\(Permission denied\\)\n$");
   ConfigPath = Full("GONE.CFG");
-  EXPECT_EXIT(talvo::LoadConfig(files, ConfigPath, ConfigEntries), ::testing::ExitedWithCode(2), "^Runtime error 2: cannot open ");
+  EXPECT_EXIT(talvo::LoadConfig(files, ConfigPath, ConfigEntries), ::testing::ExitedWithCode(2),
+              "^Runtime error 2: cannot open ");
 }
 
 }  // namespace

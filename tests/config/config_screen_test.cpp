@@ -51,7 +51,9 @@ class ConfigScreenTest : public testing_support::HeadlessTest {
   }
 
   // Runs the screen; true when it returned by itself.
-  bool Run() { return RunScript([this] { talvo::ConfigScreen(files, ConfigPath, ConfigEntries); }); }
+  bool Run() {
+    return RunScript([this] { talvo::ConfigScreen(files, ConfigPath, ConfigEntries); });
+  }
   const ui::CellScreen& Shot(std::size_t i = 0) const { return backend.snapshots().at(i).screen; }
 
   // Its path is typed into the 40-character fields.

@@ -38,7 +38,7 @@ class EnvSetting {
 };
 
 mode_t ModeOf(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
@@ -47,7 +47,8 @@ mode_t ModeOf(const std::string& path) {
 class SettingsDirTest : public ::testing::Test {
  protected:
   SettingsDirTest()
-      : path_("PATH", std::nullopt), home_("HOME", dir.path() + "/home"),
+      : path_("PATH", std::nullopt),
+        home_("HOME", dir.path() + "/home"),
         xdg_("XDG_CONFIG_HOME", dir.path() + "/xdg/config") {}
 
   std::string Settings() const { return dir.path() + "/xdg/config/talvo"; }

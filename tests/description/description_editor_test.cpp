@@ -12,9 +12,9 @@
 #include "support/scratch_dir.h"
 #include "support/screen_matcher.h"
 #include "ui/box.h"
+#include "ui/dir_list_fake.h"
 #include "ui/form.h"
 #include "ui/keys.h"
-#include "ui/dir_list_fake.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -187,7 +187,10 @@ TEST_F(EditorTest, TypingOnTheCursorLineIsKeptUnlessTheFormEndsByEscape) {
       {"Esc drops it", {'N', 'e', 'w', key::kEsc}, kPrompt, false},
       {"Down stores it", {'N', 'e', 'w', key::kDown, key::kEsc}, "Newpose your FILE_ID.DIZ/DESC.SDI text here.", false},
       {"F10 stores it", {'N', 'e', 'w', key::kF10}, "Newpose your FILE_ID.DIZ/DESC.SDI text here.", true},
-      {"Enter on the button", {'N', 'e', 'w', key::kTab, key::kEnter}, "Newpose your FILE_ID.DIZ/DESC.SDI text here.", true},
+      {"Enter on the button",
+       {'N', 'e', 'w', key::kTab, key::kEnter},
+       "Newpose your FILE_ID.DIZ/DESC.SDI text here.",
+       true},
   };
   for (const Case& c : cases) {
     DescriptionText = {};
@@ -205,7 +208,10 @@ TEST_F(EditorTest, ArchiveNameIsShownDecodedAndCutInsideItsBox) {
     std::string shown;
   } cases[] = {
       {"/home/sysop/files/README", "README."},
-      {"/home/sysop/files/\xc3\x9c" "ber-Tools.zip", "\x9a" "ber-Tools.zip"},
+      {"/home/sysop/files/\xc3\x9c"
+       "ber-Tools.zip",
+       "\x9a"
+       "ber-Tools.zip"},
       {"/home/sysop/files/" + std::string(60, 'A') + ".zip", std::string(38, 'A') + "\xaf"},
       {"/home/sysop/files/wide\xe4\xb8\xad\xe6\x96\x87.zip", "wide??.zip"},
       {"/home/sysop/files/\xf0\x9f\x98\x80\xc3\xa9.zip", "?\x82.zip"},

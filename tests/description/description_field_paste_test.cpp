@@ -130,7 +130,7 @@ TEST_F(FieldPasteTest, CharactersOutsideTheCodePageBecomeQuestionMarksWithOneBee
       {"Price 5 \u20AC, na\u00EFve \u20AC", "Price 5 ?, na\x8Bve ?", 1},
       {"tab\there", "tab here", 0},
       {"bell\a and \u263A", "bell? and ?", 1},  // control codes and picture glyphs
-      {"\xFF broken", "? broken", 1},            // a byte that is no UTF-8
+      {"\xFF broken", "? broken", 1},           // a byte that is no UTF-8
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -19,10 +19,9 @@ namespace key = ui::key;
 constexpr int kSeeds = 300;
 constexpr int kKeysPerRun = 400;
 
-const int kEditingKeys[] = {key::kEnter, key::kBackspace, key::kDel, key::kIns,
-                            key::kLeft,  key::kRight,     key::kUp,  key::kDown,
-                            key::kHome,  key::kEnd,       key::kPgUp, key::kPgDn,
-                            key::kCtrlPgUp, key::kCtrlPgDn, key::kForeign};
+const int kEditingKeys[] = {key::kEnter, key::kBackspace, key::kDel,      key::kIns,      key::kLeft,
+                            key::kRight, key::kUp,        key::kDown,     key::kHome,     key::kEnd,
+                            key::kPgUp,  key::kPgDn,      key::kCtrlPgUp, key::kCtrlPgDn, key::kForeign};
 
 // Mostly letters and spaces, so that words form and wrap; now and then any byte
 // 32-255 or an editing key.
@@ -91,8 +90,8 @@ class FieldPropertyTest : public testing_support::HeadlessTest {
       if (HasFailure()) break;
     }
     field.Leave();
-    return {lines, field.edit_buffer(), field.cursor_line(), field.cursor_column(), field.view_top(),
-            field.insert_mode()};
+    return {
+        lines, field.edit_buffer(), field.cursor_line(), field.cursor_column(), field.view_top(), field.insert_mode()};
   }
 
   static void CheckBounds(const talvo::DescriptionField& field, const Lines& lines, unsigned seed, int step) {

@@ -195,7 +195,6 @@ TEST_F(SharedDirectoryDescriptionTest, TheUsersOwnLinkIsFollowed) {
   EXPECT_TRUE(std::filesystem::is_symlink("FILE_ID.DIZ"));
 }
 
-
 TEST_F(DescriptionTextDeathTest, SavingInARemovedCurrentDirectoryReportsAMissingPath) {
   MakeDir("gone");
   SetDescription({"Line"});
@@ -242,8 +241,7 @@ TEST_F(DescriptionTextDeathTest, WriteFailuresReportThenRescueTheLines) {
   };
   SetDescription({"First line", "", "Third line"});
   for (const Case& c : cases) {
-    std::string expected = "^Runtime error " + std::to_string(c.code) + ": " + c.report +
-                           "\nFirst line\nThird line\n$";
+    std::string expected = "^Runtime error " + std::to_string(c.code) + ": " + c.report + "\nFirst line\nThird line\n$";
     EXPECT_EXIT(
         {
           std::filesystem::current_path(c.dir);

@@ -25,9 +25,7 @@ class ConfigScreenEndToEnd : public testing_support::TalvoInTmux {
     return options;
   }
 
-  bool FileHolds(const std::string& bytes) const {
-    return ReadBytes(prog_ + "/TALVO.CFG") == bytes;
-  }
+  bool FileHolds(const std::string& bytes) const { return ReadBytes(prog_ + "/TALVO.CFG") == bytes; }
 
   std::string prog_;
 };
@@ -78,8 +76,7 @@ TEST_F(ConfigScreenEndToEnd, TypedNonAsciiPathIsSavedInThatDirectory) {
   ASSERT_TRUE(tmux.WaitForText("caf\xC3\xA9\xC2\xB7"));
   tmux.SendKeys({"F10"});
   const std::string saved = dir + "\r\n\r\n\r\n\r\n";
-  ASSERT_TRUE(tmux.WaitFor([&] { return ReadBytes(dir + "/TALVO.CFG") == saved; }))
-      << ReadBytes(dir + "/TALVO.CFG");
+  ASSERT_TRUE(tmux.WaitFor([&] { return ReadBytes(dir + "/TALVO.CFG") == saved; })) << ReadBytes(dir + "/TALVO.CFG");
   ASSERT_TRUE(tmux.WaitForText("Main Menu"));
   tmux.SendKeys({"e"});
   EXPECT_EQ(ExitCodeWithTerminalRestored(), 0);

@@ -57,7 +57,8 @@ TEST_F(InstructionsEndToEnd, PgDnShowsLines21To40AndEscReturnsToTheMainMenu) {
   }));
 
   tmux.SendKeys({"PgDn"});
-  ASSERT_TRUE(tmux.WaitFor([&] { return testing_support::CellsText(tmux.CaptureCells()[2], 7, 73) == WindowRow(kSecondPage[0]); }));
+  ASSERT_TRUE(tmux.WaitFor(
+      [&] { return testing_support::CellsText(tmux.CaptureCells()[2], 7, 73) == WindowRow(kSecondPage[0]); }));
   auto screen = tmux.CaptureCells();
   for (int row = 3; row <= 22; ++row)
     EXPECT_EQ(testing_support::CellsText(screen[row - 1], 7, 73), WindowRow(kSecondPage[row - 3])) << "row " << row;

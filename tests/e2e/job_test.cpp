@@ -95,8 +95,8 @@ TEST_F(JobEndToEnd, CancelledJobWritesAndRunsNothing) {
 }
 
 TEST_F(JobEndToEnd, HostileArchiveNamesAreUpdatedAndNothingElseHappens) {
-  const std::vector<std::string> names = {"my upload.zip", "it's \"quoted\".zip", "a;b.zip",
-                                          "$(touch pwned).zip", "-rf.zip", "`touch pwned2`.zip"};
+  const std::vector<std::string> names = {"my upload.zip", "it's \"quoted\".zip", "a;b.zip", "$(touch pwned).zip",
+                                          "-rf.zip",       "`touch pwned2`.zip"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     fs::remove_all(work_);

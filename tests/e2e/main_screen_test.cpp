@@ -151,11 +151,11 @@ TEST_F(MainScreenTest, TooSmallTerminalShowsANoticeAndTheScreenComesBack) {
     std::vector<TmuxRow> cells = tmux_->CaptureCells();
     for (int row = 1; row <= 30; ++row) {
       std::string left = Text(cells[row - 1], 1, 80), right = Text(cells[row - 1], 81, 100);
-      if (left != (row <= 25 ? before[row - 1] : std::string(80, ' ')) || right != std::string(20, ' '))
-        return false;
+      if (left != (row <= 25 ? before[row - 1] : std::string(80, ' ')) || right != std::string(20, ' ')) return false;
     }
     return true;
-  })) << "the screen stands at the top-left corner, the rest blank:\n" << Screen();
+  })) << "the screen stands at the top-left corner, the rest blank:\n"
+      << Screen();
   tmux_->SendKeys({"e"});
   EXPECT_EQ(ExitCodeWithTerminalRestored(), 0);
 }

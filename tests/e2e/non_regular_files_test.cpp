@@ -60,7 +60,8 @@ struct KindCase {
   Kind kind;
   const char* name;
 };
-const KindCase kKinds[] = {{Kind::kFifo, "a FIFO"}, {Kind::kZeroLink, "a link to /dev/zero"}, {Kind::kSocket, "a socket"}};
+const KindCase kKinds[] = {
+    {Kind::kFifo, "a FIFO"}, {Kind::kZeroLink, "a link to /dev/zero"}, {Kind::kSocket, "a socket"}};
 
 TEST_F(SpecialFileJobTest, FileIdDizIsPassedOverWhenLoadingAndRefusedWhenSaving) {
   MakeArchive();
@@ -92,8 +93,7 @@ TEST_F(SpecialFileJobTest, CommentDizLeavesOneLineAndTheJobGoesOn) {
     ComposeAndProcess("Comment test", {"i"});
     WaitForMainMenu();
     std::string normal = tmux_->Tmux({"capture-pane", "-p", "-a", "-J", "-t", "talvo-test"}).output;
-    EXPECT_NE(normal.find("talvo: cannot open ../pk/COMMENT.DIZ: Not a regular file"), std::string::npos)
-        << normal;
+    EXPECT_NE(normal.find("talvo: cannot open ../pk/COMMENT.DIZ: Not a regular file"), std::string::npos) << normal;
     Quit();
     EXPECT_EQ(Unzip({"-p", archive_, "FILE_ID.DIZ"}), "Comment test\r\n");
     EXPECT_EQ(Unzip({"-z", archive_}).find("Comment"), std::string::npos);

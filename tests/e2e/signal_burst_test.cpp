@@ -63,8 +63,8 @@ TEST(SignalBurstTest, StopsNeverNestAndSigtermEndsTheProgramAfterTheBurst) {
     Burst(job, 100);
     std::size_t before = child.output().size();
     child.Type(keys[burst % 2]);
-    ASSERT_TRUE(child.WaitFor([&] { return child.output().find(shown[burst % 2], before) != std::string::npos; },
-                              30000))
+    ASSERT_TRUE(
+        child.WaitFor([&] { return child.output().find(shown[burst % 2], before) != std::string::npos; }, 30000))
         << "state " << ProcessState(job);
   }
 

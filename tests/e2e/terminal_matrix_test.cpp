@@ -63,7 +63,9 @@ class TerminalMatrix : public testing_support::TalvoInTmux, public ::testing::Wi
 
   void SetUp() override {
     for (const char* name : {"/A.ZIP", "/B.ZIP"})
-      ASSERT_EQ(RunCommand({"zip", "-q", "-j", work_ + name, scratch_.path() + "/readme.txt"}, {"PATH=/usr/bin:/bin"}).status, 0);
+      ASSERT_EQ(
+          RunCommand({"zip", "-q", "-j", work_ + name, scratch_.path() + "/readme.txt"}, {"PATH=/usr/bin:/bin"}).status,
+          0);
   }
 
   MatrixScreen Capture() const {
@@ -100,7 +102,8 @@ class TerminalMatrix : public testing_support::TalvoInTmux, public ::testing::Wi
     auto check = [&](int col, int row) {
       const TmuxCell& cell = screen[row - 1][col - 1];
       if (!IsLine(cell.text)) bad += " (" + std::to_string(col) + "," + std::to_string(row) + ")=" + cell.text;
-      if (!GetParam().locale.utf8 && !cell.line_drawing) bad += " (" + std::to_string(col) + "," + std::to_string(row) + ") not in the line-drawing set";
+      if (!GetParam().locale.utf8 && !cell.line_drawing)
+        bad += " (" + std::to_string(col) + "," + std::to_string(row) + ") not in the line-drawing set";
     };
     for (int col = col1; col <= col2; ++col) {
       if (col < skip1 || col > skip2) check(col, row1);
@@ -132,7 +135,9 @@ TEST_P(TerminalMatrix, ScreensKeysAndExit) {
     options.locale_path = scratch_.path() + "/locales";
     fs::create_directories(options.locale_path);
     ASSERT_EQ(RunCommand({"localedef", "-i", "en_US", "-f", "ISO-8859-1", options.locale_path + "/en_US.ISO-8859-1"},
-                         {"PATH=/usr/bin:/bin"}).status, 0);
+                         {"PATH=/usr/bin:/bin"})
+                  .status,
+              0);
   }
   options.settings = work_ + "\r\n" + archiver_ + "\r\nN\r\nN\r\n";
   options.settings_in = work_;
@@ -155,7 +160,9 @@ TEST_P(TerminalMatrix, ScreensKeysAndExit) {
 
   // Down moves the highlight: the second item takes the first one's look.
   MatrixScreen before = Capture();
-  auto look = [](const TmuxCell& cell) { return std::to_string(cell.fg) + "/" + std::to_string(cell.bg) + "/" + std::to_string(cell.reverse); };
+  auto look = [](const TmuxCell& cell) {
+    return std::to_string(cell.fg) + "/" + std::to_string(cell.bg) + "/" + std::to_string(cell.reverse);
+  };
   std::string bar = look(before[11][34]), plain = look(before[12][34]);
   ASSERT_NE(bar, plain) << Dump(before);
   if (!c.colours) {
@@ -232,8 +239,9 @@ std::vector<Case> Cases() {
   struct Term {
     const char* name;
     bool mouse, colours;
-  } terms[] = {{"xterm-256color", true, true}, {"xterm", true, true},   {"tmux-256color", true, true},
-               {"screen-256color", true, true}, {"linux", true, true},  {"vt100", false, false},
+  } terms[] = {{"xterm-256color", true, true}, {"xterm", true, true},
+               {"tmux-256color", true, true},  {"screen-256color", true, true},
+               {"linux", true, true},          {"vt100", false, false},
                {"vt220", false, false},        {"rxvt-unicode-256color", true, true}};
   std::vector<Case> cases;
   for (const Term& term : terms)

@@ -63,9 +63,7 @@ struct Place {
   int row1 = 2;
   int col2() const { return col1 + kWindowWidth - 1; }
   int row2() const { return row1 + kWindowHeight - 1; }
-  bool Covers(int col, int row) const {
-    return col >= col1 && col <= col2() && row >= row1 && row <= row2();
-  }
+  bool Covers(int col, int row) const { return col >= col1 && col <= col2() && row >= row1 && row <= row2(); }
   bool Shadows(int col, int row) const {
     bool right = (col == col2() + 1 || col == col2() + 2) && row > row1 && row <= row2() + 1;
     bool below = row == row2() + 1 && col >= col1 + 2 && col <= col2() + 2;
@@ -121,7 +119,9 @@ void ExpectText(const CellScreen& s, int top, int thumb_row, Place at = {}) {
 
 class InstructionsViewerTest : public HeadlessTest {
  protected:
-  bool RunViewer() { return RunScript([] { talvo::InstructionsViewer(); }); }
+  bool RunViewer() {
+    return RunScript([] { talvo::InstructionsViewer(); });
+  }
 
   // The screen after the script, then Esc closes the viewer.
   const CellScreen& ScreenAfter(const Script& script) {
@@ -162,8 +162,7 @@ TEST_F(InstructionsViewerTest, KeysAndClicksScroll) {
       {"2 x Ctrl+PgDn", Repeat(key::kCtrlPgDn, 2), 29, 14},
       {"2 x PgDn, Ctrl+PgDn", Keys({key::kPgDn, key::kPgDn, key::kCtrlPgDn}), 29, 14},
       {"Ctrl+PgDn, Ctrl+PgUp", Keys({key::kCtrlPgDn, key::kCtrlPgUp}), 1, 4},
-      {"PgDn, Home End Left Right",
-       Keys({key::kPgDn, key::kHome, key::kEnd, key::kLeft, key::kRight}), 21, 11},
+      {"PgDn, Home End Left Right", Keys({key::kPgDn, key::kHome, key::kEnd, key::kLeft, key::kRight}), 21, 11},
       {"other keys", Keys({key::kEnter, 'a', key::kF1, key::kF5, key::kTab}), 1, 4},
       {"bar row 13", ClickAt(74, 13), 26, 13},
       {"bar row 21", ClickAt(74, 21), 48, 21},
@@ -173,8 +172,8 @@ TEST_F(InstructionsViewerTest, KeysAndClicksScroll) {
       {"PgDn, up arrow", Then(Keys({key::kPgDn}), ClickAt(74, 3)), 20, 11},
       {"up arrow on line 1", ClickAt(74, 3), 1, 4},
       {"click on the text", ClickAt(30, 10), 1, 4},
-      {"PgDn, clicks on the close icon's brackets",
-       Then(Keys({key::kPgDn}), Then(ClickAt(8, 2), ClickAt(10, 2))), 21, 11},
+      {"PgDn, clicks on the close icon's brackets", Then(Keys({key::kPgDn}), Then(ClickAt(8, 2), ClickAt(10, 2))), 21,
+       11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,12 +246,12 @@ TEST_F(InstructionsViewerTest, WindowMovesAndTheViewerGoesOn) {
     Script script;
     Place place;
   } cases[] = {
-      {"keys", Keys({key::kCtrlF5, key::kRight, key::kRight, key::kRight, key::kDown, key::kEnter}),
-       {9, 3}},
+      {"keys", Keys({key::kCtrlF5, key::kRight, key::kRight, key::kRight, key::kDown, key::kEnter}), {9, 3}},
       {"drag of the top border",
-       [](HeadlessBackend& b) { b.Press(30, 2).Drag(31, 2).Drag(33, 3).Release(33, 3); }, {9, 3}},
-      {"keys into the corner, Esc", Then(Keys({key::kCtrlF5}), Then(Repeat(key::kLeft, 10),
-                                                                    Then(Repeat(key::kUp, 5), Keys({key::kEsc})))),
+       [](HeadlessBackend& b) { b.Press(30, 2).Drag(31, 2).Drag(33, 3).Release(33, 3); },
+       {9, 3}},
+      {"keys into the corner, Esc",
+       Then(Keys({key::kCtrlF5}), Then(Repeat(key::kLeft, 10), Then(Repeat(key::kUp, 5), Keys({key::kEsc})))),
        {1, 1}},
       {"keys against the far edges",
        Then(Keys({key::kCtrlF5}), Then(Repeat(key::kRight, 20), Then(Repeat(key::kDown, 10), Keys({key::kEnter})))),

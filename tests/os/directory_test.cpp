@@ -63,11 +63,9 @@ TEST_F(DirectoryTest, ListGivesEveryEntryWithItsAttributes) {
     bool directory, regular, hidden;
   };
   const Expected table[] = {
-      {"..", true, false, false},          {".", true, false, true},
-      {"sub", true, false, false},         {".cache", true, false, true},
-      {"to-sub", true, false, false},      {"dangling.zip", false, false, false},
-      {"a.zip", false, true, false},       {".hidden.zip", false, true, true},
-      {"pipe.zip", false, false, false},
+      {"..", true, false, false},    {".", true, false, true},           {"sub", true, false, false},
+      {".cache", true, false, true}, {"to-sub", true, false, false},     {"dangling.zip", false, false, false},
+      {"a.zip", false, true, false}, {".hidden.zip", false, true, true}, {"pipe.zip", false, false, false},
   };
   EXPECT_EQ(entries.size(), std::size(table));
   for (const Expected& e : table) {
@@ -116,8 +114,7 @@ TEST_F(DirectoryTest, ReadOnlyMeansTheUserMayNotWriteAndNeverADirectory) {
     const std::pair<const char*, bool> expected[] = {{"locked.zip", true}, {"open.zip", false}, {"closed", false}};
     for (int i = 0; i < 3; ++i) {
       os::EntryInfo info;
-      if (directories.Describe(Path(expected[i].first), info) && info.read_only == expected[i].second)
-        found |= 1 << i;
+      if (directories.Describe(Path(expected[i].first), info) && info.read_only == expected[i].second) found |= 1 << i;
     }
     return found;
   });
@@ -170,13 +167,11 @@ TEST(LocalTimeTest, BreaksATimeStampDownInTheLocalZone) {
   setenv("TZ", "UTC", 1);
   tzset();
   os::LocalTime t = os::ToLocalTime(kStamp);
-  EXPECT_EQ(std::vector<int>({t.year, t.month, t.day, t.hour, t.minute}),
-            std::vector<int>({2023, 11, 14, 22, 13}));
+  EXPECT_EQ(std::vector<int>({t.year, t.month, t.day, t.hour, t.minute}), std::vector<int>({2023, 11, 14, 22, 13}));
   setenv("TZ", "Asia/Tokyo", 1);
   tzset();
   t = os::ToLocalTime(kStamp);
-  EXPECT_EQ(std::vector<int>({t.year, t.month, t.day, t.hour, t.minute}),
-            std::vector<int>({2023, 11, 15, 7, 13}));
+  EXPECT_EQ(std::vector<int>({t.year, t.month, t.day, t.hour, t.minute}), std::vector<int>({2023, 11, 15, 7, 13}));
 }
 
 }  // namespace

@@ -57,10 +57,15 @@ TEST_F(ProcessTest, StandardInputComesFromTheFile) {
 }
 
 TEST_F(ProcessTest, EveryArgumentArrivesWholeAndNothingElseRuns) {
-  const std::vector<std::string> args = {
-      "/files/my upload.zip", "it's \"quoted\"", "a;touch semicolon", "$(touch dollar)",
-      "`touch backtick`",     "> redirected",   "*",                 "",
-      "-z"};
+  const std::vector<std::string> args = {"/files/my upload.zip",
+                                         "it's \"quoted\"",
+                                         "a;touch semicolon",
+                                         "$(touch dollar)",
+                                         "`touch backtick`",
+                                         "> redirected",
+                                         "*",
+                                         "",
+                                         "-z"};
   std::vector<std::string> printf_args = {"[%s]\\n"};
   printf_args.insert(printf_args.end(), args.begin(), args.end());
   std::string expected;
@@ -100,7 +105,8 @@ int interrupts = 0;
 void CountInterrupt(int) { ++interrupts; }
 
 TEST_F(ProcessTest, InterruptsWhileWaitingAreLeftToTheStartedProgram) {
-  struct sigaction count {}, previous {};
+  struct sigaction count {
+  }, previous{};
   count.sa_handler = CountInterrupt;
   sigaction(SIGINT, &count, &previous);
   interrupts = 0;
@@ -121,7 +127,8 @@ unsigned long StandardSignals(const std::string& status, const std::string& labe
 }
 
 TEST_F(ProcessTest, TheStartedProgramBeginsWithDefaultSignals) {
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGTERM, &ignore, &previous);
   sigset_t usr1, old_mask;
@@ -157,7 +164,9 @@ TEST(ConsoleTest, ClearsAndWritesPrintableLines) {
   } cases[] = {
       {"/files/UPLOAD.ZIP -z < /pk/COMMENT.DIZ", "/files/UPLOAD.ZIP -z < /pk/COMMENT.DIZ"},
       {"/f/x\033[2J\ty\x7f.zip", "/f/x?[2J?y?.zip"},
-      {"/f/\xc2\x9b" "31m.zip", "/f/?31m.zip"},      // a C1 control in UTF-8
+      {"/f/\xc2\x9b"
+       "31m.zip",
+       "/f/?31m.zip"},                               // a C1 control in UTF-8
       {"/f/caf\xc3\xa9.zip", "/f/caf\xc3\xa9.zip"},  // other UTF-8 stays
       {"", ""},
   };

@@ -62,8 +62,7 @@ void MarkingHandler(int error_number, std::string_view report) {
 
 TEST(RuntimeErrorDeathTest, HandlerGetsNumberAndReportThenTheProgramExitsWithTheNumber) {
   os::SetFailureHandler(MarkingHandler);
-  EXPECT_EXIT(os::RuntimeError({FileOp::Write, ENOSPC}, "FILE_ID.DIZ", "rescue"),
-              ::testing::ExitedWithCode(101),
+  EXPECT_EXIT(os::RuntimeError({FileOp::Write, ENOSPC}, "FILE_ID.DIZ", "rescue"), ::testing::ExitedWithCode(101),
               "^handler 101 \\[Runtime error 101: cannot write FILE_ID.DIZ "
               "\\(No space left on device\\)\nrescue\\]\n$");
   os::SetFailureHandler(nullptr);
@@ -78,8 +77,7 @@ TEST(RuntimeErrorDeathTest, ResettingTheHandlerBringsBackTheReportOnStandardErro
 
 TEST(RuntimeErrorDeathTest, RescueTextFollowsTheReportWithoutNulBytes) {
   std::string rescue = std::string("first line\nsecond\x1b[1m") + '\0' + "end";
-  EXPECT_EXIT(os::RuntimeError({FileOp::Create, EACCES}, "DESC.SDI", rescue),
-              ::testing::ExitedWithCode(5),
+  EXPECT_EXIT(os::RuntimeError({FileOp::Create, EACCES}, "DESC.SDI", rescue), ::testing::ExitedWithCode(5),
               "^Runtime error 5: cannot create DESC.SDI \\(Permission denied\\)\n"
               "first line\nsecond\x1b\\[1m\\?end\n$");
 }

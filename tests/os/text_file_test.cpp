@@ -43,18 +43,19 @@ TEST(TextReaderTest, FollowsTheTextFileRules) {
       {"CR alone ends a line", "a\rb\r", 10, {"a", "b", ""}},
       {"LF only is an ordinary character", "ab\ncd\n", 10, {"ab\ncd\n", "", ""}},
       {"LF after two CRs", "a\r\r\nb", 10, {"a", "", "b"}},
-      {"Ctrl-Z inside a line", "ab\x1a" "cd\r\nef\r\n", 10, {"ab", "", ""}},
+      {"Ctrl-Z inside a line",
+       "ab\x1a"
+       "cd\r\nef\r\n",
+       10,
+       {"ab", "", ""}},
       {"Ctrl-Z right after a line end", "a\r\x1a\r\nb", 10, {"a", "", ""}},
-      {"rest of a long line skipped", std::string(100, 'q') + "\r\nnext", 40,
-       {std::string(40, 'q'), "next", ""}},
+      {"rest of a long line skipped", std::string(100, 'q') + "\r\nnext", 40, {std::string(40, 'q'), "next", ""}},
       {"capacity zero skips whole lines", "abc\r\ndef\r\n", 0, {"", "", ""}},
       {"controls and high bytes kept", "\t\x01\x7f\x82\xff\r\n", 10, {"\t\x01\x7f\x82\xff", "", ""}},
       {"line end split across buffer fills", x511 + "\r\nnext", 600, {x511, "next", ""}},
-      {"long line across several fills", std::string(2000, 'z') + "\r\nend", 5,
-       {"zzzzz", "end", ""}},
+      {"long line across several fills", std::string(2000, 'z') + "\r\nend", 5, {"zzzzz", "end", ""}},
   };
-  for (const ReadCase& c : cases)
-    EXPECT_EQ(ReadLines(c.bytes, c.capacity, 3), c.lines) << c.name;
+  for (const ReadCase& c : cases) EXPECT_EQ(ReadLines(c.bytes, c.capacity, 3), c.lines) << c.name;
 }
 
 TEST(TextReaderTest, ReadingPastTheEndKeepsGivingEmptyLines) {

@@ -43,7 +43,8 @@ TEST_F(pkzip_add, AddsFilesToArchiveMadeByZip) {
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_TRUE(Has(run.output, "Updating ZIP: " + Path("OLD.ZIP"))) << run.output;
   EXPECT_TRUE(Has(run.output, "  Adding: DESC.SDI  ")) << run.output;
-  EXPECT_EQ(Listing("OLD.ZIP"), (Entries{{"readme.txt", readme_time}, {"FILE_ID.DIZ", diz_time}, {"DESC.SDI", sdi_time}}));
+  EXPECT_EQ(Listing("OLD.ZIP"),
+            (Entries{{"readme.txt", readme_time}, {"FILE_ID.DIZ", diz_time}, {"DESC.SDI", sdi_time}}));
   EXPECT_EQ(Tool({"unzip", "-p", "OLD.ZIP", "readme.txt"}).output, "read me\n");
   ExpectAddedEntry("OLD.ZIP", "FILE_ID.DIZ", "short\r\n");
   ExpectAddedEntry("OLD.ZIP", "DESC.SDI", "description\r\n");
@@ -76,10 +77,8 @@ TEST_F(pkzip_add, TakesOptionsInAnyPositionCaseAndCombination) {
     bool verify;
   };
   const Spelling spellings[] = {
-      {{"-a", "-!", "ARC", "FILE_ID.DIZ"}, true},
-      {{"-A!", "ARC", "FILE_ID.DIZ"}, true},
-      {{"ARC", "FILE_ID.DIZ", "-!a"}, true},
-      {{"ARC", "-a", "FILE_ID.DIZ"}, false},
+      {{"-a", "-!", "ARC", "FILE_ID.DIZ"}, true}, {{"-A!", "ARC", "FILE_ID.DIZ"}, true},
+      {{"ARC", "FILE_ID.DIZ", "-!a"}, true},      {{"ARC", "-a", "FILE_ID.DIZ"}, false},
       {{"-aA", "ARC", "FILE_ID.DIZ"}, false},
   };
   WriteFile("FILE_ID.DIZ", "text\r\n");

@@ -110,8 +110,9 @@ TEST_P(pkzip_archive_kinds, RefusesALinkPlantedInASharedDirectory) {
   const ChildResult followed = Pkzip(ArgsFor(GetParam(), "shared/OWN.ZIP"), WithInput(GetParam().input));
 
   EXPECT_EQ(refused.exit_code, 18) << refused.output;
-  EXPECT_TRUE(Has(refused.output, "PKZIP: (E18) Can't open shared/PLANTED.ZIP (the link shared/PLANTED.ZIP stands "
-                                  "in a shared directory and belongs to another user)\n"))
+  EXPECT_TRUE(Has(refused.output,
+                  "PKZIP: (E18) Can't open shared/PLANTED.ZIP (the link shared/PLANTED.ZIP stands "
+                  "in a shared directory and belongs to another user)\n"))
       << refused.output;
   EXPECT_EQ(ReadFile("mine/UPLOAD.ZIP"), before);
   EXPECT_EQ(LinkTarget(Path("shared/PLANTED.ZIP")), "../mine/UPLOAD.ZIP");
@@ -255,7 +256,9 @@ TEST_F(pkzip_update, StoresWhatDeflatingWouldEnlarge) {
 // they are in; printable UTF-8 stays.
 TEST_F(pkzip_update, PrintsControlCharactersInNamesAsQuestionMarks) {
   const std::string esc = "\x1b]0;owned\x07";
-  const std::string c1 = "\xc2\x9b" "2J";  // CSI written in UTF-8
+  const std::string c1 =
+      "\xc2\x9b"
+      "2J";  // CSI written in UTF-8
   WriteFile("a" + esc + ".diz", "one\r\n");
   WriteFile("wïde" + c1 + ".diz", "two\r\n");
   struct Printed {

@@ -39,12 +39,18 @@ TEST_P(pkzip_comment_bytes, StoresCommentFromStandardInput) {
 const std::string kBoxComment = "\xC9\xCD\xCD\xBB\r\n\xBA TALVO \xBA\r\n\xC8\xCD\xCD\xBC\r\n";
 
 INSTANTIATE_TEST_SUITE_P(Inputs, pkzip_comment_bytes,
-    testing::Values(CommentCase{"Cp437BoxAndCrLf", kBoxComment, kBoxComment},
-                    CommentCase{"CtrlZEndsIt", "first line\r\n\x1A" "after the end\r\n", "first line\r\n"},
-                    CommentCase{"EmptyRemovesIt", "", ""},
-                    CommentCase{"CtrlZAloneRemovesIt", "\x1A" "ignored", ""},
-                    CommentCase{"LongOneIsCut", std::string(70000, 'x'), std::string(65535, 'x')}),
-    [](const testing::TestParamInfo<CommentCase>& info) { return info.param.name; });
+                         testing::Values(CommentCase{"Cp437BoxAndCrLf", kBoxComment, kBoxComment},
+                                         CommentCase{"CtrlZEndsIt",
+                                                     "first line\r\n\x1A"
+                                                     "after the end\r\n",
+                                                     "first line\r\n"},
+                                         CommentCase{"EmptyRemovesIt", "", ""},
+                                         CommentCase{"CtrlZAloneRemovesIt",
+                                                     "\x1A"
+                                                     "ignored",
+                                                     ""},
+                                         CommentCase{"LongOneIsCut", std::string(70000, 'x'), std::string(65535, 'x')}),
+                         [](const testing::TestParamInfo<CommentCase>& info) { return info.param.name; });
 
 // libzip would refuse to write these bytes itself; updating must still carry them over.
 TEST_F(pkzip_comment, CommentSurvivesAddingFiles) {

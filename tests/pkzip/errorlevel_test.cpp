@@ -64,32 +64,46 @@ const ErrorCase kCases[] = {
     {"AddToFakeArchive", {"-a", "FAKE.ZIP", "FILE_ID.DIZ"}, 3, nullptr},
     {"AddToDamagedArchive", {"-a", "DAMAGED.ZIP", "FILE_ID.DIZ"}, 3, nullptr},
     {"CommentOnDamagedArchive", {"DAMAGED.ZIP", "-z"}, 3, nullptr},
-    {"AddToReadOnlyArchive", {"-a", "OLD.ZIP", "FILE_ID.DIZ"}, 15,
+    {"AddToReadOnlyArchive",
+     {"-a", "OLD.ZIP", "FILE_ID.DIZ"},
+     15,
      [](const PkzipTest& test, ChildOptions& options) {
        test.Chmod("OLD.ZIP", 0444);
        UnprivilegedInOpenDirectory(test, options);
      }},
-    {"CommentOnReadOnlyArchive", {"OLD.ZIP", "-z"}, 15,
+    {"CommentOnReadOnlyArchive",
+     {"OLD.ZIP", "-z"},
+     15,
      [](const PkzipTest& test, ChildOptions& options) {
        test.Chmod("OLD.ZIP", 0444);
        UnprivilegedInOpenDirectory(test, options);
      }},
-    {"NewArchiveInReadOnlyDirectory", {"-a", "NEW.ZIP", "FILE_ID.DIZ"}, 15,
+    {"NewArchiveInReadOnlyDirectory",
+     {"-a", "NEW.ZIP", "FILE_ID.DIZ"},
+     15,
      [](const PkzipTest& test, ChildOptions& options) {
        test.Chmod(".", 0555);
        options.unprivileged = true;
      }},
-    {"UnreadableInput", {"-a", "OLD.ZIP", "FILE_ID.DIZ"}, 18,
+    {"UnreadableInput",
+     {"-a", "OLD.ZIP", "FILE_ID.DIZ"},
+     18,
      [](const PkzipTest& test, ChildOptions& options) {
        test.Chmod("OLD.ZIP", 0666);
        test.Chmod("FILE_ID.DIZ", 0);
        UnprivilegedInOpenDirectory(test, options);
      }},
-    {"DiskFullUpdating", {"-a", "OLD.ZIP", "FILE_ID.DIZ"}, 14,
+    {"DiskFullUpdating",
+     {"-a", "OLD.ZIP", "FILE_ID.DIZ"},
+     14,
      [](const PkzipTest&, ChildOptions& options) { options.file_size_limit = kSmallFileLimit; }},
-    {"DiskFullCreating", {"-a", "NEW.ZIP", "big.bin"}, 14,
+    {"DiskFullCreating",
+     {"-a", "NEW.ZIP", "big.bin"},
+     14,
      [](const PkzipTest&, ChildOptions& options) { options.file_size_limit = kSmallFileLimit; }},
-    {"DiskFullCommenting", {"OLD.ZIP", "-z"}, 14,
+    {"DiskFullCommenting",
+     {"OLD.ZIP", "-z"},
+     14,
      [](const PkzipTest&, ChildOptions& options) { options.file_size_limit = kSmallFileLimit; }},
 };
 

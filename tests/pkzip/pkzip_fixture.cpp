@@ -131,7 +131,7 @@ void PkzipTest::ExpectComment(const std::string& archive, const std::string& com
   EXPECT_EQ(bytes.substr(bytes.size() - comment.size()), comment);
   const ChildResult zipinfo = Tool({"zipinfo", "-v", archive});
   const std::string told = comment.empty() ? "There is no zipfile comment."
-      : "The zipfile comment is " + std::to_string(comment.size()) + " bytes long";
+                                           : "The zipfile comment is " + std::to_string(comment.size()) + " bytes long";
   EXPECT_NE(zipinfo.output.find(told), std::string::npos) << zipinfo.output.substr(0, 300);
 }
 

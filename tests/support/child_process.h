@@ -57,13 +57,13 @@ inline int WaitForChild(pid_t pid) {
 }
 
 struct ChildOptions {
-  std::string cwd;                // run there when not empty
-  std::string input;              // standard input (from a file, as a shell's "<" gives it)
-  int input_fd = -1;              // or this descriptor, e.g. a terminal
+  std::string cwd;    // run there when not empty
+  std::string input;  // standard input (from a file, as a shell's "<" gives it)
+  int input_fd = -1;  // or this descriptor, e.g. a terminal
   // Without privileges, so file permissions apply: root drops to uid/gid 65534
   // (nobody); an ordinary user already is unprivileged and runs as itself.
   bool unprivileged = false;
-  long file_size_limit = 0;       // RLIMIT_FSIZE in bytes with SIGXFSZ ignored (writes fail EFBIG)
+  long file_size_limit = 0;  // RLIMIT_FSIZE in bytes with SIGXFSZ ignored (writes fail EFBIG)
   // The whole environment as NAME=value entries; this process's own when not given.
   std::optional<std::vector<std::string>> env;
   // Where standard error goes: into the output with standard output, kept apart

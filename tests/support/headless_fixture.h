@@ -49,8 +49,7 @@ inline std::string RowText(const ui::CellScreen& s, int row, int col1 = 1, int c
 }
 
 // The attributes of one row from col1 to col2.
-inline std::vector<std::uint8_t> RowAttrs(const ui::CellScreen& s, int row, int col1 = 1,
-                                          int col2 = ui::kColumns) {
+inline std::vector<std::uint8_t> RowAttrs(const ui::CellScreen& s, int row, int col1 = 1, int col2 = ui::kColumns) {
   std::vector<std::uint8_t> attrs;
   for (int col = col1; col <= col2; ++col) attrs.push_back(s.at(col, row).attr);
   return attrs;

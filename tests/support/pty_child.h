@@ -136,11 +136,13 @@ class PtyChild {
 
   // The raw wait status once the child has ended.
   std::optional<int> WaitForExit(int timeout_ms = kWaitMs) {
-    WaitFor([&] {
-      int status = 0;
-      if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-      return status_.has_value();
-    }, timeout_ms);
+    WaitFor(
+        [&] {
+          int status = 0;
+          if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+          return status_.has_value();
+        },
+        timeout_ms);
     if (status_) Pump(0);
     return status_;
   }

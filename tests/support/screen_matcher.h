@@ -177,8 +177,7 @@ template <typename SeenAt>
       bool differs = !cell || (text && k >= text->size()) || (attrs && k >= attrs->size());
       if (cell && text && k < text->size() && Cp437Glyph(static_cast<std::uint8_t>((*text)[k])) != cell->glyph)
         differs = true;
-      if (cell && attrs && k < attrs->size() &&
-          (!cell->attr || (((*attrs)[k] ^ *cell->attr) & attr_mask) != 0))
+      if (cell && attrs && k < attrs->size() && (!cell->attr || (((*attrs)[k] ^ *cell->attr) & attr_mask) != 0))
         differs = true;
       actual_text += cell ? cell->glyph : "?";
       actual_map += cell ? letter(cell->attr) : '?';
@@ -197,16 +196,16 @@ template <typename SeenAt>
     }
     const std::string label = "row " + std::to_string(row) + ", ";
     const std::string pad(label.size() + 10, ' ');
-    report << "\n" << label << "expected: |" << expected_text << "|\n"
+    report << "\n"
+           << label << "expected: |" << expected_text << "|\n"
            << pad << "|" << expected_map << "|\n"
            << label << "actual:   |" << actual_text << "|\n"
            << pad << "|" << actual_map << "|\n"
            << pad << " " << marks << "\n";
   }
   if (differing == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << differing << " of " << cells << " cells differ from column "
-                                       << expected.col << ", row " << expected.row << ":" << report.str()
-                                       << letters.Legend();
+  return ::testing::AssertionFailure() << differing << " of " << cells << " cells differ from column " << expected.col
+                                       << ", row " << expected.row << ":" << report.str() << letters.Legend();
 }
 
 }  // namespace screen_matcher_detail

@@ -43,23 +43,23 @@ inline std::string ShellQuoted(const std::string& text) {
 class TalvoInTmux : public ::testing::Test {
  public:
   struct Options {
-    std::string term = "xterm-256color";  // the pane's terminal type
-    std::string locale = "C.UTF-8";       // LC_ALL of the program
-    std::string locale_path;              // LOCPATH of the program, when not empty
+    std::string term = "xterm-256color";                   // the pane's terminal type
+    std::string locale = "C.UTF-8";                        // LC_ALL of the program
+    std::string locale_path;                               // LOCPATH of the program, when not empty
     std::vector<std::pair<std::string, std::string>> env;  // more of the program's environment
-    std::string working_dir;              // the work directory when empty
+    std::string working_dir;                               // the work directory when empty
     // TALVO.CFG written before the start (into settings_in, the settings directory
     // when empty); nothing is written when not given.
     std::optional<std::string> settings;
     std::string settings_in;
-    std::vector<std::string> args;        // the program's arguments
-    std::string wait_for = "Main Menu";   // shown once started; empty: no wait
-    bool record_errors = false;           // standard error into the record "err", not the pane
+    std::vector<std::string> args;       // the program's arguments
+    std::string wait_for = "Main Menu";  // shown once started; empty: no wait
+    bool record_errors = false;          // standard error into the record "err", not the pane
     // The shell shows "ready" and starts the program only once a line (Enter) is
     // typed, so that the pane is read before a program that ends at once.
     bool ready_handshake = false;
-    std::string then;                     // shell commands after the program and its records
-    bool without_bce = false;             // see TmuxSession::Options
+    std::string then;          // shell commands after the program and its records
+    bool without_bce = false;  // see TmuxSession::Options
     int width = 80;
     int height = 25;
   };
@@ -68,8 +68,11 @@ class TalvoInTmux : public ::testing::Test {
   // The scratch directory is made in `parent`: kShortPathParent where its absolute
   // paths are typed into 40-character fields.
   explicit TalvoInTmux(const std::filesystem::path& parent = std::filesystem::temp_directory_path())
-      : scratch_(parent), work_(scratch_.path() + "/work"), settings_(scratch_.path() + "/settings"),
-        archiver_(scratch_.path() + "/pk"), record_(scratch_.path() + "/record") {
+      : scratch_(parent),
+        work_(scratch_.path() + "/work"),
+        settings_(scratch_.path() + "/settings"),
+        archiver_(scratch_.path() + "/pk"),
+        record_(scratch_.path() + "/record") {
     for (const std::string& dir : {work_, settings_, archiver_, record_}) MakeDir(dir);
     std::filesystem::copy_file(ShippedPkzip(), archiver_ + "/PKZIP.EXE");
     WriteBytes(scratch_.path() + "/readme.txt", "inside\n");

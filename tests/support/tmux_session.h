@@ -176,16 +176,15 @@ class TmuxSession {
     for (char** e = environ; *e; ++e)
       if (std::strncmp(*e, "TMUX=", 5) != 0 && std::strncmp(*e, "LC_ALL=", 7) != 0) env_.push_back(*e);
     env_.push_back("LC_ALL=C.UTF-8");
-    std::vector<std::string> args = {"tmux", "-u", "-L", socket_, "-f", "/dev/null", "start-server", ";",
-                                     "set-option", "-g", "default-terminal", options.term, ";",
-                                     "set-option", "-g", "remain-on-exit", "on", ";",
-                                     // The pane's command goes to this shell, not to the user's
-                                     // login shell, which for a system user such as nobody is
-                                     // nologin.
-                                     "set-option", "-g", "default-shell", "/bin/sh", ";",
-                                     "set-option", "-g", "escape-time", "0", ";",
-                                     "new-session", "-d", "-s", "talvo-test", "-x", std::to_string(options.width), "-y",
-                                     std::to_string(options.height), "-c", options.working_dir};
+    std::vector<std::string> args = {
+        "tmux", "-u", "-L", socket_, "-f", "/dev/null", "start-server", ";", "set-option", "-g", "default-terminal",
+        options.term, ";", "set-option", "-g", "remain-on-exit", "on", ";",
+        // The pane's command goes to this shell, not to the user's
+        // login shell, which for a system user such as nobody is
+        // nologin.
+        "set-option", "-g", "default-shell", "/bin/sh", ";", "set-option", "-g", "escape-time", "0", ";", "new-session",
+        "-d", "-s", "talvo-test", "-x", std::to_string(options.width), "-y", std::to_string(options.height), "-c",
+        options.working_dir};
     std::vector<std::pair<std::string, std::string>> pane_env = options.env;
     pane_env.emplace_back("LC_ALL", "C.UTF-8");
     if (options.without_bce) pane_env.emplace_back("TERMINFO", MakeTerminfoWithoutBce());
@@ -280,12 +279,14 @@ class TmuxSession {
   // pane's screen no longer changes.
   bool WaitForText(std::string_view text, int timeout_ms = kWaitMs) const {
     bool shown = false;
-    WaitFor([&] {
-      bool dead = Dead();  // asked first, so that the capture below is the last screen
-      for (const std::string& row : Capture())
-        if (row.find(text) != std::string::npos) return shown = true;
-      return dead;
-    }, timeout_ms);
+    WaitFor(
+        [&] {
+          bool dead = Dead();  // asked first, so that the capture below is the last screen
+          for (const std::string& row : Capture())
+            if (row.find(text) != std::string::npos) return shown = true;
+          return dead;
+        },
+        timeout_ms);
     return shown;
   }
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -56,12 +56,8 @@ int EventEcho(int report) {
     if (!event) continue;
     Report(report, std::to_string(event->code) + " " + std::to_string(event->col) + " " + std::to_string(event->row));
     switch (event->code) {
-      case 'q':
-        backend->Shutdown();
-        return 0;
-      case 'b':
-        backend->Play({ui::SoundEvent::Kind::Tone, 2000, 100});
-        break;
+      case 'q': backend->Shutdown(); return 0;
+      case 'b': backend->Play({ui::SoundEvent::Kind::Tone, 2000, 100}); break;
       case 'n':
         for (ui::SoundEvent::Kind kind : {ui::SoundEvent::Kind::JoinedTone, ui::SoundEvent::Kind::Tick,
                                           ui::SoundEvent::Kind::Click, ui::SoundEvent::Kind::Typematic})
@@ -74,11 +70,8 @@ int EventEcho(int report) {
         backend->Resume();
         Report(report, "resumed");
         break;
-      case 'c':
-        raise(SIGSEGV);
-        break;
-      case 't':
-        throw std::runtime_error("out of everything");
+      case 'c': raise(SIGSEGV); break;
+      case 't': throw std::runtime_error("out of everything");
     }
   }
 }
@@ -111,7 +104,8 @@ TEST_F(BackendPtyTest, TypedBytesArriveAsKeyAndMouseEvents) {
   TypeAndExpect("\x03\x1a\x1c\r\x7f", "8 0 0");
   EXPECT_NE(child_->reports().find("\n327 0 0\n335 0 0\n"), std::string::npos);
   EXPECT_NE(child_->reports().find("\n3 0 0\n26 0 0\n28 0 0\n13 0 0\n8 0 0\n"), std::string::npos)
-      << "Ctrl+C, Ctrl+Z, Ctrl+\\ are keys, not signals:\n" << child_->reports();
+      << "Ctrl+C, Ctrl+Z, Ctrl+\\ are keys, not signals:\n"
+      << child_->reports();
   TypeAndExpect("q", "113 0 0");
   std::optional<int> status = child_->WaitForExit();
   ASSERT_TRUE(status.has_value());

@@ -19,8 +19,8 @@ using ui::CellScreen;
 using ui::terminal::ApplyPadding;
 using ui::terminal::EncodeAscii;
 using ui::terminal::EncodeInLocale;
-using ui::terminal::EncodeUtf8;
 using ui::terminal::Encoder;
+using ui::terminal::EncodeUtf8;
 using ui::terminal::GlyphTable;
 using ui::terminal::PaddingRules;
 using ui::terminal::Renderer;
@@ -47,13 +47,17 @@ TEST(GlyphChoiceTest, LocaleCharacterSetFirst) {
   TerminalCaps xterm = CapsOf("xterm-256color");
   ASSERT_FALSE(xterm.acsc.empty());
   ExpectGlyphs(GlyphTable(Encoder(EncodeUtf8), xterm),
-               {{0xC9, "\u2554", false}, {0xB2, "\u2593", false}, {0x82, "\u00e9", false}, {'A', "A", false},
+               {{0xC9, "\u2554", false},
+                {0xB2, "\u2593", false},
+                {0x82, "\u00e9", false},
+                {'A', "A", false},
                 {0x01, "\u263a", false}},
                "UTF-8");
 
   testing_support::ScratchDir scratch;
-  int made = testing_support::RunChild({"localedef", "-i", "en_US", "-f", "ISO-8859-1", scratch.path() + "/en_US.ISO-8859-1"})
-                 .exit_code;
+  int made =
+      testing_support::RunChild({"localedef", "-i", "en_US", "-f", "ISO-8859-1", scratch.path() + "/en_US.ISO-8859-1"})
+          .exit_code;
   ASSERT_EQ(made, 0) << "localedef";
   setenv("LOCPATH", scratch.path().c_str(), 1);
   bool switched = std::setlocale(LC_CTYPE, "en_US.ISO-8859-1") != nullptr;
@@ -62,17 +66,17 @@ TEST(GlyphChoiceTest, LocaleCharacterSetFirst) {
   GlyphTable table(Encoder(EncodeInLocale), xterm);
   std::setlocale(LC_CTYPE, "C");
   ExpectGlyphs(table,
-               {{0x82, "\xe9", false},   // e acute
-                {0xF8, "\xb0", false},   // degree
-                {0xF1, "\xb1", false},   // plus-minus
-                {0xAB, "\xbd", false},   // one half
-                {0xE1, "\xdf", false},   // sharp s
-                {0xC9, "l", true},       // double corner as the single-line corner
+               {{0x82, "\xe9", false},  // e acute
+                {0xF8, "\xb0", false},  // degree
+                {0xF1, "\xb1", false},  // plus-minus
+                {0xAB, "\xbd", false},  // one half
+                {0xE1, "\xdf", false},  // sharp s
+                {0xC9, "l", true},      // double corner as the single-line corner
                 {0xCD, "q", true},
                 {0xB3, "x", true},
-                {0xB2, "a", true},       // dark shade as the checker board
-                {0x04, "`", true},       // diamond
-                {0x18, "^", false}},     // up arrow: xterm's acsc lacks it
+                {0xB2, "a", true},    // dark shade as the checker board
+                {0x04, "`", true},    // diamond
+                {0x18, "^", false}},  // up arrow: xterm's acsc lacks it
                "ISO-8859-1");
 }
 
@@ -81,10 +85,25 @@ TEST(GlyphChoiceTest, LocaleCharacterSetFirst) {
 TEST(GlyphChoiceTest, LineDrawingSetWhereTheLocaleLacksTheGlyph) {
   GlyphTable linux_console(Encoder(EncodeAscii), CapsOf("linux"));
   ExpectGlyphs(linux_console,
-               {{0xDA, "l", true}, {0xBB, "k", true}, {0xC5, "n", true}, {0xCA, "v", true}, {0xB0, "h", true},
-                {0xB1, "a", true}, {0xDB, "0", true}, {0x18, "-", true}, {0x19, ".", true}, {0x1A, "+", true},
-                {0x1B, ",", true}, {0xF8, "f", true}, {0xF1, "g", true}, {0xF9, "~", true}, {0x9C, "}", true},
-                {0xF3, "y", true}, {0xE3, "{", true}, {'q', "q", false}, {0x82, "e", false}},
+               {{0xDA, "l", true},
+                {0xBB, "k", true},
+                {0xC5, "n", true},
+                {0xCA, "v", true},
+                {0xB0, "h", true},
+                {0xB1, "a", true},
+                {0xDB, "0", true},
+                {0x18, "-", true},
+                {0x19, ".", true},
+                {0x1A, "+", true},
+                {0x1B, ",", true},
+                {0xF8, "f", true},
+                {0xF1, "g", true},
+                {0xF9, "~", true},
+                {0x9C, "}", true},
+                {0xF3, "y", true},
+                {0xE3, "{", true},
+                {'q', "q", false},
+                {0x82, "e", false}},
                "linux, C locale");
   EXPECT_TRUE(linux_console.uses_line_drawing());
 }
@@ -96,8 +115,13 @@ TEST(GlyphChoiceTest, AsciiStandInsWithoutAcsc) {
   ASSERT_TRUE(sun.acsc.empty());
   GlyphTable table(Encoder(EncodeAscii), sun);
   ExpectGlyphs(table,
-               {{0xC9, "+", false}, {0xCD, "-", false}, {0xBA, "|", false}, {0xB2, "#", false}, {0x18, "^", false},
-                {0xFF, " ", false}, {0x00, " ", false}},
+               {{0xC9, "+", false},
+                {0xCD, "-", false},
+                {0xBA, "|", false},
+                {0xB2, "#", false},
+                {0x18, "^", false},
+                {0xFF, " ", false},
+                {0x00, " ", false}},
                "sun, C locale");
   EXPECT_FALSE(table.uses_line_drawing());
   for (int byte = 0; byte < 256; ++byte) {
@@ -149,12 +173,12 @@ TEST(PaddingTest, DelaysFollowTheRulesOfTputs) {
     PaddingRules rules;
     std::string want;
   } cases[] = {
-      {"\033[K$<3>", xon, "\033[K"},                        // flow control: no padding
-      {"\033(0$<2>", slow, "\033(0"},                       // below pb
-      {"\033[K$<3>", fast, "\033[K" + std::string(12, '\0')},  // 3 ms at 38400 baud, 9 bits a character
-      {"\033[K$<3>", npc, "\033[K"},                        // no pad character
+      {"\033[K$<3>", xon, "\033[K"},                            // flow control: no padding
+      {"\033(0$<2>", slow, "\033(0"},                           // below pb
+      {"\033[K$<3>", fast, "\033[K" + std::string(12, '\0')},   // 3 ms at 38400 baud, 9 bits a character
+      {"\033[K$<3>", npc, "\033[K"},                            // no pad character
       {"$<2.5*/>\033M", xon, std::string(10, '\0') + "\033M"},  // mandatory
-      {"a$b$<x>c", fast, "a$b$<x>c"},                       // not delays
+      {"a$b$<x>c", fast, "a$b$<x>c"},                           // not delays
       {"\033[m\017$<2>", xon, "\033[m\017"},
   };
   for (const Case& c : cases) EXPECT_EQ(ApplyPadding(c.text, c.rules), c.want) << c.text;

@@ -56,7 +56,9 @@ std::size_t Count(const std::string& text, const std::string& what) {
 TEST(LocalePtyTest, GlyphBytesPerLocaleAndTerminal) {
   testing_support::ScratchDir scratch;
   const std::string dir = scratch.path();
-  ASSERT_EQ(testing_support::RunChild({"localedef", "-i", "en_US", "-f", "ISO-8859-1", dir + "/en_US.ISO-8859-1"}).exit_code, 0)
+  ASSERT_EQ(
+      testing_support::RunChild({"localedef", "-i", "en_US", "-f", "ISO-8859-1", dir + "/en_US.ISO-8859-1"}).exit_code,
+      0)
       << "localedef";
   const Case cases[] = {
       {"tmux-256color", "en_US.ISO-8859-1", "\xe9\x0elqk\x0f\xb0", "\033(B\033)0", true},

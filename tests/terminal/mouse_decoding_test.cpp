@@ -43,26 +43,27 @@ TEST_P(MouseTable, Decodes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sgr, MouseTable,
-    ::testing::Values(
-        MouseCase{"LeftPress", "\033[<0;30;14M", {{key::kLeftButton, 30, 14}}},
-        MouseCase{"LeftRelease", "\033[<0;30;14m", {{key::kLeftRelease, 30, 14}}},
-        MouseCase{"DragWithLeftHeld", "\033[<32;31;15M", {{key::kMouseDrag, 31, 15}}},
-        MouseCase{"ModifiersDoNotMatter", "\033[<16;1;1M", {{key::kLeftButton, 1, 1}}},
-        MouseCase{"OutsideTheScreenKeepsItsPlace", "\033[<0;120;40M", {{key::kLeftButton, 120, 40}}},
-        MouseCase{"RightButtonIgnored", "\033[<2;5;5M\033[<2;5;5m", {}},
-        MouseCase{"MiddleButtonIgnored", "\033[<1;5;5M", {}},
-        MouseCase{"WheelIgnored", "\033[<64;5;5M\033[<65;5;5M", {}},
-        MouseCase{"MotionWithoutButtonIgnored", "\033[<35;5;5M", {}},
-        MouseCase{"MalformedIgnored", "\033[<0;5M\033[<0;0;3M", {}},
-        MouseCase{"ClickThenKey", "\033[<0;2;3M\033[<0;2;3mx",
-                  {{key::kLeftButton, 2, 3}, {key::kLeftRelease, 2, 3}, {'x', 0, 0}}}),
+    ::testing::Values(MouseCase{"LeftPress", "\033[<0;30;14M", {{key::kLeftButton, 30, 14}}},
+                      MouseCase{"LeftRelease", "\033[<0;30;14m", {{key::kLeftRelease, 30, 14}}},
+                      MouseCase{"DragWithLeftHeld", "\033[<32;31;15M", {{key::kMouseDrag, 31, 15}}},
+                      MouseCase{"ModifiersDoNotMatter", "\033[<16;1;1M", {{key::kLeftButton, 1, 1}}},
+                      MouseCase{"OutsideTheScreenKeepsItsPlace", "\033[<0;120;40M", {{key::kLeftButton, 120, 40}}},
+                      MouseCase{"RightButtonIgnored", "\033[<2;5;5M\033[<2;5;5m", {}},
+                      MouseCase{"MiddleButtonIgnored", "\033[<1;5;5M", {}},
+                      MouseCase{"WheelIgnored", "\033[<64;5;5M\033[<65;5;5M", {}},
+                      MouseCase{"MotionWithoutButtonIgnored", "\033[<35;5;5M", {}},
+                      MouseCase{"MalformedIgnored", "\033[<0;5M\033[<0;0;3M", {}},
+                      MouseCase{"ClickThenKey",
+                                "\033[<0;2;3M\033[<0;2;3mx",
+                                {{key::kLeftButton, 2, 3}, {key::kLeftRelease, 2, 3}, {'x', 0, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     X10, MouseTable,
     ::testing::Values(
         MouseCase{"PressAndRelease", "\033[M !%\033[M#!%", {{key::kLeftButton, 1, 5}, {key::kLeftRelease, 1, 5}}},
-        MouseCase{"Drag", "\033[M *+\033[M@++\033[M#++",
+        MouseCase{"Drag",
+                  "\033[M *+\033[M@++\033[M#++",
                   {{key::kLeftButton, 10, 11}, {key::kMouseDrag, 11, 11}, {key::kLeftRelease, 11, 11}}},
         MouseCase{"ReleaseOfOtherButtonIgnored", "\033[M\"!!\033[M#!!", {}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -143,7 +143,9 @@ TEST(RendererNarrowTest, LineDrawingSetOutsideUtf8Locales) {
   CellScreen shown, next;
   std::string out;
   renderer.Frame(nullptr, shown, out);
-  next.Write(1, 1, 7, "\xc9\xcd\xbb" "A\x82");
+  next.Write(1, 1, 7,
+             "\xc9\xcd\xbb"
+             "A\x82");
   out.clear();
   renderer.Frame(&shown, next, out);
   EXPECT_EQ(out, "\033[24A" + caps.smacs + "lqk" + caps.rmacs + "Ae") << "the last row was erased from column 1";

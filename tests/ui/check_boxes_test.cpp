@@ -91,13 +91,24 @@ TEST_F(CheckBoxesTest, KeysAndClicks) {
   };
   const Case cases[] = {
       {"Space toggles the current box", [](auto& b) { b.Key(key::kSpace); }, "--", 0, true},
-      {"Down then Space", [](auto& b) { b.Keys({key::kDown, key::kSpace}); }, "XX", 1, true},
-      {"Down wraps", [](auto& b) { b.Keys({key::kDown, key::kDown}); }, "X-", 0, true},
+      {"Down then Space",
+       [](auto& b) {
+         b.Keys({key::kDown, key::kSpace});
+       },
+       "XX", 1, true},
+      {"Down wraps",
+       [](auto& b) {
+         b.Keys({key::kDown, key::kDown});
+       },
+       "X-", 0, true},
       {"Up wraps", [](auto& b) { b.Key(key::kUp); }, "X-", 1, true},
       {"Enter goes to the next item", [](auto& b) { b.Key(key::kEnter); }, "X-", 0, false},
       {"hot letter", [](auto& b) { b.Key('B'); }, "XX", 1, true},
       {"lower-case hot letter from the button",
-       [](auto& b) { b.Keys({key::kTab, 'b'}); }, "XX", 1, true},
+       [](auto& b) {
+         b.Keys({key::kTab, 'b'});
+       },
+       "XX", 1, true},
       {"click on a box row", [](auto& b) { b.Click(20, 4); }, "XX", 1, true},
       {"click from the button", [](auto& b) { b.Key(key::kTab).Click(5, 3); }, "--", 0, true},
       {"click on the empty row", [](auto& b) { b.Key(key::kTab).Click(7, 5); }, "X-", 0, true},

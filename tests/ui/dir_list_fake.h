@@ -63,8 +63,7 @@ inline FakeEntry Dir(std::string name, std::int64_t mtime = 0) {
   return {std::move(name), true, false, {mtime, 0, false}};
 }
 
-inline FakeEntry File(std::string name, std::uint64_t size = 0, std::int64_t mtime = 0,
-                      bool read_only = false) {
+inline FakeEntry File(std::string name, std::uint64_t size = 0, std::int64_t mtime = 0, bool read_only = false) {
   return {std::move(name), false, true, {mtime, size, read_only}};
 }
 

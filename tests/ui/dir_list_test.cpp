@@ -10,11 +10,11 @@
 
 #include "support/headless_fixture.h"
 #include "ui/dir_list_entries.h"
+#include "ui/dir_list_fake.h"
 #include "ui/dir_list_message.h"
 #include "ui/dir_list_position.h"
-#include "ui/scroll_bar.h"
 #include "ui/keys.h"
-#include "ui/dir_list_fake.h"
+#include "ui/scroll_bar.h"
 
 namespace {
 
@@ -61,8 +61,8 @@ TEST(SortTest, NamesRunFromZToAByFirstPartThenRest) {
   for (const char* name : {"A.ZIP", "..", "B.ZIP", "SUB", "AB.ZIP", "A.B", "A", "a.zip", "A.ZIPX"})
     entries.Add(name, false, true);
   ui::SortByNameDescending(entries);
-  EXPECT_EQ(Names(entries), (std::vector<std::string>{"a.zip", "SUB", "B.ZIP", "AB.ZIP", "A.ZIPX",
-                                                      "A.ZIP", "A.B", "A", ".."}));
+  EXPECT_EQ(Names(entries),
+            (std::vector<std::string>{"a.zip", "SUB", "B.ZIP", "AB.ZIP", "A.ZIPX", "A.ZIP", "A.B", "A", ".."}));
 }
 
 TEST(SortTest, HighBytesCompareAboveAscii) {
@@ -85,8 +85,7 @@ TEST(SelectTest, PlainDirectoriesFirstThenMatchingFilesInReadingOrder) {
   };
   for (const Case& c : cases) {
     os::Listing read = ListingOf({Dir("."), File("z.ZIP"), Dir(".."), Dir(".git"), File("notes.txt"),
-                                  File(".hidden.zip"), Dir("b-dir"), pipe, File("A.zip"), link_to_dir,
-                                  Dir("x.zip")});
+                                  File(".hidden.zip"), Dir("b-dir"), pipe, File("A.zip"), link_to_dir, Dir("x.zip")});
     ui::SelectEntries(read, c.directory, "*.ZIP");
     EXPECT_EQ(Names(read), c.expected) << c.directory;
   }
@@ -103,7 +102,10 @@ TEST(SizeColumnTest, RightAlignedInEightOrInUnits) {
                         {std::uint64_t{20} << 30, "  20480M"},
                         {std::uint64_t{3} << 50, "3145728G"},
                         {UINT64_MAX, "16383P"}};
-  for (const Case& c : cases) EXPECT_EQ(ui::SizeColumn(c.size), std::string(8 - std::min<std::size_t>(8, std::string(c.text).size()), ' ') + c.text) << c.size;
+  for (const Case& c : cases)
+    EXPECT_EQ(ui::SizeColumn(c.size),
+              std::string(8 - std::min<std::size_t>(8, std::string(c.text).size()), ' ') + c.text)
+        << c.size;
 }
 
 TEST(EntryDetailsTest, FortyFourCharactersInTheDosLayout) {
@@ -126,7 +128,8 @@ TEST(EntryDetailsTest, FortyFourCharactersInTheDosLayout) {
       {file("wide\xE4\xB8\xAD\xE6\x96\x87.zip", kStamp, false), "wide??.zip      1234 Nov 14,2023 10:13p     "},
       {file("\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD.zip", kStamp, false),
        "????.zip        1234 Nov 14,2023 10:13p     "},
-      {file(Repeated("\xE4\xB8\xAD", 8) + ".zip", kStamp, false), std::string(8, '?') + ".zip    1234 Nov 14,2023 10:13p     "},
+      {file(Repeated("\xE4\xB8\xAD", 8) + ".zip", kStamp, false),
+       std::string(8, '?') + ".zip    1234 Nov 14,2023 10:13p     "},
       {file(Repeated("\xE4\xB8\xAD", 9) + ".zip", kStamp, false),
        std::string(9, '?') + ".z\xAF    1234 Nov 14,2023 10:13p     "},
       {read_only_dir, "SUB            <DIR> Nov 14,2023 10:13p     "},
@@ -143,8 +146,8 @@ TEST(ScrollMarkTest, PositionOnTheTrack) {
   struct Case {
     int current, total, track, mark;
   };
-  const Case cases[] = {{1, 100, 7, 0}, {2, 100, 7, 0},  {50, 100, 7, 3}, {99, 100, 7, 6},
-                        {100, 100, 7, 6}, {1, 1, 47, 0}, {22, 40, 47, 25}, {15, 15, 47, 46}};
+  const Case cases[] = {{1, 100, 7, 0},   {2, 100, 7, 0}, {50, 100, 7, 3},  {99, 100, 7, 6},
+                        {100, 100, 7, 6}, {1, 1, 47, 0},  {22, 40, 47, 25}, {15, 15, 47, 46}};
   for (const Case& c : cases)
     EXPECT_EQ(ui::ScrollMark(c.current, c.total, c.track), c.mark) << c.current << "/" << c.total;
 }
@@ -155,19 +158,18 @@ TEST(MoveTest, KeysMoveTheHighlightAndTheView) {
     ui::ListPosition from, to;
   };
   const Case cases[] = {
-      {key::kDown, 40, {0, 0}, {0, 1}},     {key::kDown, 40, {0, 6}, {0, 7}},
-      {key::kDown, 40, {0, 20}, {1, 20}},   {key::kDown, 5, {0, 4}, {0, 4}},
-      {key::kUp, 40, {3, 0}, {2, 0}},       {key::kUp, 40, {0, 0}, {0, 0}},
-      {key::kUp, 40, {0, 7}, {0, 6}},       {key::kLeft, 40, {0, 9}, {0, 2}},
-      {key::kPgUp, 40, {10, 3}, {3, 3}},    {key::kLeft, 40, {5, 3}, {0, 0}},
-      {key::kRight, 40, {0, 3}, {0, 10}},   {key::kPgDn, 12, {0, 8}, {0, 11}},
-      {key::kRight, 40, {0, 16}, {7, 16}},  {key::kRight, 40, {14, 16}, {21, 16}},
-      {key::kRight, 40, {18, 20}, {25, 14}},
-      {key::kRight, 20, {0, 15}, {0, 19}},  {key::kHome, 40, {12, 17}, {0, 3}},
-      {key::kHome, 2, {0, 1}, {0, 1}},      {key::kEnd, 40, {0, 0}, {19, 20}},
-      {key::kEnd, 9, {0, 0}, {0, 8}},       {key::kCtrlPgUp, 40, {12, 5}, {0, 0}},
-      {key::kCtrlPgDn, 40, {0, 0}, {39, 0}}, {key::kCtrlPgDn, 40, {25, 2}, {25, 14}},
-      {key::kF5, 40, {4, 4}, {4, 4}},
+      {key::kDown, 40, {0, 0}, {0, 1}},        {key::kDown, 40, {0, 6}, {0, 7}},
+      {key::kDown, 40, {0, 20}, {1, 20}},      {key::kDown, 5, {0, 4}, {0, 4}},
+      {key::kUp, 40, {3, 0}, {2, 0}},          {key::kUp, 40, {0, 0}, {0, 0}},
+      {key::kUp, 40, {0, 7}, {0, 6}},          {key::kLeft, 40, {0, 9}, {0, 2}},
+      {key::kPgUp, 40, {10, 3}, {3, 3}},       {key::kLeft, 40, {5, 3}, {0, 0}},
+      {key::kRight, 40, {0, 3}, {0, 10}},      {key::kPgDn, 12, {0, 8}, {0, 11}},
+      {key::kRight, 40, {0, 16}, {7, 16}},     {key::kRight, 40, {14, 16}, {21, 16}},
+      {key::kRight, 40, {18, 20}, {25, 14}},   {key::kRight, 20, {0, 15}, {0, 19}},
+      {key::kHome, 40, {12, 17}, {0, 3}},      {key::kHome, 2, {0, 1}, {0, 1}},
+      {key::kEnd, 40, {0, 0}, {19, 20}},       {key::kEnd, 9, {0, 0}, {0, 8}},
+      {key::kCtrlPgUp, 40, {12, 5}, {0, 0}},   {key::kCtrlPgDn, 40, {0, 0}, {39, 0}},
+      {key::kCtrlPgDn, 40, {25, 2}, {25, 14}}, {key::kF5, 40, {4, 4}, {4, 4}},
   };
   for (const Case& c : cases) {
     ui::ListPosition got = ui::MovedBy(c.key, c.from, c.count);
@@ -210,8 +212,7 @@ class DirListTest : public HeadlessTest {
       files.push_back(File(name, static_cast<std::uint64_t>(i) * 1000, kStamp));
     }
     fake.dirs["/files"] = files;
-    fake.dirs["/files/SUB"] = {Dir("."), Dir(".."), File("Y.ZIP", 7, kStamp), Dir("DEEP"),
-                               File("A.ZIP", 9, kStamp)};
+    fake.dirs["/files/SUB"] = {Dir("."), Dir(".."), File("Y.ZIP", 7, kStamp), Dir("DEEP"), File("A.ZIP", 9, kStamp)};
     fake.dirs["/files/SUB/DEEP"] = {Dir("."), Dir("..")};
     fake.cwd = "/files";
   }
@@ -252,10 +253,7 @@ void ExpectCells(const ui::CellScreen& s, int top, int cell, int count) {
       std::size_t width = column < 3 ? 15 : 4;
       std::string name = index < count ? CellName(index) : "";
       text += Padded(name, 15).substr(0, width);
-      std::uint8_t attr = index >= count             ? 31
-                          : k == cell                ? 79
-                          : name == "SUB" || name == ".." ? 23
-                                                     : 31;
+      std::uint8_t attr = index >= count ? 31 : k == cell ? 79 : name == "SUB" || name == ".." ? 23 : 31;
       attrs.insert(attrs.end(), width, attr);
     }
     EXPECT_EQ(RowText(s, 10 + row, 16, 64), text) << "row " << 10 + row;
@@ -330,9 +328,8 @@ TEST_F(DirListTest, MovesShowTheHighlightMessageAndScrollBars) {
       {"Down from cell 21", with(to_21, {key::kDown}), 1, 20},
       {"Right from the third column", with({key::kRight, key::kRight}, {key::kRight}), 7, 14},
       {"Ctrl+PgDn", {key::kCtrlPgDn}, 31, 0},
-      {"Home", with(to_21, {key::kDown, key::kDown, key::kUp, key::kUp, key::kUp, key::kUp, key::kUp,
-                              key::kHome}),
-       0, 1},
+      {"Home", with(to_21, {key::kDown, key::kDown, key::kUp, key::kUp, key::kUp, key::kUp, key::kUp, key::kHome}), 0,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -351,7 +348,8 @@ TEST_F(DirListTest, MovesShowTheHighlightMessageAndScrollBars) {
     ExpectScrollBars(s, 11 + v, 17 + h);
     std::string name = CellName(current - 1);
     std::string details = name == ".." ? "..             <DIR> Jan 01,1970 12:00a     "
-                                       : Padded(name, 12) + ui::SizeColumn(static_cast<std::uint64_t>(31 - (current - 1)) * 1000) +
+                                       : Padded(name, 12) +
+                                             ui::SizeColumn(static_cast<std::uint64_t>(31 - (current - 1)) * 1000) +
                                              " Nov 14,2023 10:13p     ";
     if (name == "SUB") details = "SUB            <DIR> Jan 01,1970 12:00a     ";
     EXPECT_EQ(RowText(s, 18, 16, 64), MessageRow(details));
@@ -480,14 +478,16 @@ TEST_F(DirListTest, NamesOutsideTheCodePageShowOneQuestionMarkPerCharacter) {
   const std::string zhong = "\xE4\xB8\xAD", wen = "\xE6\x96\x87";
   const std::string sixteen = Repeated(zhong, 16);
   const std::string dir = "/files/" + zhong + wen;
-  fake.dirs[dir] = {Dir(".."), File("wide" + zhong + wen + ".zip", 2048, kStamp),
-                    File(sixteen + ".zip", 7, kStamp), File("\xF0\x9F\x98\x80\xFF.zip", 9, kStamp)};
+  fake.dirs[dir] = {Dir(".."), File("wide" + zhong + wen + ".zip", 2048, kStamp), File(sixteen + ".zip", 7, kStamp),
+                    File("\xF0\x9F\x98\x80\xFF.zip", 9, kStamp)};
   fake.cwd = dir;
   backend.Key(key::kDown).Snapshot().Key(key::kEsc);
   list.ReadCurrentDirectory();
   ASSERT_TRUE(RunScript([&] { list.Run(); }));
   const ui::CellScreen& s = backend.snapshots().at(0).screen;
-  const std::string title = "/files/?" "?/*.ZIP";
+  const std::string title =
+      "/files/?"
+      "?/*.ZIP";
   std::string top = "\xD6" + std::string(49, '\xC4') + "\xB7";
   top.replace(1 + (45 - title.size()) / 2, title.size(), title);
   EXPECT_EQ(RowText(s, 9, 15, 65), top);
@@ -499,7 +499,10 @@ TEST_F(DirListTest, NamesOutsideTheCodePageShowOneQuestionMarkPerCharacter) {
     std::uint8_t attr;
   } rows[] = {
       {Padded("..", 15), 23},
-      {Padded("wide?" "?.zip", 15), 79},
+      {Padded("wide?"
+              "?.zip",
+              15),
+       79},
       {std::string(14, '?') + "\xAF", 31},
       {Padded("?\xFF.zip", 15), 31},
   };

@@ -114,8 +114,14 @@ TEST_F(FormTest, WindowRestoresCellsShadowCursorAndPointer) {
   ui::SetCursorShape(ui::CursorShape::HalfBlock);
   {
     ui::Window window(10, 5, 30, 12,
-                      {.frame_style = 2, .border = 23, .body = 27, .title = 31, .icons = 30,
-                       .title_text = "Title", .close_icon = true, .shadow = true});
+                      {.frame_style = 2,
+                       .border = 23,
+                       .body = 27,
+                       .title = 31,
+                       .icons = 30,
+                       .title_text = "Title",
+                       .close_icon = true,
+                       .shadow = true});
     window.Draw();
     EXPECT_TRUE(ui::Pointer().visible);
     EXPECT_EQ(s.at(10, 5).ch, 201);

@@ -35,12 +35,29 @@ TEST(PasteText, LinesEndAtCrLfOrCrLfAndCharactersAreCodePageCodes) {
       {"control codes", "a\x1b[A", true, {{'a', key::kForeign, '[', 'A'}}},
       {"cut UTF-8", "\xE2\x82", true, {{key::kForeign, key::kForeign}}},
       {"cut four-byte UTF-8", "\xF0\x9F\x98", true, {{key::kForeign, key::kForeign, key::kForeign}}},
-      {"cut by the end before a broken byte", "\xF0\x9F" "a", true, {{key::kForeign, key::kForeign, 'a'}}},
-      {"broken UTF-8", "\xE2\x82" "ab", true, {{key::kForeign, 'a', 'b'}}},
+      {"cut by the end before a broken byte",
+       "\xF0\x9F"
+       "a",
+       true,
+       {{key::kForeign, key::kForeign, 'a'}}},
+      {"broken UTF-8",
+       "\xE2\x82"
+       "ab",
+       true,
+       {{key::kForeign, 'a', 'b'}}},
       {"stray bytes", "\x80\xFF", true, {{key::kForeign, key::kForeign}}},
-      {"surrogate", "\xED\xA0\x80" "a", true, {{key::kForeign, 'a'}}},
+      {"surrogate",
+       "\xED\xA0\x80"
+       "a",
+       true,
+       {{key::kForeign, 'a'}}},
       {"above U+10FFFF", "\xF4\x90\x80\x80", true, {{key::kForeign}}},
-      {"overlong slash and A", "\xE0\x80\xAF" "\xE0\x81\x81" "a", true, {{key::kForeign, key::kForeign, 'a'}}},
+      {"overlong slash and A",
+       "\xE0\x80\xAF"
+       "\xE0\x81\x81"
+       "a",
+       true,
+       {{key::kForeign, key::kForeign, 'a'}}},
       {"ISO 8859-1 locale", "\xE9\xFF", false, {{130, 152}}},
   };
   for (const Case& c : cases) EXPECT_EQ(ui::SplitPaste(ui::PasteCodes(c.bytes, c.utf8)).lines, c.lines) << c.name;

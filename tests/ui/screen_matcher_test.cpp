@@ -68,7 +68,7 @@ TEST(ScreenMatcher, GlyphsOfCodePage437) {
   struct Case {
     unsigned char byte;
     const char* glyph;
-  } cases[] = {{0x00, "\u2400"}, {0x01, "\u263A"}, {0x1F, "\u25BC"}, {'A', "A"},      {0x7F, "\u2302"},
+  } cases[] = {{0x00, "\u2400"}, {0x01, "\u263A"}, {0x1F, "\u25BC"}, {'A', "A"},       {0x7F, "\u2302"},
                {0x80, "\u00C7"}, {0x82, "\u00E9"}, {0xB0, "\u2591"}, {0xC9, "\u2554"}, {0xDB, "\u2588"},
                {0xE1, "\u00DF"}, {0xF9, "\u2219"}, {0xFA, "\u00B7"}, {0xFE, "\u25A0"}, {0xFF, "\u00A0"}};
   for (const Case& c : cases) EXPECT_EQ(testing_support::Cp437Glyph(c.byte), c.glyph) << int{c.byte};

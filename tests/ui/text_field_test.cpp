@@ -92,12 +92,36 @@ TEST_F(TextFieldTest, FileSystemTextEditsCharactersAndStoresUtf8) {
       {"overwriting a character with a longer one", "abc", {key::kHome, 130}, e + "bc", 1, 0},
       {"overwriting it with a shorter one", e + "bc", {key::kHome, 'a'}, "abc", 1, 0},
       {"insert before it", e, {key::kHome, key::kIns, 'x'}, "x" + e, 1, 0},
-      {"invalid bytes are characters of their own", "\xC3" "A\xA9", {key::kHome, key::kDel}, "A\xA9", 0, 0},
+      {"invalid bytes are characters of their own",
+       "\xC3"
+       "A\xA9",
+       {key::kHome, key::kDel},
+       "A\xA9",
+       0,
+       0},
       {"a character the code page lacks is one character", "a\xE2\x82\xAC", {key::kBackspace}, "a", 1, 0},
-      {"Del erases it whole", "\xE2\x82\xAC" "b", {key::kHome, key::kDel}, "b", 0, 0},
-      {"typing over it", "\xE4\xB8\xAD" "b", {key::kHome, 'x'}, "xb", 1, 0},
+      {"Del erases it whole",
+       "\xE2\x82\xAC"
+       "b",
+       {key::kHome, key::kDel},
+       "b",
+       0,
+       0},
+      {"typing over it",
+       "\xE4\xB8\xAD"
+       "b",
+       {key::kHome, 'x'},
+       "xb",
+       1,
+       0},
       {"an undecodable byte still one per byte", "\xE2\x82", {key::kBackspace}, "\xE2", 1, 0},
-      {"erasing what kept two bytes apart joins them", "\xC3" "A\xA9", {key::kLeft, key::kBackspace}, "\xC3\xA9", 1, 0},
+      {"erasing what kept two bytes apart joins them",
+       "\xC3"
+       "A\xA9",
+       {key::kLeft, key::kBackspace},
+       "\xC3\xA9",
+       1,
+       0},
       {"a two-byte character fits 38 bytes", f38, {130}, f38 + e, 39, 0},
       {"a two-byte character refused after 39 bytes", f39, {130}, f39, 39, 1},
       {"a one-byte character still fits 39 bytes", f39, {'x'}, f39 + "x", 40, 0},
@@ -121,11 +145,19 @@ TEST_F(TextFieldTest, FileSystemTextShowsOneGlyphPerCharacter) {
     std::string cells;
   } cases[] = {
       {"caf\xC3\xA9", "caf\x82\xfa"},
-      {"\xE2\x96\x91" "a", "\xb0" "a\xfa\xfa\xfa"},
-      {"\xC3" "A", "\xc3" "A\xfa\xfa\xfa"},
+      {"\xE2\x96\x91"
+       "a",
+       "\xb0"
+       "a\xfa\xfa\xfa"},
+      {"\xC3"
+       "A",
+       "\xc3"
+       "A\xfa\xfa\xfa"},
       {"\xE2\x82\xAC", "?\xfa\xfa\xfa\xfa"},
       {"wide\xE4\xB8\xAD\xE6\x96\x87", "wide?"},
-      {"\xF0\x9F\x98\x80" "a\xE2\x82", "?a\xe2\x82\xfa"},
+      {"\xF0\x9F\x98\x80"
+       "a\xE2\x82",
+       "?a\xe2\x82\xfa"},
   };
   for (const Case& c : cases) {
     ui::TextField field(10, 3, 5, 10, ui::FieldText::FileSystem);
@@ -186,7 +218,9 @@ TEST_F(TextFieldTest, WindowScrollsSidewaysWithTheCursor) {
 // is left the cursor after the last character still stands on the field's last cell.
 TEST_F(TextFieldTest, FileSystemTextScrollsByCharacters) {
   ui::TextField field(10, 3, 5, 10, ui::FieldText::FileSystem);
-  field.SetValue("\xC3\xA9\xC3\xA9\xC3\xA9" "ab");
+  field.SetValue(
+      "\xC3\xA9\xC3\xA9\xC3\xA9"
+      "ab");
   const std::string e = "\x82";
   struct Step {
     std::vector<int> keys;
@@ -238,10 +272,20 @@ TEST_F(TextFieldTest, PathFieldKeepsTheCursorInItsCells) {
       {"Right past the last character", p40, then({key::kHome}, right41), "uvwxyz0123456789ABC.", 54, p40, 0},
       {"typing the 40th character", p39, {'C'}, "uvwxyz0123456789ABC.", 54, p40, 0},
       {"a 41st character refused", p40, {'x'}, "uvwxyz0123456789ABC.", 54, p40, 1},
-      {"overwriting the last character", p40, {key::kLeft, 'x'}, "uvwxyz0123456789ABx.", 54,
-       p39.substr(0, 38) + "Bx", 0},
-      {"inserting before the last character", p39, {key::kIns, key::kLeft, 'x'}, "tuvwxyz0123456789AxB", 54,
-       p39.substr(0, 38) + "xB", 0},
+      {"overwriting the last character",
+       p40,
+       {key::kLeft, 'x'},
+       "uvwxyz0123456789ABx.",
+       54,
+       p39.substr(0, 38) + "Bx",
+       0},
+      {"inserting before the last character",
+       p39,
+       {key::kIns, key::kLeft, 'x'},
+       "tuvwxyz0123456789AxB",
+       54,
+       p39.substr(0, 38) + "xB",
+       0},
       {"insert into a full field refused", p40, {key::kHome, key::kIns, 'x'}, "/abcdefghijklmnopqrs", 35, p40, 1},
       {"Home", p40, {key::kHome}, "/abcdefghijklmnopqrs", 35, p40, 0},
       {"Left from the end", p40, {key::kLeft}, "uvwxyz0123456789ABC.", 53, p40, 0},
@@ -250,16 +294,25 @@ TEST_F(TextFieldTest, PathFieldKeepsTheCursorInItsCells) {
       {"Backspace at the end, 19 times", p40, backspace19, "bcdefghijklmnopqrst.", 54, p40.substr(0, 21), 0},
       {"Backspace inside", p40, then(left10, {key::kBackspace}), "tuvwxyz013456789ABC.", 44,
        p40.substr(0, 29) + p40.substr(30), 0},
-      {"Del inside", p40, then(left10, {key::kDel}), "tuvwxyz012456789ABC.", 45,
-       p40.substr(0, 30) + p40.substr(31), 0},
+      {"Del inside", p40, then(left10, {key::kDel}), "tuvwxyz012456789ABC.", 45, p40.substr(0, 30) + p40.substr(31), 0},
       {"Alt-D", p40, {key::kAltD}, "....................", 35, "", 0},
       {"Alt-D and typing", p40, {key::kAltD, 'a', 'b', 'c'}, "abc.................", 38, "abc", 0},
       {"a text that fits", "/usr/lib/talvo", {}, "/usr/lib/talvo......", 49, "/usr/lib/talvo", 0},
       {"19 characters fit", "/usr/local/lib/talv", {}, "/usr/local/lib/talv.", 54, "/usr/local/lib/talv", 0},
-      {"20 characters scroll by one", "/usr/local/lib/talvo", {}, "usr/local/lib/talvo.", 54,
-       "/usr/local/lib/talvo", 0},
-      {"back to 19 characters", "/usr/local/lib/talvo", {key::kBackspace}, "/usr/local/lib/talv.", 54,
-       "/usr/local/lib/talv", 0},
+      {"20 characters scroll by one",
+       "/usr/local/lib/talvo",
+       {},
+       "usr/local/lib/talvo.",
+       54,
+       "/usr/local/lib/talvo",
+       0},
+      {"back to 19 characters",
+       "/usr/local/lib/talvo",
+       {key::kBackspace},
+       "/usr/local/lib/talv.",
+       54,
+       "/usr/local/lib/talv",
+       0},
   };
   for (ui::FieldText coding : {ui::FieldText::Cp437, ui::FieldText::FileSystem}) {
     for (const Case& c : cases) {

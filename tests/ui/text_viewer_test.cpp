@@ -97,10 +97,26 @@ TEST_F(TextViewerTest, ScrollsSidewaysWithinTheLimit) {
     int thumb_offset;  // of the 26 track cells, columns 13 to 38
   } cases[] = {
       {"nothing", [](HeadlessBackend&) {}, 1, 0},
-      {"3 x Right", [](HeadlessBackend& b) { b.Keys({key::kRight, key::kRight, key::kRight}); }, 4, 20},
-      {"End, Right", [](HeadlessBackend& b) { b.Keys({key::kEnd, key::kRight}); }, 5, 25},
-      {"End, Left", [](HeadlessBackend& b) { b.Keys({key::kEnd, key::kLeft}); }, 4, 20},
-      {"End, Home, Left", [](HeadlessBackend& b) { b.Keys({key::kEnd, key::kHome, key::kLeft}); }, 1, 0},
+      {"3 x Right",
+       [](HeadlessBackend& b) {
+         b.Keys({key::kRight, key::kRight, key::kRight});
+       },
+       4, 20},
+      {"End, Right",
+       [](HeadlessBackend& b) {
+         b.Keys({key::kEnd, key::kRight});
+       },
+       5, 25},
+      {"End, Left",
+       [](HeadlessBackend& b) {
+         b.Keys({key::kEnd, key::kLeft});
+       },
+       4, 20},
+      {"End, Home, Left",
+       [](HeadlessBackend& b) {
+         b.Keys({key::kEnd, key::kHome, key::kLeft});
+       },
+       1, 0},
       {"right arrow twice", [](HeadlessBackend& b) { b.Click(39, 14).Click(39, 14); }, 3, 15},
       {"End, left arrow", [](HeadlessBackend& b) { b.Key(key::kEnd).Click(12, 14); }, 4, 20},
       {"track cell 13", [](HeadlessBackend& b) { b.Click(25, 14); }, 2, 10},
@@ -129,7 +145,11 @@ TEST_F(TextViewerTest, ShortTextNeverScrollsPastItsLastLine) {
   } cases[] = {
       {"PgDn", [](HeadlessBackend& b) { b.Key(key::kPgDn); }, 1, 0},
       {"Ctrl+PgDn", [](HeadlessBackend& b) { b.Key(key::kCtrlPgDn); }, 1, 0},
-      {"3 x Down", [](HeadlessBackend& b) { b.Keys({key::kDown, key::kDown, key::kDown}); }, 3, 5},
+      {"3 x Down",
+       [](HeadlessBackend& b) {
+         b.Keys({key::kDown, key::kDown, key::kDown});
+       },
+       3, 5},
       {"Down", [](HeadlessBackend& b) { b.Key(key::kDown); }, 2, 4},
       {"track cell 2", [](HeadlessBackend& b) { b.Click(40, 8); }, 1, 0},
       {"track cell 4", [](HeadlessBackend& b) { b.Click(40, 10); }, 2, 4},
@@ -165,8 +185,8 @@ TEST_F(TextViewerTest, ZoomsToTheWholeScreenAndBackWhenStretchable) {
   ASSERT_TRUE(RunScript([&] { viewer.Run(); }));
   const auto& shots = backend.snapshots();
   ASSERT_EQ(shots.size(), 3u);
-  EXPECT_EQ(RowText(shots[0].screen, 5, 11, 40), "\xDA\xC4[\xFE]" + std::string(8, '\xC4') + "View" +
-                                                     std::string(8, '\xC4') + "[\x12]\xC4\xBF");
+  EXPECT_EQ(RowText(shots[0].screen, 5, 11, 40),
+            "\xDA\xC4[\xFE]" + std::string(8, '\xC4') + "View" + std::string(8, '\xC4') + "[\x12]\xC4\xBF");
   const ui::CellScreen& zoomed = shots[1].screen;
   EXPECT_EQ(RowText(zoomed, 1, 75, 80), "\xC4[\x12]\xC4\xBF");
   for (int row = 2; row <= 24; ++row) EXPECT_EQ(RowText(zoomed, row, 2, 79), Shown(lines[row - 2], 1, 78));

@@ -34,9 +34,12 @@ class TickerTest : public ::testing::Test {
 TEST_F(TickerTest, TextGrowsFromItsEndOneClickEveryFiftyMilliseconds) {
   ui::Screen().FillAll(178, 15);
   ui::TickerText(12, 4, 30, "ABC");
-  EXPECT_EQ(backend.rows, (std::vector<std::string>{"\xB2\xB2" "C\xB2\xB2\xB2\xB2",
-                                                    "\xB2\xB2" "BC\xB2\xB2\xB2",
-                                                    "\xB2\xB2" "ABC\xB2\xB2"}));
+  EXPECT_EQ(backend.rows, (std::vector<std::string>{"\xB2\xB2"
+                                                    "C\xB2\xB2\xB2\xB2",
+                                                    "\xB2\xB2"
+                                                    "BC\xB2\xB2\xB2",
+                                                    "\xB2\xB2"
+                                                    "ABC\xB2\xB2"}));
   EXPECT_EQ(backend.times, (std::vector<std::uint64_t>{0, 50, 100}));
   EXPECT_EQ(backend.NowMs(), 150u);
   std::vector<ui::SoundEvent> ticks(3, {ui::SoundEvent::Kind::Tick, 500, 20});

@@ -35,7 +35,9 @@ constexpr std::size_t kMaxEntries = 0xFFFF;
 
 struct Descriptor {
   int fd = -1;
-  ~Descriptor() { if (fd >= 0) close(fd); }
+  ~Descriptor() {
+    if (fd >= 0) close(fd);
+  }
 };
 
 struct NewEntry {
@@ -132,7 +134,9 @@ Failure TooLarge(const std::string& archive) {
 struct Deflater {
   z_stream stream{};
   bool ready = false;
-  ~Deflater() { if (ready) deflateEnd(&stream); }
+  ~Deflater() {
+    if (ready) deflateEnd(&stream);
+  }
 };
 
 // Deflates the file into the archive; when that would not make it smaller, the file is
@@ -233,7 +237,8 @@ MaybeFailure CopyKeptEntries(NewArchive& out, int from, const ZipLayout& old, co
   for (std::size_t n = 0; n < order.size(); ++n) {
     const CentralEntry& entry = old.entries[order[n]];
     const std::uint64_t end = n + 1 < order.size() ? old.entries[order[n + 1]].local_offset : old.central_start;
-    if (end <= entry.local_offset) return Failure{kDamagedZip, archive + " is not a zip file or is damaged (entries overlap)"};
+    if (end <= entry.local_offset)
+      return Failure{kDamagedZip, archive + " is not a zip file or is damaged (entries overlap)"};
     if (!removed[order[n]]) {
       new_offset[order[n]] = out.position() + (entry.local_offset - copied_to);
       continue;
@@ -269,9 +274,10 @@ std::string EndRecord(std::size_t entries, std::uint64_t central_size, std::uint
 }
 
 std::string MethodText(const NewEntry& entry) {
-  const long long saved = entry.size == 0 ? 0
-      : (static_cast<long long>(entry.size) - static_cast<long long>(entry.compressed)) * 100 /
-            static_cast<long long>(entry.size);
+  const long long saved = entry.size == 0
+                              ? 0
+                              : (static_cast<long long>(entry.size) - static_cast<long long>(entry.compressed)) * 100 /
+                                    static_cast<long long>(entry.size);
   return std::string(entry.method == kDeflated ? "Deflating" : "Storing") + " (" + std::to_string(saved) + "%), done.";
 }
 
@@ -312,8 +318,8 @@ MaybeFailure AddFiles(const std::string& archive, const std::vector<std::string>
   }
   const std::vector<bool> removed = PlanReplacements(old, added);
   const std::size_t kept = static_cast<std::size_t>(std::count(removed.begin(), removed.end(), false));
-  const std::size_t entries =
-      kept + static_cast<std::size_t>(std::count_if(added.begin(), added.end(), [](const NewEntry& e) { return !e.superseded; }));
+  const std::size_t entries = kept + static_cast<std::size_t>(std::count_if(
+                                         added.begin(), added.end(), [](const NewEntry& e) { return !e.superseded; }));
   if (entries > kMaxEntries) return TooLarge(archive);
 
   PrintLine(std::string(exists ? "Updating" : "Creating") + " ZIP: " + archive);
@@ -323,7 +329,8 @@ MaybeFailure AddFiles(const std::string& archive, const std::vector<std::string>
   if (MaybeFailure failure = CopyKeptEntries(out, from.fd, old, removed, central, archive)) return failure;
   for (std::size_t i = 0; i < added.size(); ++i) {
     if (added[i].superseded) continue;
-    if (MaybeFailure failure = WriteEntry(out, fileno(inputs[i].file.get()), paths[i], added[i], archive)) return failure;
+    if (MaybeFailure failure = WriteEntry(out, fileno(inputs[i].file.get()), paths[i], added[i], archive))
+      return failure;
     AppendCentralRecord(added[i], central);
   }
   const std::uint64_t central_offset = out.position();

@@ -41,14 +41,10 @@ Failure ZipFailure(int zip_error, int system_error, const std::string& archive) 
     case ZIP_ER_WRITE:
     case ZIP_ER_CLOSE:
     case ZIP_ER_TMPOPEN:
-    case ZIP_ER_RENAME:
-      return WriteFailure(system_error, archive);
-    case ZIP_ER_OPEN:
-      return {kCannotOpenFile, "Can't open " + archive + " (" + text + ")"};
-    case ZIP_ER_MEMORY:
-      return {kOutOfMemory, "Insufficient memory (" + text + ")"};
-    default:
-      return {kDamagedZip, archive + " is not a zip file or is damaged (" + text + ")"};
+    case ZIP_ER_RENAME: return WriteFailure(system_error, archive);
+    case ZIP_ER_OPEN: return {kCannotOpenFile, "Can't open " + archive + " (" + text + ")"};
+    case ZIP_ER_MEMORY: return {kOutOfMemory, "Insufficient memory (" + text + ")"};
+    default: return {kDamagedZip, archive + " is not a zip file or is damaged (" + text + ")"};
   }
 }
 

@@ -11,26 +11,18 @@ MaybeFailure TakeOptions(const std::string& arg, CommandLine& line) {
   for (char letter : arg.substr(1)) {
     switch (letter) {
       case 'a':
-      case 'A':
-        line.add = true;
-        break;
+      case 'A': line.add = true; break;
       case 'z':
-      case 'Z':
-        line.comment = true;
-        break;
-      case '!':
-        line.verify = true;
-        break;
-      default:
-        return bad;
+      case 'Z': line.comment = true; break;
+      case '!': line.verify = true; break;
+      default: return bad;
     }
   }
   return std::nullopt;
 }
 
 MaybeFailure CheckComplete(const CommandLine& line) {
-  if (line.add == line.comment)
-    return Failure{kBadParameters, "Bad or illegal parameters: give either -a or -z"};
+  if (line.add == line.comment) return Failure{kBadParameters, "Bad or illegal parameters: give either -a or -z"};
   if (line.archive.empty()) return Failure{kBadParameters, "No zip file name given"};
   if (line.comment && !line.files.empty())
     return Failure{kBadParameters, "Bad or illegal parameter: " + line.files.front()};

@@ -18,8 +18,7 @@ std::variant<std::string, Failure> ReadComment(int fd) {
     const std::size_t wanted = std::min(sizeof buffer, kMaxCommentLength - comment.size());
     const ssize_t got = read(fd, buffer, wanted);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0)
-      return Failure{kCannotOpenFile, std::string("Can't read the comment (") + std::strerror(errno) + ")"};
+    if (got < 0) return Failure{kCannotOpenFile, std::string("Can't read the comment (") + std::strerror(errno) + ")"};
     if (got == 0) break;
     const char* const end = buffer + got;
     const char* const stop = std::find(static_cast<const char*>(buffer), end, kCtrlZ);

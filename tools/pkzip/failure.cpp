@@ -15,14 +15,11 @@ Failure WriteFailure(int error_number, const std::string& file) {
   switch (error_number) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return {kDiskFull, "Disk full! Can't write " + file + " (" + reason + ")"};
+    case EFBIG: return {kDiskFull, "Disk full! Can't write " + file + " (" + reason + ")"};
     case EACCES:
     case EPERM:
-    case EROFS:
-      return {kZipReadOnly, "Can't write " + file + " (" + reason + ")"};
-    default:
-      return {kDiskFull, "Write error on " + file + " (" + reason + ")"};
+    case EROFS: return {kZipReadOnly, "Can't write " + file + " (" + reason + ")"};
+    default: return {kDiskFull, "Write error on " + file + " (" + reason + ")"};
   }
 }
 

@@ -16,8 +16,7 @@ std::variant<InputFile, Failure> OpenInputFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
-    if (error == ENOENT || error == ENOTDIR)
-      return Failure{kNothingToDo, "Nothing to do! File not found: " + path};
+    if (error == ENOENT || error == ENOTDIR) return Failure{kNothingToDo, "Nothing to do! File not found: " + path};
     return Failure{kCannotOpenFile, "Can't open file " + path + " (" + std::strerror(error) + ")"};
   }
   struct stat info {};

@@ -16,8 +16,7 @@
 namespace {
 
 void PrintBanner() {
-  std::printf("PKZIP.EXE  Create/Update Utility of TALVO  (zlib %s, libzip %s)\n", zlibVersion(),
-              zip_libzip_version());
+  std::printf("PKZIP.EXE  Create/Update Utility of TALVO  (zlib %s, libzip %s)\n", zlibVersion(), zip_libzip_version());
 }
 
 int Fail(const pkzip::Failure& failure) {

@@ -27,7 +27,9 @@ std::string Reason(int error_number) { return std::string(" (") + std::strerror(
 class Descriptor {
  public:
   explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() { if (fd_ >= 0) close(fd_); }
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(Descriptor&& other) noexcept {
     std::swap(fd_, other.fd_);
@@ -110,7 +112,8 @@ MaybeFailure WriteWithLayout(NewArchive& out, int from, const ZipLayout& layout,
                              const std::string& archive) {
   const std::optional<std::string> central = AdjustedCentral(layout);
   if (!central || layout.central_start > 0xFFFFFFFF)
-    return Failure{kDamagedZip, "Can't update " + archive + ": it would need ZIP64, which this archiver does not write"};
+    return Failure{kDamagedZip,
+                   "Can't update " + archive + ": it would need ZIP64, which this archiver does not write"};
   if (MaybeFailure failure = out.Copy(from, 0, layout.central_start)) return failure;
   std::string record = layout.end_record;
   Set32(record, 16, static_cast<std::uint32_t>(layout.central_start));
@@ -157,10 +160,8 @@ MaybeFailure SetArchiveComment(const std::string& archive) {
   if (auto* failure = std::get_if<Failure>(&comment)) return *failure;
   const std::string& text = std::get<std::string>(comment);
   if (MaybeFailure failure = ReplaceArchive(from.get(), old, text, target, archive)) return failure;
-  if (text.empty())
-    PrintLine("Comment removed from " + archive);
-  else
-    PrintLine("Comment of " + std::to_string(text.size()) + " bytes written to " + archive);
+  if (text.empty()) PrintLine("Comment removed from " + archive);
+  else PrintLine("Comment of " + std::to_string(text.size()) + " bytes written to " + archive);
   return std::nullopt;
 }
 

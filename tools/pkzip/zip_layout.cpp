@@ -1,10 +1,10 @@
 #include "zip_layout.h"
 
 #include <algorithm>
-#include <optional>
-#include <utility>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "end_record.h"
 #include "new_archive.h"
@@ -26,9 +26,8 @@ Failure Zip64(const std::string& archive) {
 }
 
 // The central directory that the end record at `end` (in the file) announces, or why not.
-std::variant<ZipLayout, Failure> LayoutAt(int fd, std::string_view record, std::uint64_t end,
-                                          std::string_view tail, std::uint64_t tail_start,
-                                          const std::string& archive, bool& zip64) {
+std::variant<ZipLayout, Failure> LayoutAt(int fd, std::string_view record, std::uint64_t end, std::string_view tail,
+                                          std::uint64_t tail_start, const std::string& archive, bool& zip64) {
   const std::uint16_t disk = Get16(record, 4);
   const std::uint16_t central_disk = Get16(record, 6);
   const std::uint16_t here = Get16(record, 8);
@@ -79,8 +78,8 @@ std::variant<ZipLayout, Failure> LayoutAt(int fd, std::string_view record, std::
 }  // namespace
 
 std::uint16_t Get16(std::string_view bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                    static_cast<unsigned char>(bytes[at + 1]) << 8);
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                                << 8);
 }
 
 std::uint32_t Get32(std::string_view bytes, std::size_t at) {

@@ -35,12 +35,12 @@ struct CentralEntry {
 // front of the central directory (data before the first entry, such as a
 // self-extracting stub, and the entries) is copied as it is.
 struct ZipLayout {
-  std::uint64_t central_start = 0;  // where the central directory really is
-  std::string central;              // its bytes
+  std::uint64_t central_start = 0;    // where the central directory really is
+  std::string central;                // its bytes
   std::vector<CentralEntry> entries;  // in central directory order
-  std::string comment;              // the archive comment, bytes as stored
-  std::string end_record;           // the end record as stored, without the comment
-  std::uint64_t shift = 0;          // bytes in front that the stored offsets leave out
+  std::string comment;                // the archive comment, bytes as stored
+  std::string end_record;             // the end record as stored, without the comment
+  std::uint64_t shift = 0;            // bytes in front that the stored offsets leave out
 };
 
 // The central directory with every record's offset as the entry really stands, for an

@@ -17,8 +17,7 @@ void FieldLabel::Draw(bool focused) const {
 }
 
 bool FieldLabel::Contains(int col, int row) const {
-  return !text_.empty() && row == row_ && col >= col_ &&
-         col < col_ + static_cast<int>(text_.size());
+  return !text_.empty() && row == row_ && col >= col_ && col < col_ + static_cast<int>(text_.size());
 }
 
 void FieldMessage::Set(int col, int row, std::string text) {

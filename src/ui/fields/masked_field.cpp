@@ -8,8 +8,7 @@ MaskedField::MaskedField(int col, int row, std::string mask, std::string allowed
       allowed_(std::move(allowed)) {}
 
 std::optional<char> MaskedField::Accept(int position, unsigned char c) const {
-  if (!allowed_.empty() && allowed_.find(static_cast<char>(c)) == std::string::npos)
-    return std::nullopt;
+  if (!allowed_.empty() && allowed_.find(static_cast<char>(c)) == std::string::npos) return std::nullopt;
   bool upper = mask_[static_cast<std::size_t>(position)] == '!' && c >= 'a' && c <= 'z';
   return static_cast<char>(upper ? c - 'a' + 'A' : c);
 }

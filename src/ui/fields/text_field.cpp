@@ -104,8 +104,7 @@ std::size_t TextField::ByteOf(int index) const {
 
 std::uint8_t TextField::GlyphOf(int index) const {
   std::string_view rest = std::string_view(text_).substr(ByteOf(index));
-  return coding_ == FieldText::FileSystem ? FirstShownChar(rest).glyph
-                                          : static_cast<std::uint8_t>(rest[0]);
+  return coding_ == FieldText::FileSystem ? FirstShownChar(rest).glyph : static_cast<std::uint8_t>(rest[0]);
 }
 
 int TextField::IndexAt(std::size_t byte) const {
@@ -166,9 +165,7 @@ bool TextField::Place(unsigned char c) {
   return true;
 }
 
-void TextField::Erase(int position) {
-  Replace(position, BytesOf(position), {});
-}
+void TextField::Erase(int position) { Replace(position, BytesOf(position), {}); }
 
 void TextField::MoveTo(int position) { cursor_ = std::clamp(position, 0, length()); }
 

@@ -22,12 +22,9 @@ CellStyle StyleFor(std::uint8_t attr, ColourMode mode) {
   int fg = attr & 0x0F;
   int bg = (attr >> 4) & 0x07;
   switch (mode) {
-    case ColourMode::Sixteen:
-      return {DosToAnsi(fg), DosToAnsi(bg), false, false};
-    case ColourMode::Eight:
-      return {DosToAnsi(fg & 7), DosToAnsi(bg), (fg & 8) != 0, false};
-    case ColourMode::None:
-      break;
+    case ColourMode::Sixteen: return {DosToAnsi(fg), DosToAnsi(bg), false, false};
+    case ColourMode::Eight: return {DosToAnsi(fg & 7), DosToAnsi(bg), (fg & 8) != 0, false};
+    case ColourMode::None: break;
   }
   // Plain text stands on blue (the windows) or is grey or white on black (the
   // screen); everything else is a highlight or an accent (menu bar on grey,

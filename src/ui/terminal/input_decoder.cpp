@@ -60,8 +60,7 @@ InputDecoder::Step InputDecoder::DecodeOne(std::string_view bytes, bool timed_ou
   return {Step::Produced, 1, {key::TypedCharacterKey(c)}};
 }
 
-std::optional<InputDecoder::Step> InputDecoder::MatchDeclared(std::string_view bytes,
-                                                              bool timed_out) const {
+std::optional<InputDecoder::Step> InputDecoder::MatchDeclared(std::string_view bytes, bool timed_out) const {
   const Declared* best = nullptr;
   bool longer_possible = false;
   for (const Declared& d : declared_) {
@@ -120,8 +119,7 @@ InputDecoder::Step InputDecoder::DecodeCsi(std::string_view bytes, bool timed_ou
   if (bytes[2] == '[') {  // Linux console F1-F5: ESC [ [ A ... ESC [ [ E
     if (bytes.size() == 3) return timed_out ? lone_esc : Step{Step::Incomplete};
     char letter = bytes[3];
-    if (letter >= 'A' && letter <= 'E')
-      return {Step::Produced, 4, {DosKeyCode(static_cast<SpecialKey>(letter - 'A'))}};
+    if (letter >= 'A' && letter <= 'E') return {Step::Produced, 4, {DosKeyCode(static_cast<SpecialKey>(letter - 'A'))}};
     return {Step::Skipped, 4};
   }
   if (bytes[2] == 'M') return DecodeX10(bytes, timed_out);
@@ -169,7 +167,8 @@ InputDecoder::Step InputDecoder::Mouse(std::optional<Event> event, std::size_t u
 
 InputDecoder::Step InputDecoder::DecodeUtf8(std::string_view bytes, bool timed_out) {
   talvo::Utf8Sequence next = talvo::DecodeUtf8(bytes);
-  if (next.form == talvo::Utf8Form::Character) return {Step::Produced, next.length, {key::TypedCharacterKey(next.value)}};
+  if (next.form == talvo::Utf8Form::Character)
+    return {Step::Produced, next.length, {key::TypedCharacterKey(next.value)}};
   // The rest of a character may be on its way; once the terminal has fallen silent,
   // what came of it is one foreign character.
   if (next.form == talvo::Utf8Form::Incomplete && !timed_out) return {Step::Incomplete};

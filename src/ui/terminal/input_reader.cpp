@@ -23,13 +23,11 @@ int EscapeDelayMs() {
 
 std::uint64_t MonotonicMs() {
   using namespace std::chrono;
-  return static_cast<std::uint64_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 InputReader::InputReader(int input_fd, int wake_fd, InputDecoder decoder, int escape_delay_ms)
-    : input_fd_(input_fd), wake_fd_(wake_fd), decoder_(std::move(decoder)),
-      escape_delay_ms_(escape_delay_ms) {}
+    : input_fd_(input_fd), wake_fd_(wake_fd), decoder_(std::move(decoder)), escape_delay_ms_(escape_delay_ms) {}
 
 bool InputReader::EscapeDelayOver() const {
   return MonotonicMs() >= last_byte_ms_ + static_cast<std::uint64_t>(escape_delay_ms_);

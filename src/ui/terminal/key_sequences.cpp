@@ -43,11 +43,10 @@ struct TildeKey {
   SpecialKey key;
 };
 constexpr TildeKey kTildeKeys[] = {
-    {1, SpecialKey::Home},  {2, SpecialKey::Ins},  {3, SpecialKey::Del},   {4, SpecialKey::End},
-    {5, SpecialKey::PgUp},  {6, SpecialKey::PgDn}, {7, SpecialKey::Home},  {8, SpecialKey::End},
-    {11, SpecialKey::F1},   {12, SpecialKey::F2},  {13, SpecialKey::F3},   {14, SpecialKey::F4},
-    {15, SpecialKey::F5},   {17, SpecialKey::F6},  {18, SpecialKey::F7},   {19, SpecialKey::F8},
-    {20, SpecialKey::F9},   {21, SpecialKey::F10}, {23, SpecialKey::F11},  {24, SpecialKey::F12},
+    {1, SpecialKey::Home}, {2, SpecialKey::Ins},  {3, SpecialKey::Del},  {4, SpecialKey::End},  {5, SpecialKey::PgUp},
+    {6, SpecialKey::PgDn}, {7, SpecialKey::Home}, {8, SpecialKey::End},  {11, SpecialKey::F1},  {12, SpecialKey::F2},
+    {13, SpecialKey::F3},  {14, SpecialKey::F4},  {15, SpecialKey::F5},  {17, SpecialKey::F6},  {18, SpecialKey::F7},
+    {19, SpecialKey::F8},  {20, SpecialKey::F9},  {21, SpecialKey::F10}, {23, SpecialKey::F11}, {24, SpecialKey::F12},
 };
 
 // Final letters of "ESC [ 1 ; m X" and "ESC O X".
@@ -123,11 +122,11 @@ int Ss3KeyCode(std::string_view params, char final_byte) {
 
 const std::vector<TerminfoKey>& TerminfoKeys() {
   static const std::vector<TerminfoKey> keys = {
-      {"kf1", key::kF1},     {"kf2", key::kF2},      {"kf3", key::kF3},        {"kf4", key::kF4},
-      {"kf5", key::kF5},     {"kf6", key::kF6},      {"kf7", key::kF7},        {"kf8", key::kF8},
-      {"kf9", key::kF9},     {"kf10", key::kF10},    {"khome", key::kHome},    {"kend", key::kEnd},
-      {"kcuu1", key::kUp},   {"kcud1", key::kDown},  {"kcub1", key::kLeft},    {"kcuf1", key::kRight},
-      {"kpp", key::kPgUp},   {"knp", key::kPgDn},    {"kich1", key::kIns},     {"kdch1", key::kDel},
+      {"kf1", key::kF1},        {"kf2", key::kF2},         {"kf3", key::kF3},         {"kf4", key::kF4},
+      {"kf5", key::kF5},        {"kf6", key::kF6},         {"kf7", key::kF7},         {"kf8", key::kF8},
+      {"kf9", key::kF9},        {"kf10", key::kF10},       {"khome", key::kHome},     {"kend", key::kEnd},
+      {"kcuu1", key::kUp},      {"kcud1", key::kDown},     {"kcub1", key::kLeft},     {"kcuf1", key::kRight},
+      {"kpp", key::kPgUp},      {"knp", key::kPgDn},       {"kich1", key::kIns},      {"kdch1", key::kDel},
       {"kcbt", key::kShiftTab}, {"kPRV5", key::kCtrlPgUp}, {"kNXT5", key::kCtrlPgDn},
   };
   return keys;

@@ -9,8 +9,28 @@ namespace ui::terminal {
 
 // The keys that have their own escape sequences.
 enum class SpecialKey {
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Home,
+  Up,
+  PgUp,
+  Left,
+  Right,
+  End,
+  Down,
+  PgDn,
+  Ins,
+  Del,
 };
 
 // Modifier bits as xterm encodes them in the parameter m of "ESC [ n ; m ~" (m - 1).

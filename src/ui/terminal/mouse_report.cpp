@@ -30,8 +30,7 @@ std::optional<Event> DecodeSgrMouse(std::string_view params, char final_byte) {
   return LeftButtonEvent(b, final_byte == 'm', values[1], values[2]);
 }
 
-std::optional<Event> DecodeX10Mouse(unsigned char b, unsigned char x, unsigned char y,
-                                    bool left_held) {
+std::optional<Event> DecodeX10Mouse(unsigned char b, unsigned char x, unsigned char y, bool left_held) {
   if (b < 32 || x <= 32 || y <= 32) return std::nullopt;
   int button = (b - 32) & ~kMouseModifierMask;
   int col = x - 32;

@@ -9,21 +9,22 @@ constexpr std::string_view kAsciiLow = " ooV****Oo#mfdd*><|!PS-|^v><L-^v";
 constexpr std::string_view kAsciiHigh =
     "CueaaaaceeeiiiAA"  // 0x80
     "EaAooouuyOUcLYPf"  // 0x90
-    "aiounNao?--?" "?!<>"  // 0xA0
-    "###|++++++|+++++"  // 0xB0
-    "++++-++++++++-++"  // 0xC0
-    "+++++++++++#####"  // 0xD0
-    "aBGpSsutFOOd8oen"  // 0xE0
+    "aiounNao?--?"
+    "?!<>"               // 0xA0
+    "###|++++++|+++++"   // 0xB0
+    "++++-++++++++-++"   // 0xC0
+    "+++++++++++#####"   // 0xD0
+    "aBGpSsutFOOd8oen"   // 0xE0
     "=+><()/~o..vn2# ";  // 0xF0
 // VT100 line-drawing letters (ACS), space where the set has no such glyph.
 constexpr std::string_view kAcs =
-    "    `                   -.+,    "  // 0x00
-    "                                "  // 0x20
-    "                                "  // 0x40
-    "                                "  // 0x60
-    "                            }   "  // 0x80
-    "                haaxuuukkuxkjjjk"  // 0xA0
-    "mvwtqnttmlvwtqnvvwwmmllnnjl00000"  // 0xC0
+    "    `                   -.+,    "   // 0x00
+    "                                "   // 0x20
+    "                                "   // 0x40
+    "                                "   // 0x60
+    "                            }   "   // 0x80
+    "                haaxuuukkuxkjjjk"   // 0xA0
+    "mvwtqnttmlvwtqnvvwwmmllnnjl00000"   // 0xC0
     "   {             gzy    f~~   0 ";  // 0xE0
 
 static_assert(kAsciiLow.size() == 32 && kAsciiHigh.size() == 128 && kAcs.size() == 256);

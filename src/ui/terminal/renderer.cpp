@@ -32,7 +32,8 @@ std::string JoinSgr(const std::string& a, const std::string& b) {
 Renderer::Renderer(TerminalCaps caps, const Encoder& encode)
     : caps_(std::move(caps)), glyphs_(encode, caps_), mode_(ChooseColourMode(caps_.colours)) {}
 
-Renderer::Renderer(TerminalCaps caps, bool utf8) : Renderer(std::move(caps), Encoder(utf8 ? EncodeUtf8 : EncodeAscii)) {}
+Renderer::Renderer(TerminalCaps caps, bool utf8)
+    : Renderer(std::move(caps), Encoder(utf8 ? EncodeUtf8 : EncodeAscii)) {}
 
 void Renderer::Forget() {
   col_ = row_ = -1;
@@ -81,8 +82,8 @@ void Renderer::ResetPen(std::string& out) {
 void Renderer::SetStyle(const CellStyle& style, std::string& out) {
   const CellStyle& now = pen_.style;
   if (pen_known_ && now == style) return;
-  if (!pen_known_ || (now.bold && !style.bold) || (now.reverse && !style.reverse) ||
-      (now.fg >= 0 && style.fg < 0) || (now.bg >= 0 && style.bg < 0))
+  if (!pen_known_ || (now.bold && !style.bold) || (now.reverse && !style.reverse) || (now.fg >= 0 && style.fg < 0) ||
+      (now.bg >= 0 && style.bg < 0))
     ResetPen(out);
   std::string sgr;
   if (style.bold && !pen_.style.bold) sgr = JoinSgr(sgr, caps_.bold);

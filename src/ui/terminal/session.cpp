@@ -226,12 +226,9 @@ bool Session::ReadOne(std::uint64_t deadline, bool limited, Event& event) {
       case InputReader::Outcome::Event:
         if (too_small_) continue;  // no key acts while the notice shows
         return true;
-      case InputReader::Outcome::Woken:
-        continue;
-      case InputReader::Outcome::TimedOut:
-        return false;
-      case InputReader::Outcome::HungUp:
-        Terminate(SIGHUP);
+      case InputReader::Outcome::Woken: continue;
+      case InputReader::Outcome::TimedOut: return false;
+      case InputReader::Outcome::HungUp: Terminate(SIGHUP);
     }
   }
 }

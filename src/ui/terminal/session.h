@@ -9,8 +9,8 @@
 
 #include "ui/backend.h"
 #include "ui/cell_screen.h"
-#include "ui/terminal/input_reader.h"
 #include "ui/terminal/cell_style.h"
+#include "ui/terminal/input_reader.h"
 #include "ui/terminal/renderer.h"
 
 struct term;  // ncurses' TERMINAL

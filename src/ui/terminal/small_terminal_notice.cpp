@@ -41,9 +41,9 @@ std::vector<NoticeLine> SmallTerminalNotice(int width, int height) {
   if (width < 1 || height < 1) return {};
   std::string size = "(now " + std::to_string(width) + " x " + std::to_string(height) + ")";
   std::vector<std::string> lines;
-  for (std::string_view paragraph : {std::string_view("The terminal is too small."),
-                                     std::string_view("TALVO needs at least 80 columns and 25 rows."),
-                                     std::string_view(size)})
+  for (std::string_view paragraph :
+       {std::string_view("The terminal is too small."),
+        std::string_view("TALVO needs at least 80 columns and 25 rows."), std::string_view(size)})
     for (std::string& line : Wrap(paragraph, width)) lines.push_back(std::move(line));
   int shown = std::min(static_cast<int>(lines.size()), height);
   int top = (height - shown) / 2;

@@ -57,9 +57,9 @@ struct TerminalCaps {
   std::string ech;  // erase n characters
   std::string el;   // erase to the end of the line
   bool auto_margin = true;
-  bool delayed_wrap = true;      // xenl: writing the last column does not wrap yet
+  bool delayed_wrap = true;       // xenl: writing the last column does not wrap yet
   bool background_erase = false;  // bce: erased cells take the current background
-  bool mouse = false;            // kmous or XM: the terminal reports the mouse
+  bool mouse = false;             // kmous or XM: the terminal reports the mouse
   // rep also repeats characters outside ASCII. terminfo cannot say so; xterm
   // does, tmux 3.3 repeats ASCII alone whatever TERM says.
   bool repeats_any_character = false;
