@@ -263,7 +263,7 @@ bool Measure(const std::string& self, const std::string& scratch, int n, Row& ro
   std::vector<Figures> runs[2];
   for (int run = 0; run < kRuns; ++run) {
     const std::vector<Subject> both = subjects(std::to_string(run));
-    for (int s = 0; s < 2; ++s) {
+    for (std::size_t s = 0; s < 2; ++s) {
       Figures figures;
       if (!MeasureOnce(both[s], s == 1, figures)) {
         std::fprintf(stderr, "%s, n = %d: no complete frame or no end within %d ms\n", both[s].name.c_str(), n,

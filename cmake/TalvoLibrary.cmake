@@ -31,6 +31,7 @@ function(talvo_add_library)
   endif()
 
   add_library(${L_NAME} STATIC ${sources})
+  talvo_set_options(${L_NAME})
   target_include_directories(${L_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   if(L_PRIVATE_INCLUDES)
     target_include_directories(${L_NAME} PRIVATE ${L_PRIVATE_INCLUDES})

@@ -111,9 +111,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string> items = {"1", "Start Program",    "2", "Instructions", "3", "Exit Program", "4", "-",
                                           "5", "Configure Program"};
   auto menu = [&](const char* program) {
-    std::vector<std::string> argv = {program, "--menu", "Main Menu", "12", "40", "5"};
-    argv.insert(argv.end(), items.begin(), items.end());
-    return argv;
+    std::vector<std::string> args = {program, "--menu", "Main Menu", "12", "40", "5"};
+    args.insert(args.end(), items.begin(), items.end());
+    return args;
   };
   const Subject subjects[3] = {
       {"talvo", {talvo}, "e"},

@@ -73,7 +73,7 @@ std::string PaddedLine(std::string_view text) {
 
 InstructionLineArray BuildInstructionLines() {
   InstructionLineArray lines;
-  for (int i = 0; i < kInstructionLineCount; ++i) lines[i] = PaddedLine(kTexts[i]);
+  for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = PaddedLine(kTexts[i]);
   lines[kUnderlineLine - 1] = PaddedLine(std::string(kUnderlineLength, kHorizontalLine));
   lines[kRuleLine - 1] = std::string(kInstructionLineWidth, '_');
   return lines;

@@ -22,7 +22,7 @@ void CheckBoxes::Add(std::string label, int hot_key, bool on) { boxes_.push_back
 
 void CheckBoxes::DrawBox(int box) {
   const FormLook& look = Look();
-  const Box& b = boxes_[box];
+  const Box& b = BoxAt(box);
   std::string text = std::string(b.on ? "[X]" : "[ ]") + " " + b.label;
   int padding = width_ - HotTextLength(text);
   if (padding > 0) text.append(static_cast<std::size_t>(padding), ' ');
@@ -53,7 +53,7 @@ void CheckBoxes::Draw(bool focused) {
 }
 
 void CheckBoxes::Toggle(int box) {
-  boxes_[box].on = !boxes_[box].on;
+  BoxAt(box).on = !BoxAt(box).on;
   current_ = box;
 }
 
@@ -72,7 +72,7 @@ Reply CheckBoxes::HandleKey(int key) {
 
 Reply CheckBoxes::HotKey(int key) {
   for (int box = 0; box < size(); ++box) {
-    if (!SameKey(key, boxes_[box].hot_key)) continue;
+    if (!SameKey(key, BoxAt(box).hot_key)) continue;
     Toggle(box);
     if (focused_) Draw(true);
     return {Reply::TakeFocus};

@@ -19,7 +19,7 @@ class CheckBoxes : public FormItem {
   CheckBoxes(int col, int row, int width, int height);
 
   void Add(std::string label, int hot_key, bool on);
-  bool on(int box) const { return boxes_[box].on; }  // box from 0
+  bool on(int box) const { return BoxAt(box).on; }  // box from 0
   int current() const { return current_; }
   int size() const { return static_cast<int>(boxes_.size()); }
 
@@ -35,6 +35,8 @@ class CheckBoxes : public FormItem {
     int hot_key;
     bool on;
   };
+  const Box& BoxAt(int box) const { return boxes_[static_cast<std::size_t>(box)]; }
+  Box& BoxAt(int box) { return boxes_[static_cast<std::size_t>(box)]; }
   void DrawBox(int box);
   void Toggle(int box);
 

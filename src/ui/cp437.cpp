@@ -54,7 +54,7 @@ struct ReverseEntry {
 
 std::array<ReverseEntry, 256> BuildReverse() {
   std::array<ReverseEntry, 256> entries{};
-  for (int byte = 1; byte < 256; ++byte)
+  for (std::size_t byte = 1; byte < 256; ++byte)
     entries[byte - 1] = {Cp437ToUnicode(static_cast<std::uint8_t>(byte)), static_cast<std::uint8_t>(byte)};
   // 0 shows as a blank but is not the code of a space.
   entries[255] = {U'\0', 0};

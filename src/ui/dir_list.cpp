@@ -61,7 +61,7 @@ bool DirList::EnterDirectory(const std::string& name) {
 }
 
 bool DirList::ActOn(int index, int key) {
-  const os::DirectoryEntry& entry = entries_.entries()[index];
+  const os::DirectoryEntry& entry = Entry(index);
   if (placeholder_) {
     Speaker().Beep();
     return false;

@@ -56,13 +56,14 @@ class DirList {
   const std::string& directory() const { return directory_; }
   const os::Listing& entries() const { return entries_; }
   bool placeholder() const { return placeholder_; }
-  const os::DirectoryEntry& highlighted() const { return entries_.entries()[position_.current()]; }
-  std::string_view highlighted_name() const { return entries_.name(position_.current()); }
+  const os::DirectoryEntry& highlighted() const { return Entry(position_.current()); }
+  std::string_view highlighted_name() const { return entries_.name(Entry(position_.current())); }
   ListPosition position() const { return position_; }
   DirListEnd end() const { return end_; }
 
  private:
   int count() const { return static_cast<int>(entries_.size()); }
+  const os::DirectoryEntry& Entry(int index) const { return entries_.entries()[static_cast<std::size_t>(index)]; }
   void SetEntries(os::Listing read);
   bool EnterDirectory(const std::string& name);
 

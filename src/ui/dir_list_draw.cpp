@@ -48,7 +48,7 @@ void DirList::DrawEntries() {
     std::string text(kCellWidth, ' ');
     std::uint8_t attr = window_look_.body;
     if (index < count()) {
-      const os::DirectoryEntry& entry = entries_.entries()[index];
+      const os::DirectoryEntry& entry = Entry(index);
       text = CellText(entries_.name(entry));
       attr = cell == position_.cell ? colours_.highlight : entry.directory ? colours_.directory : colours_.file;
     }

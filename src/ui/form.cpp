@@ -18,11 +18,13 @@ Reply ControlKeys::HotKey(int key) {
   return found == map_.end() ? Reply{} : found->second;
 }
 
+FormItem* Form::Item(int index) const { return items_[static_cast<std::size_t>(index)]; }
+
 int Form::NextFocusable(int from, int step) const {
   int count = static_cast<int>(items_.size());
   for (int i = 1; i <= count; ++i) {
     int index = ((from + step * i) % count + count) % count;
-    if (items_[index]->Focusable()) return index;
+    if (Item(index)->Focusable()) return index;
   }
   return from;
 }
@@ -30,12 +32,12 @@ int Form::NextFocusable(int from, int step) const {
 void Form::MoveFocus(int to) {
   if (to == focus_ || to < 0) return;
   if (focus_ >= 0) {
-    items_[focus_]->Leave();
-    items_[focus_]->Draw(false);
+    Item(focus_)->Leave();
+    Item(focus_)->Draw(false);
   }
   focus_ = to;
-  items_[focus_]->Draw(true);
-  items_[focus_]->Enter();
+  Item(focus_)->Draw(true);
+  Item(focus_)->Enter();
 }
 
 bool Form::Apply(Reply reply, FormItem* source) {
@@ -46,12 +48,12 @@ bool Form::Apply(Reply reply, FormItem* source) {
     case Reply::PrevItem: MoveFocus(NextFocusable(focus_, -1)); return false;
     case Reply::TakeFocus:
       for (int i = 0; i < static_cast<int>(items_.size()); ++i)
-        if (items_[i] == source && source->Focusable()) MoveFocus(i);
+        if (Item(i) == source && source->Focusable()) MoveFocus(i);
       return false;
     case Reply::Finish:
       if (focus_ >= 0) {
-        items_[focus_]->Leave();
-        items_[focus_]->Draw(false);
+        Item(focus_)->Leave();
+        Item(focus_)->Draw(false);
       }
       result_ = reply.result;
       return true;
@@ -63,7 +65,7 @@ bool Form::Apply(Reply reply, FormItem* source) {
 Reply Form::Dispatch(int key) {
   if (key == key::kCloseIcon) return {Reply::Escape, FormResult::Escaped};
   if (key == key::kPaste) {  // data for the focused item, never a key
-    if (focus_ >= 0) items_[focus_]->Paste();
+    if (focus_ >= 0) Item(focus_)->Paste();
     return Reply::Done();
   }
   for (FormItem* item : items_) {
@@ -76,7 +78,7 @@ Reply Form::Dispatch(int key) {
   if (key == key::kLeftButton || key == key::kDoubleClick) {
     int col = LastMouseCol(), row = LastMouseRow();
     for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
-      FormItem* item = items_[i];
+      FormItem* item = Item(i);
       if (!item->Focusable() || !item->Contains(col, row)) continue;
       if (i != focus_) {
         Delay(kFocusClickPauseMs);
@@ -90,7 +92,7 @@ Reply Form::Dispatch(int key) {
     }
     return Reply::Done();
   }
-  return focus_ >= 0 ? items_[focus_]->HandleKey(key) : Reply{};
+  return focus_ >= 0 ? Item(focus_)->HandleKey(key) : Reply{};
 }
 
 FormResult Form::Run() {
@@ -99,10 +101,10 @@ FormResult Form::Run() {
   result_ = FormResult::None;
   int first = -1;
   for (int i = 0; i < static_cast<int>(items_.size()); ++i)
-    if (items_[i]->Focusable() && first < 0) first = i;
-  for (int i = 0; i < static_cast<int>(items_.size()); ++i) items_[i]->Draw(i == first);
+    if (Item(i)->Focusable() && first < 0) first = i;
+  for (int i = 0; i < static_cast<int>(items_.size()); ++i) Item(i)->Draw(i == first);
   focus_ = first;
-  if (focus_ >= 0) items_[focus_]->Enter();
+  if (focus_ >= 0) Item(focus_)->Enter();
   for (;;) {
     int key = ReadKey();
     Reply reply = Dispatch(key);

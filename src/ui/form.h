@@ -80,9 +80,10 @@ class Form {
   void Add(FormItem* item) { items_.push_back(item); }
   FormResult Run();
 
-  FormItem* focused() const { return focus_ < 0 ? nullptr : items_[focus_]; }
+  FormItem* focused() const { return focus_ < 0 ? nullptr : Item(focus_); }
 
  private:
+  FormItem* Item(int index) const;
   int NextFocusable(int from, int step) const;
   void MoveFocus(int to);
   // Returns true when the form ends.

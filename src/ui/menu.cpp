@@ -49,7 +49,7 @@ int Menu::Width() const {
 }
 
 bool Menu::Choosable(int position) const {
-  return position >= 1 && position <= static_cast<int>(items_.size()) && !items_[position - 1].separator;
+  return position >= 1 && position <= static_cast<int>(items_.size()) && !ItemOf(position).separator;
 }
 
 int Menu::Step(int from, int step) const {
@@ -70,15 +70,15 @@ int Menu::ItemAt(int col, int row) const {
 
 int Menu::HotItem(int key) const {
   if (key <= 0 || key >= 256) return 0;
-  for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
-    int hot = items_[i].hot_key;
-    if (hot > 0 && hot < 256 && std::toupper(hot) == std::toupper(key)) return i + 1;
+  for (int position = 1; position <= static_cast<int>(items_.size()); ++position) {
+    int hot = ItemOf(position).hot_key;
+    if (hot > 0 && hot < 256 && std::toupper(hot) == std::toupper(key)) return position;
   }
   return 0;
 }
 
 void Menu::DrawItem(int position) {
-  const Item& item = items_[position - 1];
+  const Item& item = ItemOf(position);
   int row = row_ + position;
   if (item.separator) {
     DividerChars d = DividerStyle(frame_style_);
@@ -106,9 +106,9 @@ void Menu::ShowDescription() {
   // The old description is blanked even when the new one covers it: the defined order.
   ClearDescription();
   if (desc_col_ == 0 || !Choosable(current_)) return;
-  const std::string& text = items_[current_ - 1].description;
+  const std::string& text = ItemOf(current_).description;
   Screen().Write(desc_col_, desc_row_, Look().message, text);
-  shown_description_ = static_cast<int>(text.size());
+  shown_description_ = text.size();
 }
 
 void Menu::Highlight(int position) {

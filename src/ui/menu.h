@@ -52,6 +52,7 @@ class Menu {
     std::string description;
     bool separator = false;
   };
+  const Item& ItemOf(int position) const { return items_[static_cast<std::size_t>(position - 1)]; }  // from 1
   int Width() const;
   int Right() const { return col_ + Width() - 1; }
   int Bottom() const { return row_ + static_cast<int>(items_.size()) + 1; }
@@ -76,7 +77,7 @@ class Menu {
   std::string title_;
   int initial_ = 1;
   int current_ = 1;
-  int shown_description_ = 0;  // length of the description on screen
+  std::size_t shown_description_ = 0;  // length of the description on screen
   bool close_icon_ = true;
   bool allow_esc_ = true;
   std::unique_ptr<Window> window_;

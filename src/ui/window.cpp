@@ -39,7 +39,7 @@ void Window::DrawTitle() {
   int right = col2_ - 1 - (look_.close_icon ? 4 : 0);
   std::string title = look_.title_text;
   int room = right - left + 1;
-  if (static_cast<int>(title.size()) > room) title.resize(std::max(room, 0));
+  if (static_cast<int>(title.size()) > room) title.resize(static_cast<std::size_t>(std::max(room, 0)));
   Screen().WriteBetween(left, right, row1_, look_.title, title);
 }
 

@@ -113,8 +113,8 @@ TEST_F(ConfigScreenTest, MonochromeDisplayShowsTheFocusedFieldAndLabelBright) {
   struct Row {
     int row, label_col, label_width, width;
   } const rows[] = {{5, 19, 15, 20}, {7, 19, 15, 20}, {9, 28, 6, 1}, {11, 28, 6, 1}};
-  for (int shot = 0; shot < 2; ++shot) {
-    for (int i = 0; i < 4; ++i) {
+  for (std::size_t shot = 0; shot < 2; ++shot) {
+    for (std::size_t i = 0; i < 4; ++i) {
       const Row& r = rows[i];
       const std::uint8_t attr = i == shot ? 15 : 7;
       EXPECT_EQ(RowAttrs(Shot(shot), r.row, r.label_col, r.label_col + r.label_width - 1), Attrs(r.label_width, attr))

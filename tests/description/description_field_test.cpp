@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "field_keys.h"
+#include "support/case_name.h"
 #include "support/headless_fixture.h"
 #include "ui/keys.h"
 #include "ui/toolkit.h"
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                 Text({"1", "2", "3", "4", "5", "6", "7", "8", "", "9"}), 10, 1},
         KeyCase{"EnterOnLine9IsIgnored", kNumbered, Keys({Times(key::kDown, 8), key::kEnter}), kNumbered, 9, 1},
         KeyCase{"EnterOnLine10IsIgnored", kNumbered, Keys({Times(key::kDown, 9), key::kEnter}), kNumbered, 10, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 const Lines kNavigation =
     Text({"Line one", "Second line here", "3", "", "Fifth", "6", "7", "8", "9", "The tenth line"});
@@ -182,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"CtrlPgUpGoesHome", Keys({Times(key::kDown, 9), key::kEnd, key::kCtrlPgUp}), 1, 1, 1},
         MoveCase{"CtrlPgDnPutsLine10OnTheBottomRow", Keys({key::kEnd, key::kCtrlPgDn}), 10, 9, 2},
         MoveCase{"CtrlPgDnBelowTheFirstViewActsAsPgDn", Keys({key::kPgDn, key::kCtrlPgDn}), 10, 1, 10}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 struct ClickCase {
   const char* name;
@@ -214,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{"TrackNextToTheUpArrow", Keys({key::kPgDn, key::kEnd}), 63, 10, 1, 1, 1},
                       ClickCase{"TrackNextToTheDownArrow", {}, 63, 16, 10, 1, 2},
                       ClickCase{"TrackInTheMiddle", Keys({key::kEnd}), 63, 13, 5, 1, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST_F(FieldTest, TypingStaysInTheBufferUntilTheCursorLeavesTheLine) {
   Open(Text({"Fast tool", "for DOS"}));

@@ -1,4 +1,5 @@
 #include "description/rewrap.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                 Text({"Compose your FILE_ID.DIZ/DESC.SDI text here."})},
         AllCase{"ControlAndHighBytesAreKept", Text({"\x01\t\xb0\xe9 ", "\xff\x7f"}),
                 Text({"\x01\t\xb0\xe9 \xff\x7f"})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(RewrapFromTest, StopsAtTheEndOfTheParagraphUnlessTheLineIsLong) {
   struct Case {

@@ -60,7 +60,7 @@ TEST_F(InstructionsEndToEnd, PgDnShowsLines21To40AndEscReturnsToTheMainMenu) {
   ASSERT_TRUE(tmux.WaitFor(
       [&] { return testing_support::CellsText(tmux.CaptureCells()[2], 7, 73) == WindowRow(kSecondPage[0]); }));
   auto screen = tmux.CaptureCells();
-  for (int row = 3; row <= 22; ++row)
+  for (std::size_t row = 3; row <= 22; ++row)
     EXPECT_EQ(testing_support::CellsText(screen[row - 1], 7, 73), WindowRow(kSecondPage[row - 3])) << "row " << row;
   EXPECT_EQ(testing_support::CellsText(screen[10], 74, 74), "\u25D8") << "thumb on row 11";
 

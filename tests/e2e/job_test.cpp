@@ -71,7 +71,8 @@ TEST_F(JobEndToEnd, BothFormatsVerificationAndCommentEndInTheArchive) {
   std::vector<std::string> wrapped;
   for (std::size_t at = 0; at < params.size(); at += 80) wrapped.push_back(Trimmed(params.substr(at, 80)));
   ASSERT_GE(normal.size(), wrapped.size() + 2);
-  EXPECT_EQ(std::vector<std::string>(normal.begin(), normal.begin() + wrapped.size()), wrapped);
+  EXPECT_EQ(std::vector<std::string>(normal.begin(), normal.begin() + static_cast<std::ptrdiff_t>(wrapped.size())),
+            wrapped);
   EXPECT_EQ(normal[wrapped.size()].rfind("PKZIP.EXE", 0), 0u) << normal[wrapped.size()];
   EXPECT_EQ(normal[wrapped.size() + 1].rfind("Comment of", 0), 0u) << normal[wrapped.size() + 1];
   for (const std::string& row : normal) EXPECT_EQ(row.find("FILE_ID.DIZ"), std::string::npos) << row;

@@ -149,7 +149,7 @@ TEST_F(MainScreenTest, TooSmallTerminalShowsANoticeAndTheScreenComesBack) {
   tmux_->Resize(100, 30);
   ASSERT_TRUE(tmux_->WaitFor([&] {
     std::vector<TmuxRow> cells = tmux_->CaptureCells();
-    for (int row = 1; row <= 30; ++row) {
+    for (std::size_t row = 1; row <= 30; ++row) {
       std::string left = Text(cells[row - 1], 1, 80), right = Text(cells[row - 1], 81, 100);
       if (left != (row <= 25 ? before[row - 1] : std::string(80, ' ')) || right != std::string(20, ' ')) return false;
     }

@@ -100,7 +100,7 @@ class TerminalMatrix : public testing_support::TalvoInTmux, public ::testing::Wi
     MatrixScreen screen = Capture();
     std::string bad;
     auto check = [&](int col, int row) {
-      const TmuxCell& cell = screen[row - 1][col - 1];
+      const TmuxCell& cell = screen[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)];
       if (!IsLine(cell.text)) bad += " (" + std::to_string(col) + "," + std::to_string(row) + ")=" + cell.text;
       if (!GetParam().locale.utf8 && !cell.line_drawing)
         bad += " (" + std::to_string(col) + "," + std::to_string(row) + ") not in the line-drawing set";
@@ -186,7 +186,7 @@ TEST_P(TerminalMatrix, ScreensKeysAndExit) {
   ExpectNoDelayMarker();
   auto message = [&] {
     std::string line;
-    for (int col = 16; col <= 64; ++col) line += Capture()[17][col - 1].text;
+    for (std::size_t col = 16; col <= 64; ++col) line += Capture()[17][col - 1].text;
     return line;
   };
   std::string first = message();

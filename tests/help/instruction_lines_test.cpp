@@ -36,12 +36,13 @@ TEST(InstructionLinesTest, LinesHoldTheirTextsWhole) {
       {47, std::string(65, '_')},
   };
   auto lines = BuildInstructionLines();
-  for (const Case& c : cases) EXPECT_EQ(lines[c.line - 1], Padded(c.text)) << "line " << c.line;
+  for (const Case& c : cases)
+    EXPECT_EQ(lines[static_cast<std::size_t>(c.line - 1)], Padded(c.text)) << "line " << c.line;
 }
 
 TEST(InstructionLinesTest, BlankLinesAreAllSpaces) {
   auto lines = BuildInstructionLines();
-  for (int line : {4, 11, 29, 34, 48}) EXPECT_EQ(lines[line - 1], std::string(65, ' ')) << line;
+  for (std::size_t line : {4u, 11u, 29u, 34u, 48u}) EXPECT_EQ(lines[line - 1], std::string(65, ' ')) << line;
 }
 
 }  // namespace

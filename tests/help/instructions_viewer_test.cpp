@@ -81,7 +81,7 @@ void ExpectWindowFrame(const CellScreen& s, Place at) {
   std::string top = "\xC9\xCD[\xFE]" + std::string(13, '\xCD') + kTitle + std::string(18, '\xCD') + "\xBB";
   std::vector<std::uint8_t> top_attrs(kWindowWidth, 23);
   top_attrs[3] = 30;
-  for (int i = 18; i < 18 + 32; ++i) top_attrs[i] = 31;
+  for (std::size_t i = 18; i < 18 + 32; ++i) top_attrs[i] = 31;
   EXPECT_TRUE(Shows(s, Cells(at.col1, at.row1, top, top_attrs)));
   EXPECT_TRUE(Shows(s, Cells(at.col1, at.row2(), "\xC8" + std::string(67, '\xCD') + "\xBC", Attrs(kWindowWidth, 23))));
   for (int row = at.row1 + 1; row < at.row2(); ++row) {
@@ -98,7 +98,7 @@ void ExpectWindowFrame(const CellScreen& s, Place at) {
 std::string ExpectedRow(int line) {
   static const auto lines = talvo::BuildInstructionLines();
   if (line > talvo::kInstructionLineCount) return std::string(kTextColumns, ' ');
-  return lines[line - 1] + "  ";
+  return lines[static_cast<std::size_t>(line - 1)] + "  ";
 }
 
 // The 20 text rows from line `top` on, and the scroll bar with its thumb on thumb_row.
@@ -110,7 +110,7 @@ void ExpectText(const CellScreen& s, int top, int thumb_row, Place at = {}) {
   }
   EXPECT_TRUE(Shows(s, text));
   std::string bar = "\x18" + std::string(18, kShade) + "\x19";
-  bar[thumb_row - at.row1 - 1] = '\x08';
+  bar[static_cast<std::size_t>(thumb_row - at.row1 - 1)] = '\x08';
   std::string column;
   for (int row = at.row1 + 1; row < at.row2(); ++row) column.push_back(static_cast<char>(s.at(at.col2(), row).ch));
   EXPECT_EQ(column, bar);
@@ -232,7 +232,7 @@ TEST_F(InstructionsViewerTest, EveryKeyClicksOnAnyScreenOnceOpened) {
 
   backend.ClearSounds();
   ASSERT_TRUE(RunScript([&] { events = RunOtherScreens(backend); }));
-  EXPECT_EQ(backend.sounds(), std::vector<Event>(events, click));
+  EXPECT_EQ(backend.sounds(), std::vector<Event>(static_cast<std::size_t>(events), click));
 
   backend.ClearSounds();
   backend.Key(key::kF10);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "os/shared_directory.h"
+#include "support/case_name.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -53,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkCase{"OthersLinkInOpenDirectoryWithoutStickyBit", 0777, 0, kNobody, true, true},
                     LinkCase{"OthersLinkInStickyGroupDirectory", 01775, 0, kNobody, true, true},
                     LinkCase{"OthersFileInStickyOpenDirectory", 01777, 0, kNobody, false, true}),
-    [](const testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 TEST(MayFollowLink, AnswersYesForAMissingEntry) {
   ScratchDir scratch;

@@ -91,8 +91,8 @@ TEST_F(TerminationTest, ALongReadEndsOnTheSignal) {
       {
         NoteTerminatingSignals();
         SigtermIn(100);
-        os::FileSystem files;
-        os::TextReader reader(files);
+        os::FileSystem real_files;
+        os::TextReader reader(real_files);
         std::string line;
         if (!reader.Open("FILE_ID.DIZ")) std::exit(1);
         reader.ReadLine(line, 45);

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "pkzip/pkzip_fixture.h"
+#include "support/case_name.h"
 
 namespace pkzip_test {
 namespace {
@@ -148,8 +149,7 @@ TEST_P(pkzip_archive_kinds, KeepsDataInFrontOfTheArchive) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, pkzip_archive_kinds, testing::ValuesIn(kChanges),
-                         [](const testing::TestParamInfo<Change>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Changes, pkzip_archive_kinds, testing::ValuesIn(kChanges), testing_support::CaseName());
 
 using pkzip_update = PkzipTest;
 

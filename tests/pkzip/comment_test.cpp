@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "pkzip/pkzip_fixture.h"
+#include "support/case_name.h"
 
 namespace pkzip_test {
 namespace {
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, pkzip_comment_bytes,
                                                      "ignored",
                                                      ""},
                                          CommentCase{"LongOneIsCut", std::string(70000, 'x'), std::string(65535, 'x')}),
-                         [](const testing::TestParamInfo<CommentCase>& info) { return info.param.name; });
+                         testing_support::CaseName());
 
 // libzip would refuse to write these bytes itself; updating must still carry them over.
 TEST_F(pkzip_comment, CommentSurvivesAddingFiles) {

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "pkzip/pkzip_fixture.h"
+#include "support/case_name.h"
 
 namespace pkzip_test {
 namespace {
@@ -119,8 +120,7 @@ TEST_P(pkzip_errorlevel, ExitsWithErrorlevelAndLeavesFilesAlone) {
   EXPECT_EQ(Snapshot(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, pkzip_errorlevel, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, pkzip_errorlevel, testing::ValuesIn(kCases), testing_support::CaseName());
 
 }  // namespace
 }  // namespace pkzip_test

@@ -126,7 +126,8 @@ void PkzipTest::ExpectComment(const std::string& archive, const std::string& com
   ASSERT_GE(bytes.size(), 22 + comment.size());
   const std::string record = bytes.substr(bytes.size() - 22 - comment.size(), 22);
   EXPECT_EQ(record.substr(0, 4), std::string("PK\x05\x06", 4));
-  const std::size_t length = static_cast<unsigned char>(record[20]) | static_cast<unsigned char>(record[21]) << 8;
+  const std::size_t length =
+      static_cast<std::size_t>(static_cast<unsigned char>(record[20]) | static_cast<unsigned char>(record[21]) << 8);
   EXPECT_EQ(length, comment.size());
   EXPECT_EQ(bytes.substr(bytes.size() - comment.size()), comment);
   const ChildResult zipinfo = Tool({"zipinfo", "-v", archive});

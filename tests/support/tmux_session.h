@@ -244,7 +244,7 @@ class TmuxSession {
   // Row 1..height of Capture().
   std::string Row(int row) const {
     std::vector<std::string> rows = Capture();
-    return row >= 1 && row <= static_cast<int>(rows.size()) ? rows[row - 1] : std::string();
+    return row >= 1 && row <= static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row - 1)] : std::string();
   }
 
   std::vector<TmuxRow> CaptureCells() const {

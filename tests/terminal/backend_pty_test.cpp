@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/case_name.h"
 #include "support/pty_child.h"
 #include "ui/keys.h"
 #include "ui/terminal/terminal_backend.h"
@@ -187,7 +188,7 @@ TEST_P(BackendSignalTest, EndsWith128PlusSignalAndRestoresTheTerminal) {
 INSTANTIATE_TEST_SUITE_P(Signals, BackendSignalTest,
                          ::testing::Values(SignalCase{SIGTERM, "TERM"}, SignalCase{SIGHUP, "HUP"},
                                            SignalCase{SIGINT, "INT"}, SignalCase{SIGQUIT, "QUIT"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 // The event echo as a shell runs it: in a process group of its own in the
 // terminal's foreground, with the shell in the same session (so a stop signal

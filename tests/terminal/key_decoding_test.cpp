@@ -234,8 +234,8 @@ INSTANTIATE_TEST_SUITE_P(Types, TerminfoKeys,
                                            TerminfoCase{"tmux-256color", true}, TerminfoCase{"screen-256color", true},
                                            TerminfoCase{"rxvt-unicode", false}, TerminfoCase{"vt220", false},
                                            TerminfoCase{"vt100", false}),
-                         [](const auto& info) {
-                           std::string name = info.param.term;
+                         [](const auto& param) {
+                           std::string name = param.param.term;
                            for (char& c : name)
                              if (c == '-') c = '_';
                            return name;

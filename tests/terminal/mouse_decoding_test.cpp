@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "ui/keys.h"
 #include "ui/terminal/input_decoder.h"
 
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MouseCase{"ClickThenKey",
                                 "\033[<0;2;3M\033[<0;2;3mx",
                                 {{key::kLeftButton, 2, 3}, {key::kLeftRelease, 2, 3}, {'x', 0, 0}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     X10, MouseTable,
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "\033[M *+\033[M@++\033[M#++",
                   {{key::kLeftButton, 10, 11}, {key::kMouseDrag, 11, 11}, {key::kLeftRelease, 11, 11}}},
         MouseCase{"ReleaseOfOtherButtonIgnored", "\033[M\"!!\033[M#!!", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(MouseDecodingTest, ReportSplitAcrossReadsIsJoined) {
   InputDecoder decoder;

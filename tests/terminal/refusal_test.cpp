@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/build_dirs.h"
+#include "support/case_name.h"
 #include "support/pty_child.h"
 
 namespace {
@@ -62,6 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"StdoutNotATerminal", "xterm-256color", false, true, "standard output"},
                       RefusalCase{"UnknownTerminalType", "no-such-terminal", false, false, "no-such-terminal"},
                       RefusalCase{"NoTerminalType", "", false, false, "TERM"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 }  // namespace

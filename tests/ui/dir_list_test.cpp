@@ -492,7 +492,7 @@ TEST_F(DirListTest, NamesOutsideTheCodePageShowOneQuestionMarkPerCharacter) {
   top.replace(1 + (45 - title.size()) / 2, title.size(), title);
   EXPECT_EQ(RowText(s, 9, 15, 65), top);
   std::vector<std::uint8_t> top_attrs = testing_support::Attrs(51, 14);
-  std::fill_n(top_attrs.begin() + 1 + (45 - title.size()) / 2, title.size(), 116);
+  std::fill_n(top_attrs.begin() + 1 + static_cast<std::ptrdiff_t>((45 - title.size()) / 2), title.size(), 116);
   EXPECT_EQ(RowAttrs(s, 9, 15, 65), top_attrs);
   struct Row {
     std::string cell;

@@ -130,7 +130,8 @@ TEST_F(TextViewerTest, ScrollsSidewaysWithinTheLimit) {
     ui::CellScreen s = Run(viewer, c.script);
     EXPECT_EQ(viewer.first_column(), c.first_column);
     for (int row = 6; row <= 13; ++row)
-      EXPECT_EQ(RowText(s, row, 12, 39), Shown(lines[row - 6], c.first_column, 28)) << "row " << row;
+      EXPECT_EQ(RowText(s, row, 12, 39), Shown(lines[static_cast<std::size_t>(row - 6)], c.first_column, 28))
+          << "row " << row;
     EXPECT_EQ(RowText(s, 14, 12, 39), Bar('\x1B', '\x1A', 26, c.thumb_offset));
     EXPECT_TRUE(AllAttr(s, 12, 14, 39, 14, 23));
   }
@@ -162,7 +163,7 @@ TEST_F(TextViewerTest, ShortTextNeverScrollsPastItsLastLine) {
     Configure(viewer);
     ui::CellScreen s = Run(viewer, c.script);
     EXPECT_EQ(viewer.top(), c.top);
-    EXPECT_EQ(RowText(s, 6, 12, 39), Shown(lines[c.top - 1], 1, 28));
+    EXPECT_EQ(RowText(s, 6, 12, 39), Shown(lines[static_cast<std::size_t>(c.top - 1)], 1, 28));
     EXPECT_EQ(ColumnText(s, 40, 6, 13), Bar('\x18', '\x19', 6, c.thumb_offset));
   }
 }
@@ -189,7 +190,8 @@ TEST_F(TextViewerTest, ZoomsToTheWholeScreenAndBackWhenStretchable) {
             "\xDA\xC4[\xFE]" + std::string(8, '\xC4') + "View" + std::string(8, '\xC4') + "[\x12]\xC4\xBF");
   const ui::CellScreen& zoomed = shots[1].screen;
   EXPECT_EQ(RowText(zoomed, 1, 75, 80), "\xC4[\x12]\xC4\xBF");
-  for (int row = 2; row <= 24; ++row) EXPECT_EQ(RowText(zoomed, row, 2, 79), Shown(lines[row - 2], 1, 78));
+  for (int row = 2; row <= 24; ++row)
+    EXPECT_EQ(RowText(zoomed, row, 2, 79), Shown(lines[static_cast<std::size_t>(row - 2)], 1, 78));
   EXPECT_EQ(zoomed.at(80, 2).ch, 24);
   EXPECT_EQ(zoomed.at(80, 24).ch, 25);
   EXPECT_EQ(shots[2].screen, shots[0].screen);

@@ -75,7 +75,7 @@ std::optional<Event> HeadlessBackend::WaitEvent(int timeout_ms) {
       continue;
     }
     if (step.kind == Step::Pause) {
-      std::uint64_t left = timeout_ms < 0 ? UINT64_MAX : timeout_ms - waited;
+      std::uint64_t left = timeout_ms < 0 ? UINT64_MAX : static_cast<std::uint64_t>(timeout_ms) - waited;
       if (static_cast<std::uint64_t>(step.ms) > left) {
         step.ms -= static_cast<int>(left);
         now_ms_ += left;

@@ -124,12 +124,12 @@ InputDecoder::Step InputDecoder::DecodeCsi(std::string_view bytes, bool timed_ou
   }
   if (bytes[2] == 'M') return DecodeX10(bytes, timed_out);
   std::size_t i = 2;
-  while (i < bytes.size() && IsParameterByte(bytes[i]) && i < kLongestCsi) ++i;
+  while (i < bytes.size() && IsParameterByte(static_cast<unsigned char>(bytes[i])) && i < kLongestCsi) ++i;
   std::size_t params_end = i;
-  while (i < bytes.size() && IsIntermediateByte(bytes[i]) && i < kLongestCsi) ++i;
+  while (i < bytes.size() && IsIntermediateByte(static_cast<unsigned char>(bytes[i])) && i < kLongestCsi) ++i;
   if (i >= kLongestCsi) return {Step::Skipped, i};
   if (i == bytes.size()) return timed_out ? lone_esc : Step{Step::Incomplete};
-  if (!IsFinalByte(bytes[i])) return lone_esc;
+  if (!IsFinalByte(static_cast<unsigned char>(bytes[i]))) return lone_esc;
   std::string_view params = bytes.substr(2, params_end - 2);
   char final_byte = bytes[i];
   std::size_t used = i + 1;
@@ -142,10 +142,10 @@ InputDecoder::Step InputDecoder::DecodeCsi(std::string_view bytes, bool timed_ou
 InputDecoder::Step InputDecoder::DecodeSs3(std::string_view bytes, bool timed_out) {
   const Step alt_o{Step::Produced, 2, {key::AltLetter('O')}};
   std::size_t i = 2;
-  while (i < bytes.size() && IsParameterByte(bytes[i]) && i < kLongestCsi) ++i;
+  while (i < bytes.size() && IsParameterByte(static_cast<unsigned char>(bytes[i])) && i < kLongestCsi) ++i;
   if (i >= kLongestCsi) return {Step::Skipped, i};
   if (i == bytes.size()) return timed_out ? alt_o : Step{Step::Incomplete};
-  if (!IsFinalByte(bytes[i])) return alt_o;
+  if (!IsFinalByte(static_cast<unsigned char>(bytes[i]))) return alt_o;
   int code = Ss3KeyCode(bytes.substr(2, i - 2), bytes[i]);
   if (code == key::kNone) return {Step::Skipped, i + 1};
   return {Step::Produced, i + 1, {code}};

@@ -18,8 +18,8 @@ std::vector<std::string> Wrap(std::string_view paragraph, int width) {
     while (static_cast<int>(word.size()) > width) {
       if (!line.empty()) lines.push_back(std::move(line));
       line.clear();
-      lines.push_back(word.substr(0, width));
-      word.erase(0, width);
+      lines.push_back(word.substr(0, static_cast<std::size_t>(width)));
+      word.erase(0, static_cast<std::size_t>(width));
     }
     if (word.empty()) continue;
     if (line.empty()) {
@@ -49,8 +49,9 @@ std::vector<NoticeLine> SmallTerminalNotice(int width, int height) {
   int top = (height - shown) / 2;
   std::vector<NoticeLine> notice;
   for (int i = 0; i < shown; ++i) {
-    int length = static_cast<int>(lines[i].size());
-    notice.push_back({top + i, (width - length) / 2, lines[i]});
+    const std::string& line = lines[static_cast<std::size_t>(i)];
+    int length = static_cast<int>(line.size());
+    notice.push_back({top + i, (width - length) / 2, line});
   }
   return notice;
 }
