@@ -171,27 +171,31 @@ bool DescriptionField::PasteLineEnd() {
   return true;
 }
 
+bool DescriptionField::PasteLine(const std::vector<int>& codes, bool& replaced) {
+  bool kept = true;
+  for (int code : codes) {
+    if (line_ == LastLine() && offset_ >= text_.width) return false;
+    bool is_character = ui::key::IsCharacter(code);
+    replaced = replaced || !is_character;
+    std::size_t before = TotalCharacters();
+    bool adds = insert_ || offset_ >= buffer_.size();
+    TypeCharacter(is_character ? static_cast<unsigned char>(code) : '?');
+    if (TotalCharacters() < before + (adds ? 1 : 0)) kept = false;  // a re-wrap lost text off the last line
+  }
+  return kept;
+}
+
 void DescriptionField::Paste() {
   if (!text_.lines) return;
   const std::vector<std::vector<int>>& lines = ui::LastPaste().lines;
   bool replaced = false, dropped = false;
   for (std::size_t i = 0; i < lines.size() && !dropped; ++i) {
     if (i > 0 && !PasteLineEnd()) {
-      for (std::size_t rest = i; rest < lines.size(); ++rest) dropped = dropped || !lines[rest].empty();
+      dropped = std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end(),
+                            [](const std::vector<int>& rest) { return !rest.empty(); });
       break;
     }
-    for (int code : lines[i]) {
-      if (line_ == LastLine() && offset_ >= text_.width) {
-        dropped = true;
-        break;
-      }
-      bool is_character = ui::key::IsCharacter(code);
-      replaced = replaced || !is_character;
-      std::size_t before = TotalCharacters();
-      bool adds = insert_ || offset_ >= buffer_.size();
-      TypeCharacter(is_character ? static_cast<unsigned char>(code) : '?');
-      if (TotalCharacters() < before + (adds ? 1 : 0)) dropped = true;  // a re-wrap lost text off the last line
-    }
+    dropped = !PasteLine(lines[i], replaced);
   }
   pasted_line_start_ = -1;
   if (replaced || dropped) ui::Speaker().Beep();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "description/rewrap.h"
 #include "ui/form.h"
@@ -57,6 +58,9 @@ class DescriptionField : public ui::FormItem {
   void TypeCharacter(unsigned char ch);
   // A line end of pasted text; false on the last line, where it cannot go down.
   bool PasteLineEnd();
+  // Types one line of a paste at the cursor (a code that is no character as "?",
+  // and `replaced` set); false when text had to be dropped off the last line.
+  bool PasteLine(const std::vector<int>& codes, bool& replaced);
   // The characters of all lines, the edited one as it stands in the buffer.
   std::size_t TotalCharacters() const;
   void ToggleInsert();

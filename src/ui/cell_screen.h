@@ -49,7 +49,9 @@ class CellScreen {
   bool operator==(const CellScreen& other) const { return cells_ == other.cells_; }
 
  private:
-  static std::size_t Index(int col, int row) { return static_cast<std::size_t>((row - 1) * kColumns + (col - 1)); }
+  static std::size_t Index(int col, int row) {
+    return static_cast<std::size_t>(row - 1) * kColumns + static_cast<std::size_t>(col - 1);
+  }
 
   std::array<Cell, kColumns * kRows> cells_;
   std::uint64_t version_ = 0;

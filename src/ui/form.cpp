@@ -75,24 +75,26 @@ Reply Form::Dispatch(int key) {
       return Reply::Done();
     }
   }
-  if (key == key::kLeftButton || key == key::kDoubleClick) {
-    int col = LastMouseCol(), row = LastMouseRow();
-    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
-      FormItem* item = Item(i);
-      if (!item->Focusable() || !item->Contains(col, row)) continue;
-      if (i != focus_) {
-        Delay(kFocusClickPauseMs);
-        MoveFocus(i);
-      }
-      Reply reply = item->Click(key, col, row);
-      // A press that ends the form ends its gesture: the second press of a double
-      // click on a button is not for the screen that comes next.
-      if (key == key::kLeftButton && (reply.kind == Reply::Finish || reply.kind == Reply::Escape)) DropSecondPress();
-      return reply;
-    }
-    return Reply::Done();
-  }
+  if (key == key::kLeftButton || key == key::kDoubleClick) return Click(key);
   return focus_ >= 0 ? Item(focus_)->HandleKey(key) : Reply{};
+}
+
+Reply Form::Click(int key) {
+  int col = LastMouseCol(), row = LastMouseRow();
+  for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
+    FormItem* item = Item(i);
+    if (!item->Focusable() || !item->Contains(col, row)) continue;
+    if (i != focus_) {
+      Delay(kFocusClickPauseMs);
+      MoveFocus(i);
+    }
+    Reply reply = item->Click(key, col, row);
+    // A press that ends the form ends its gesture: the second press of a double
+    // click on a button is not for the screen that comes next.
+    if (key == key::kLeftButton && (reply.kind == Reply::Finish || reply.kind == Reply::Escape)) DropSecondPress();
+    return reply;
+  }
+  return Reply::Done();
 }
 
 FormResult Form::Run() {

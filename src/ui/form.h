@@ -89,6 +89,8 @@ class Form {
   // Returns true when the form ends.
   bool Apply(Reply reply, FormItem* source);
   Reply Dispatch(int key);
+  // A left press or double click on the item under the pointer.
+  Reply Click(int key);
 
   std::vector<FormItem*> items_;
   int focus_ = -1;

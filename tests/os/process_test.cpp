@@ -28,10 +28,7 @@ class ProcessTest : public ::testing::Test {
   void WriteFile(const std::string& name, const std::string& text) const {
     std::ofstream(InDir(name), std::ios::binary) << text;
   }
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(InDir(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string ReadFile(const std::string& name) const { return testing_support::ReadBytes(InDir(name)); }
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());

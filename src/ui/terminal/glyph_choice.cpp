@@ -50,7 +50,7 @@ GlyphTable::GlyphTable(const Encoder& encode, const TerminalCaps& caps) {
       continue;
     }
     NarrowGlyph narrow = NarrowGlyphFor(b);
-    char line_drawing = narrow.acs ? caps.LineDrawing(narrow.acs) : 0;
+    char line_drawing = narrow.acs ? caps.LineDrawing(narrow.acs) : '\0';
     if (line_drawing) {
       glyph.text = std::string(1, line_drawing);
       glyph.line_drawing = true;

@@ -112,16 +112,19 @@ InputDecoder::Step InputDecoder::DecodePaste(std::string_view bytes) {
   return step;
 }
 
+// The Linux console's F1-F5: ESC [ [ A ... ESC [ [ E.
+InputDecoder::Step InputDecoder::DecodeConsoleKey(std::string_view bytes, bool timed_out) {
+  if (bytes.size() == 3) return timed_out ? Step{Step::Produced, 1, {key::kEsc}} : Step{Step::Incomplete};
+  char letter = bytes[3];
+  if (letter >= 'A' && letter <= 'E') return {Step::Produced, 4, {DosKeyCode(static_cast<SpecialKey>(letter - 'A'))}};
+  return {Step::Skipped, 4};
+}
+
 InputDecoder::Step InputDecoder::DecodeCsi(std::string_view bytes, bool timed_out) {
-  const Step lone_esc{Step::Produced, 1, {key::kEsc}};
+  Step lone_esc{Step::Produced, 1, {key::kEsc}};
   if (bytes.starts_with(kPasteStart)) return DecodePaste(bytes);
   if (bytes.size() == 2) return timed_out ? lone_esc : Step{Step::Incomplete};
-  if (bytes[2] == '[') {  // Linux console F1-F5: ESC [ [ A ... ESC [ [ E
-    if (bytes.size() == 3) return timed_out ? lone_esc : Step{Step::Incomplete};
-    char letter = bytes[3];
-    if (letter >= 'A' && letter <= 'E') return {Step::Produced, 4, {DosKeyCode(static_cast<SpecialKey>(letter - 'A'))}};
-    return {Step::Skipped, 4};
-  }
+  if (bytes[2] == '[') return DecodeConsoleKey(bytes, timed_out);
   if (bytes[2] == 'M') return DecodeX10(bytes, timed_out);
   std::size_t i = 2;
   while (i < bytes.size() && IsParameterByte(static_cast<unsigned char>(bytes[i])) && i < kLongestCsi) ++i;
@@ -140,7 +143,7 @@ InputDecoder::Step InputDecoder::DecodeCsi(std::string_view bytes, bool timed_ou
 }
 
 InputDecoder::Step InputDecoder::DecodeSs3(std::string_view bytes, bool timed_out) {
-  const Step alt_o{Step::Produced, 2, {key::AltLetter('O')}};
+  Step alt_o{Step::Produced, 2, {key::AltLetter('O')}};
   std::size_t i = 2;
   while (i < bytes.size() && IsParameterByte(static_cast<unsigned char>(bytes[i])) && i < kLongestCsi) ++i;
   if (i >= kLongestCsi) return {Step::Skipped, i};

@@ -56,6 +56,7 @@ class InputDecoder {
   Step DecodeOne(std::string_view bytes, bool timed_out);
   Step DecodeEscape(std::string_view bytes, bool timed_out);
   Step DecodeCsi(std::string_view bytes, bool timed_out);
+  Step DecodeConsoleKey(std::string_view bytes, bool timed_out);
   Step DecodePaste(std::string_view bytes);
   Step DecodeSs3(std::string_view bytes, bool timed_out);
   Step DecodeX10(std::string_view bytes, bool timed_out);

@@ -7,6 +7,12 @@
 namespace ui::terminal {
 namespace {
 
+// Whether the cell differs from what the terminal shows (everything differs before
+// the first frame).
+bool Changed(const CellScreen* shown, const CellScreen& next, int col, int row) {
+  return !shown || !(shown->at(col, row) == next.at(col, row));
+}
+
 // Cursor styles of the DECSCUSR sequence that terminfo's Ss sends.
 constexpr int kSteadyBlock = 2;
 constexpr int kSteadyUnderline = 4;
@@ -178,26 +184,24 @@ void Renderer::Frame(const CellScreen* shown, const CellScreen& next, std::strin
     out += caps_.clear;
     col_ = row_ = 1;
   }
-  for (int row = 1; row <= kRows; ++row) {
-    auto changed = [&](int col) { return !shown || !(shown->at(col, row) == next.at(col, row)); };
-    for (int col = 1; col <= kColumns; ++col) {
-      if (!changed(col)) continue;
-      Cell cell = next.at(col, row);
-      // A run never takes in the last cell where writing it would scroll.
-      int last = row == kRows && caps_.auto_margin && !caps_.delayed_wrap ? kColumns - 1 : kColumns;
-      int count = 1;
-      while (col + count <= last && next.at(col + count, row) == cell) ++count;
-      if (count > 1 && PutRun(col, row, cell, count, out)) {
-        col += count - 1;
-        continue;
-      }
-      PutCell(col, row, cell, out);
-      int gap_end = col + 1;
-      while (gap_end <= kColumns && !changed(gap_end)) ++gap_end;
-      if (gap_end <= kColumns && gap_end > col + 1 && WorthBridging(next, col + 1, gap_end, row))
-        for (int bridge = col + 1; bridge < gap_end; ++bridge) PutCell(bridge, row, next.at(bridge, row), out);
-    }
-  }
+  for (int row = 1; row <= kRows; ++row)
+    for (int col = 1; col <= kColumns; ++col)
+      if (Changed(shown, next, col, row)) col = SendChange(shown, next, col, row, out);
+}
+
+int Renderer::SendChange(const CellScreen* shown, const CellScreen& next, int col, int row, std::string& out) {
+  Cell cell = next.at(col, row);
+  // A run never takes in the last cell where writing it would scroll.
+  int last = row == kRows && caps_.auto_margin && !caps_.delayed_wrap ? kColumns - 1 : kColumns;
+  int count = 1;
+  while (col + count <= last && next.at(col + count, row) == cell) ++count;
+  if (count > 1 && PutRun(col, row, cell, count, out)) return col + count - 1;
+  PutCell(col, row, cell, out);
+  int gap_end = col + 1;
+  while (gap_end <= kColumns && !Changed(shown, next, gap_end, row)) ++gap_end;
+  if (gap_end <= kColumns && gap_end > col + 1 && WorthBridging(next, col + 1, gap_end, row))
+    for (int bridge = col + 1; bridge < gap_end; ++bridge) PutCell(bridge, row, next.at(bridge, row), out);
+  return col;
 }
 
 void Renderer::SetVisibility(int visibility, std::string& out) {

@@ -70,6 +70,10 @@ class Renderer {
   // if it can; false when it cannot.
   bool PutRun(int col, int row, Cell cell, int count, std::string& out);
   bool WorthBridging(const CellScreen& next, int from_col, int to_col, int row);
+  // Sends the changed cell at col, row: as a run of equal cells where that is
+  // shorter, else alone, followed by the unchanged cells up to the next change when
+  // rewriting them is shorter than moving the cursor. Returns the last column sent.
+  int SendChange(const CellScreen* shown, const CellScreen& next, int col, int row, std::string& out);
   void SetVisibility(int visibility, std::string& out);
 
   TerminalCaps caps_;

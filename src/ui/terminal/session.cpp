@@ -13,6 +13,7 @@
 #include "ui/terminal/glyph_choice.h"
 #include "ui/terminal/key_sequences.h"
 #include "ui/terminal/signals.h"
+#include "ui/terminal/terminal_caps.h"
 #include "ui/terminal/tty_modes.h"
 #include "ui/terminal/tty_write.h"
 
@@ -42,8 +43,7 @@ bool LoadTerminal(std::string& error) {
     error = std::string("unknown terminal type \"") + name + "\"";
     return false;
   }
-  char* cup = tigetstr(const_cast<char*>("cup"));
-  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+  if (TerminfoString("cup") == nullptr) {
     del_curterm(cur_term);
     error = std::string("the terminal type \"") + name + "\" cannot address the cursor";
     return false;
@@ -54,8 +54,7 @@ bool LoadTerminal(std::string& error) {
 InputDecoder MakeDecoder(bool utf8) {
   InputDecoder decoder(utf8);
   for (const TerminfoKey& key : TerminfoKeys()) {
-    char* sequence = tigetstr(const_cast<char*>(key.name));
-    if (sequence != nullptr && sequence != reinterpret_cast<char*>(-1)) decoder.AddSequence(sequence, key.code);
+    if (const char* sequence = TerminfoString(key.name)) decoder.AddSequence(sequence, key.code);
   }
   return decoder;
 }

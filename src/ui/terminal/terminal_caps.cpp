@@ -4,14 +4,14 @@
 #include <term.h>
 #include <termios.h>
 
+#include <optional>
+
 namespace ui::terminal {
 namespace {
 
-bool Present(const char* value) { return value != nullptr && value != reinterpret_cast<const char*>(-1); }
-
 std::string Raw(const char* name) {
-  char* value = tigetstr(const_cast<char*>(name));
-  return Present(value) ? value : "";
+  const char* value = TerminfoString(name);
+  return value ? value : "";
 }
 
 bool Flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
@@ -34,7 +34,52 @@ long BaudOf(int fd) {
   return 0;
 }
 
+// The body of a terminfo delay, $<n.m*/>: milliseconds with at most one decimal,
+// optionally per line affected (*) and mandatory (/).
+struct Delay {
+  long tenths = 0;
+  bool mandatory = false;
+};
+
+// The delay a body stands for; none when it is no delay, and the text stands as it is.
+std::optional<Delay> ParseDelay(std::string_view body) {
+  Delay delay;
+  bool digits = false, point = false;
+  int decimals = 0;
+  for (char c : body) {
+    if (c >= '0' && c <= '9') {
+      if (point && decimals++ >= 1) continue;
+      delay.tenths = delay.tenths * 10 + (c - '0');
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else if (c == '/') {
+      delay.mandatory = true;
+    } else if (c != '*') {
+      return std::nullopt;
+    }
+  }
+  if (!digits) return std::nullopt;
+  if (!point || decimals == 0) delay.tenths *= 10;
+  return delay;
+}
+
+// How many pad characters the delay takes on this line: one character takes 9
+// bits' time on the line, as tputs counts it.
+std::size_t PadCount(const Delay& delay, const PaddingRules& rules) {
+  bool needed = delay.mandatory || (!rules.xon && rules.padding_baud > 0 && rules.baud >= rules.padding_baud);
+  if (!needed || rules.no_pad_character || rules.baud <= 0) return 0;
+  return static_cast<std::size_t>(delay.tenths * rules.baud / (9 * 10000L));
+}
+
 }  // namespace
+
+const char* TerminfoString(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  // tigetstr's own mark for a capability that is no string: (char*)-1.
+  if (value == reinterpret_cast<char*>(-1)) return nullptr;  // NOLINT(performance-no-int-to-ptr)
+  return value;
+}
 
 std::string ApplyPadding(std::string_view text, const PaddingRules& rules) {
   std::string out;
@@ -49,36 +94,9 @@ std::string ApplyPadding(std::string_view text, const PaddingRules& rules) {
       out += text.substr(i);
       break;
     }
-    // $<n.m*/>: milliseconds with tenths, optionally per line affected and mandatory.
-    std::string_view body = text.substr(i + 2, end - i - 2);
-    long tenths = 0;
-    bool digits = false, point = false, mandatory = false, valid = true;
-    int decimals = 0;
-    for (char c : body) {
-      if (c >= '0' && c <= '9') {
-        if (point && decimals++ >= 1) continue;
-        tenths = tenths * 10 + (c - '0');
-        digits = true;
-      } else if (c == '.' && !point) {
-        point = true;
-      } else if (c == '/') {
-        mandatory = true;
-      } else if (c != '*') {
-        valid = false;
-      }
-    }
-    if (!valid || !digits) {  // not a delay: the text stands as it is
-      out += text.substr(i, end + 1 - i);
-      i = end + 1;
-      continue;
-    }
-    if (!point || decimals == 0) tenths *= 10;
-    bool needed = mandatory || (!rules.xon && rules.padding_baud > 0 && rules.baud >= rules.padding_baud);
-    if (needed && !rules.no_pad_character && rules.baud > 0) {
-      // One character takes 9 bits' time on the line, as tputs counts it.
-      long count = tenths * rules.baud / (9 * 10000);
-      out.append(static_cast<std::size_t>(count), rules.pad);
-    }
+    if (std::optional<Delay> delay = ParseDelay(text.substr(i + 2, end - i - 2)))
+      out.append(PadCount(*delay, rules), rules.pad);
+    else out += text.substr(i, end + 1 - i);
     i = end + 1;
   }
   return out;

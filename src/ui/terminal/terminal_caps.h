@@ -19,6 +19,10 @@ struct PaddingRules {
   char pad = '\0';
 };
 
+// The terminfo string capability `name` of the terminal set up, as it stands (its
+// delays not yet applied); null when the terminal type has none.
+const char* TerminfoString(const char* name);
+
 // text with every delay marker replaced by its padding (usually nothing).
 std::string ApplyPadding(std::string_view text, const PaddingRules& rules);
 
