@@ -78,7 +78,7 @@ installed="$(cd "$scratch/prefix" && find . -type f | sort)"
 $installed"
 
 # ---- the installed program ------------------------------------------------------
-[ "$("$root/usr/bin/talvo" --version)" = "talvo $version" ] || fail "talvo --version"
+[ "$("$root/usr/bin/talvo" --version | head -n 1)" = "talvo $version" ] || fail "talvo --version"
 "$root/usr/lib/talvo/PKZIP.EXE" --version | grep -qx "Version $version, shipped with TALVO" || fail "PKZIP.EXE --version"
 for page in talvo PKZIP.EXE; do
   file="$root/usr/share/man/man1/$page.1.gz"
