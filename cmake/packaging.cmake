@@ -16,7 +16,8 @@ foreach(page ${TALVO_MAN_PAGES})
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${TALVO_MAN_OUTPUTS})
 install(FILES ${TALVO_MAN_OUTPUTS} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright
+include(${CMAKE_SOURCE_DIR}/cmake/UserReadme.cmake)
+install(FILES ${TALVO_USER_README} ${CMAKE_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/talvo)
 
 # cpack -G DEB (scripts/package): talvo_<version>_<arch>.deb for /usr, its

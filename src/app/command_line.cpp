@@ -1,9 +1,14 @@
 #include "app/command_line.h"
 
+#include <string_view>
+
+#include "common/console_text.h"
 #include "talvo_version.h"
 
 namespace talvo {
 namespace {
+
+constexpr const char* kUsage = "talvo [--help | --version]";
 
 constexpr const char* kHelp =
     "Usage: talvo [--help | --version]\n"
@@ -20,20 +25,50 @@ constexpr const char* kHelp =
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
-    "See talvo(1).\n";
+    "See talvo(1).\n"
+    "Report bugs to: " TALVO_BUG_ADDRESS "\n";
+
+constexpr const char* kVersion = "talvo " TALVO_VERSION
+                                 "\n"
+                                 "Copyright (C) 2026 The TALVO developers\n"
+                                 "License: Expat (MIT) <https://spdx.org/licenses/MIT.html>\n"
+                                 "This is free software: you are free to change and redistribute it.\n"
+                                 "There is NO WARRANTY, to the extent permitted by law.\n";
+
+// The options, each answered on its own; a new option or command is one more row.
+struct Option {
+  std::string_view long_name;
+  std::string_view short_name;
+  CommandLineRequest::Kind kind;
+  const char* text;
+};
+
+constexpr Option kOptions[] = {
+    {"--help", "-h", CommandLineRequest::ShowHelp, kHelp},
+    {"--version", "-V", CommandLineRequest::ShowVersion, kVersion},
+};
+
+const Option* FindOption(std::string_view arg) {
+  for (const Option& option : kOptions)
+    if (arg == option.long_name || arg == option.short_name) return &option;
+  return nullptr;
+}
+
+// The argument is repeated as the console may show it: a control byte in it would
+// act on the terminal.
+CommandLineRequest UsageError(const std::string& arg) {
+  return {CommandLineRequest::UsageError,
+          "talvo: unexpected argument '" + PrintableOnConsole(arg) + "' (usage: " + kUsage + ")\n", kUsageExitCode};
+}
 
 }  // namespace
 
 CommandLineRequest ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) return {};
-  const std::string& first = args.front();
-  if (args.size() == 1 && (first == "--help" || first == "-h")) return {CommandLineRequest::ShowHelp, kHelp, 0};
-  if (args.size() == 1 && (first == "--version" || first == "-V"))
-    return {CommandLineRequest::ShowVersion, std::string("talvo ") + TALVO_VERSION + "\n", 0};
-  const std::string& bad =
-      (first == "--help" || first == "-h" || first == "--version" || first == "-V") ? args[1] : first;
-  return {CommandLineRequest::UsageError,
-          "talvo: unexpected argument '" + bad + "' (usage: talvo [--help | --version])\n", 2};
+  const Option* option = FindOption(args.front());
+  if (option == nullptr) return UsageError(args.front());
+  if (args.size() > 1) return UsageError(args[1]);
+  return {option->kind, option->text, 0};
 }
 
 }  // namespace talvo

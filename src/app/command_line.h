@@ -5,6 +5,10 @@
 
 namespace talvo {
 
+// The exit status of a command line TALVO does not take (EX_USAGE of sysexits.h):
+// no run-time error uses it, so a script can tell it from a failed job.
+inline constexpr int kUsageExitCode = 64;
+
 // What the command line asks for. The full-screen program takes no arguments;
 // --help/-h and --version/-V print and end, anything else is a usage error.
 struct CommandLineRequest {

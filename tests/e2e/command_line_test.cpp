@@ -33,15 +33,24 @@ struct Case {
   std::string err_has;  // empty: nothing on standard error
 };
 
+constexpr int kUsage = 64;  // EX_USAGE: no run-time error ends with it
+
 const Case kTalvoCases[] = {
     {{"--help"}, 0, "Usage: talvo [--help | --version]\n", ""},
     {{"-h"}, 0, "-V, --version  show the version and exit\n", ""},
-    {{"--version"}, 0, "talvo " TALVO_VERSION "\n", ""},
+    {{"--version"}, 0, "talvo " TALVO_VERSION "\nCopyright (C) 2026 The TALVO developers\n", ""},
     {{"-V"}, 0, "talvo " TALVO_VERSION "\n", ""},
-    {{"--bogus"}, 2, "", "talvo: unexpected argument '--bogus' (usage: talvo [--help | --version])\n"},
-    {{"ARCHIVE.ZIP"}, 2, "", "talvo: unexpected argument 'ARCHIVE.ZIP'"},
-    {{"--help", "extra"}, 2, "", "talvo: unexpected argument 'extra'"},
-    {{"-v"}, 2, "", "unexpected argument '-v'"},
+    {{"--bogus"}, kUsage, "", "talvo: unexpected argument '--bogus' (usage: talvo [--help | --version])\n"},
+    {{"ARCHIVE.ZIP"}, kUsage, "", "talvo: unexpected argument 'ARCHIVE.ZIP'"},
+    {{"--help", "extra"}, kUsage, "", "talvo: unexpected argument 'extra'"},
+    {{"--version", "--help"}, kUsage, "", "talvo: unexpected argument '--help'"},
+    {{"-v"}, kUsage, "", "unexpected argument '-v'"},
+    // The argument is repeated with every control character shown as "?": ESC and
+    // CSI (C0, and C1 in UTF-8), a line end, DEL. Other characters stay.
+    {{"x\033[2Jy"}, kUsage, "", "unexpected argument 'x?[2Jy'"},
+    {{"a\u009b2Jb"}, kUsage, "", "unexpected argument 'a?2Jb'"},
+    {{"two\nlines\x7f"}, kUsage, "", "unexpected argument 'two?lines?'"},
+    {{"caf\u00e9 \u2591"}, kUsage, "", "unexpected argument 'caf\u00e9 \u2591'"},
 };
 
 TEST(CommandLine, TalvoAnswersWithoutATerminal) {
@@ -67,6 +76,30 @@ TEST(CommandLine, TalvoAnswersWithoutATerminal) {
   Outcome plain = RunWithoutTerminal({kTalvo});
   EXPECT_EQ(plain.status, 1);
   EXPECT_EQ(plain.err, "talvo: standard input is not a terminal\n");
+}
+
+// --help ends with where to report bugs; --version names the copyright holder and
+// the licence, as the GNU coding standards have them.
+TEST(CommandLine, HelpAndVersionEndTheUsualWay) {
+  const struct {
+    const char* option;
+    std::string last_lines;
+  } cases[] = {
+      {"--help", "See talvo(1).\nReport bugs to: " TALVO_BUG_ADDRESS "\n"},
+      {"--version",
+       "Copyright (C) 2026 The TALVO developers\n"
+       "License: Expat (MIT) <https://spdx.org/licenses/MIT.html>\n"
+       "This is free software: you are free to change and redistribute it.\n"
+       "There is NO WARRANTY, to the extent permitted by law.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    Outcome got = RunWithoutTerminal({kTalvo, c.option});
+    EXPECT_EQ(got.status, 0);
+    ASSERT_GE(got.out.size(), c.last_lines.size());
+    EXPECT_EQ(got.out.substr(got.out.size() - c.last_lines.size()), c.last_lines) << got.out;
+  }
+  EXPECT_NE(std::string(TALVO_BUG_ADDRESS).find('@'), std::string::npos) << "an address to write to";
 }
 
 class CommandLineOnATerminal : public testing_support::TalvoInTmux {};

@@ -44,7 +44,7 @@ objdump -p "$build/bin/talvo" | grep -q 'NEEDED.*libstdc++' && fail "talvo links
 
 expected_files="./usr/bin/talvo
 ./usr/lib/talvo/PKZIP.EXE
-./usr/share/doc/talvo/README.md
+./usr/share/doc/talvo/README.md.gz
 ./usr/share/doc/talvo/copyright
 ./usr/share/man/man1/PKZIP.EXE.1.gz
 ./usr/share/man/man1/talvo.1.gz"
@@ -57,6 +57,15 @@ dpkg-deb -c "$deb" | awk '{print $1, $2, $6}' | grep -q '^-rwxr-xr-x root/root .
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 cmp -s "$root/usr/share/doc/talvo/copyright" "$source_dir/packaging/copyright" || fail "copyright differs"
+# The installed README is the page for users, its screens as text: nothing of the
+# source tree, no picture that is not installed, the developers' part left out.
+readme="$(gzip -dc "$root/usr/share/doc/talvo/README.md.gz")" || fail "README.md.gz is not gzip"
+for part in "## A first job" "## Keys" "## Settings and files" "Configuration Screen" "/usr/libexec/talvo/PKZIP.EXE"; do
+  [[ "$readme" == *"$part"* ]] || fail "the installed README lacks \"$part\""
+done
+for part in "scripts/" "src/" "docs/screens" ".svg" "<details>" "<!--" "CONTRIBUTING" "## Building"; do
+  [[ "$readme" != *"$part"* ]] || fail "the installed README has \"$part\""
+done
 
 # dpkg -i and dpkg -r in a scratch root with a database of its own (the libraries
 # the package depends on are not in that root, hence --force-depends).
@@ -78,7 +87,7 @@ installed="$(cd "$scratch/prefix" && find . -type f | sort)"
 $installed"
 
 # ---- the installed program ------------------------------------------------------
-[ "$("$root/usr/bin/talvo" --version)" = "talvo $version" ] || fail "talvo --version"
+[ "$("$root/usr/bin/talvo" --version | head -n 1)" = "talvo $version" ] || fail "talvo --version"
 "$root/usr/lib/talvo/PKZIP.EXE" --version | grep -qx "Version $version, shipped with TALVO" || fail "PKZIP.EXE --version"
 for page in talvo PKZIP.EXE; do
   file="$root/usr/share/man/man1/$page.1.gz"
