@@ -144,7 +144,10 @@ class PtyChild {
           return status_.has_value();
         },
         timeout_ms);
-    if (status_) Pump(0);
+    // All the child wrote before it ended, however much the terminal still holds.
+    if (status_)
+      while (Pump(0)) {
+      }
     return status_;
   }
 
@@ -153,16 +156,21 @@ class PtyChild {
   // unwinding into the test framework's copy in the child.
   static int RunBody(const std::function<int(int)>& body, int report_fd) noexcept { return body(report_fd); }
 
-  void Pump(int timeout_ms) {
+  // Reads what is there within timeout_ms; true when anything was read.
+  bool Pump(int timeout_ms) {
     pollfd fds[3] = {{master_, POLLIN, 0}, {report_, POLLIN, 0}, {stderr_, POLLIN, 0}};
-    if (poll(fds, 3, timeout_ms) <= 0) return;
+    if (poll(fds, 3, timeout_ms) <= 0) return false;
     std::string* sinks[3] = {&output_, &reports_, &stderr_text_};
+    bool read_any = false;
     for (int i = 0; i < 3; ++i) {
       if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
       char buffer[4096];
       ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) sinks[i]->append(buffer, static_cast<std::size_t>(n));
+      if (n <= 0) continue;
+      sinks[i]->append(buffer, static_cast<std::size_t>(n));
+      read_any = true;
     }
+    return read_any;
   }
 
   int master_ = -1;
