@@ -347,13 +347,17 @@ TEST_P(InterruptedSaveTest, EachStepIsSyncedBeforeTheNextDependsOnIt) {
   std::set<std::string> unsynced_dirs;
   for (const Call& call : ReadLog(log_)) {
     SCOPED_TRACE(call.name + " " + call.arg);
-    if (call.name == "write-at" || call.name == "truncate") EXPECT_EQ(unsynced.count(call.arg), 0u);
+    if (call.name == "write-at" || call.name == "truncate" || call.name == "close") {
+      EXPECT_EQ(unsynced.count(call.arg), 0u) << "the file's last change is not synced yet";
+    }
+    if (call.name == "link" || call.name == "rename") {
+      EXPECT_TRUE(unsynced.empty()) << "a file gets its name before its data are synced";
+    }
+    if (call.name == "mkdir" || call.name == "open-tmpfile" || call.name == "create-unique") {
+      EXPECT_TRUE(unsynced_dirs.empty()) << "a directory made is synced before anything goes into it";
+    }
     if (call.name == "write" || call.name == "write-at" || call.name == "truncate") unsynced.insert(call.arg);
     if (call.name == "sync") unsynced.erase(call.arg);
-    if (call.name == "close") EXPECT_EQ(unsynced.count(call.arg), 0u);
-    if (call.name == "link" || call.name == "rename") EXPECT_TRUE(unsynced.empty());
-    if (call.name == "mkdir" || call.name == "open-tmpfile" || call.name == "create-unique")
-      EXPECT_TRUE(unsynced_dirs.empty()) << "a directory made is synced before anything goes into it";
     if (call.name == "mkdir" && !call.failed) unsynced_dirs.insert(ParentOf(call.arg));
     if (call.name == "link" && !call.failed) unsynced_dirs.insert(ParentOf(call.arg));
     if (call.name == "rename" && !call.failed) unsynced_dirs.insert(ParentOf(call.arg.substr(call.arg.find(' ') + 1)));

@@ -215,8 +215,12 @@ TEST_F(SettingsDirDeathTest, ASettingsDirectoryOthersCouldHaveFilledIsNotUsed) {
     const std::string real = c.link ? dir.path() + "/xdg/config/real" : Settings();
     MakeDir(real, c.mode);
     WriteBytes(real + "/TALVO.CFG", "old\r\n");
-    if (c.link) ASSERT_EQ(::symlink(real.c_str(), Settings().c_str()), 0);
-    if (c.of_other) ASSERT_EQ(::lchown(Settings().c_str(), testing_support::kNobody, testing_support::kNobody), 0);
+    if (c.link) {
+      ASSERT_EQ(::symlink(real.c_str(), Settings().c_str()), 0);
+    }
+    if (c.of_other) {
+      ASSERT_EQ(::lchown(Settings().c_str(), testing_support::kNobody, testing_support::kNobody), 0);
+    }
     ::chmod((dir.path() + "/xdg/config").c_str(), c.parent_mode);
     const bool used = std::string(c.reason).empty();
 

@@ -173,7 +173,7 @@ class SharedDirectoryDescriptionTest : public DescriptionTextTest {
 
 // Whoever may write the directory may have put the link there, sticky bit or not.
 TEST_F(SharedDirectoryDescriptionTest, AnotherUsersLinkIsNeitherLoadedNorSavedThrough) {
-  for (mode_t mode : {01777, 0777, 0775}) {
+  for (mode_t mode : {mode_t{01777}, mode_t{0777}, mode_t{0775}}) {
     SCOPED_TRACE(mode);
     if (!PlantLink(true, mode)) GTEST_SKIP() << "planting a link of another user needs root";
     WriteBytes("DESC.SDI", "from sdi\r\n");

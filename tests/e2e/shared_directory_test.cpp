@@ -51,7 +51,7 @@ class SharedDirectoryJobTest : public testing_support::TalvoInTmux {
 TEST_F(SharedDirectoryJobTest, AnotherUsersLinkIsNotLoadedAndSavingThroughItFails) {
   if (::geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
   MakeArchive();
-  for (mode_t mode : {01777, 0777}) {
+  for (mode_t mode : {mode_t{01777}, mode_t{0777}}) {
     SCOPED_TRACE(mode == 01777 ? "sticky" : "not sticky");
     ::chmod(work_.c_str(), mode);
     fs::remove(work_ + "/FILE_ID.DIZ");

@@ -133,10 +133,17 @@ TEST_F(ProcessTest, AnotherUsersProgramOrInputWhereOthersMayWriteIsRefused) {
     WriteFile("pk/PKZIP.EXE", "#!/bin/sh\necho ran\nexec cat\n");
     ::chmod(program.c_str(), 0755);
     WriteFile("comment.txt", "the comment\n");
-    if (c.input_link) fs::create_symlink("../comment.txt", input);
-    else WriteFile("pk/COMMENT.DIZ", "the comment\n");
-    if (c.program_of_other) ASSERT_EQ(::chown(program.c_str(), testing_support::kNobody, testing_support::kNobody), 0);
-    if (c.input_of_other) ASSERT_EQ(::lchown(input.c_str(), testing_support::kNobody, testing_support::kNobody), 0);
+    if (c.input_link) {
+      fs::create_symlink("../comment.txt", input);
+    } else {
+      WriteFile("pk/COMMENT.DIZ", "the comment\n");
+    }
+    if (c.program_of_other) {
+      ASSERT_EQ(::chown(program.c_str(), testing_support::kNobody, testing_support::kNobody), 0);
+    }
+    if (c.input_of_other) {
+      ASSERT_EQ(::lchown(input.c_str(), testing_support::kNobody, testing_support::kNobody), 0);
+    }
     ::chmod(InDir("pk").c_str(), c.mode);
     const std::string refused = c.program_of_other ? "talvo: cannot start " + program : "talvo: cannot open " + input;
     EXPECT_EQ(RunCaptured(program, {}, &input),

@@ -29,6 +29,8 @@ struct TrustCase {
 
 void PrintTo(const TrustCase& c, std::ostream* out) { *out << c.name; }
 
+std::string TrustCaseName(const ::testing::TestParamInfo<TrustCase>& case_info) { return case_info.param.name; }
+
 class TrustRuleTest : public ::testing::TestWithParam<TrustCase> {};
 
 TEST_P(TrustRuleTest, AnotherUsersEntryCountsOnlyWhereNeitherGroupNorOthersMayWrite) {
@@ -37,10 +39,17 @@ TEST_P(TrustRuleTest, AnotherUsersEntryCountsOnlyWhereNeitherGroupNorOthersMayWr
   testing_support::ScratchDir scratch;
   WriteBytes("target", "text");
   MakeDir("dir");
-  if (c.link) ASSERT_EQ(::symlink("../target", "dir/FILE_ID.DIZ"), 0);
-  else WriteBytes("dir/FILE_ID.DIZ", "text");
-  if (c.of_other) ASSERT_EQ(::lchown("dir/FILE_ID.DIZ", kNobody, kNobody), 0);
-  if (c.dir_of_other) ASSERT_EQ(::chown("dir", kNobody, kNobody), 0);
+  if (c.link) {
+    ASSERT_EQ(::symlink("../target", "dir/FILE_ID.DIZ"), 0);
+  } else {
+    WriteBytes("dir/FILE_ID.DIZ", "text");
+  }
+  if (c.of_other) {
+    ASSERT_EQ(::lchown("dir/FILE_ID.DIZ", kNobody, kNobody), 0);
+  }
+  if (c.dir_of_other) {
+    ASSERT_EQ(::chown("dir", kNobody, kNobody), 0);
+  }
   ASSERT_EQ(::chmod("dir", c.mode | (c.sticky ? S_ISVTX : 0)), 0);
 
   for (const std::string& entry : {std::string("dir/FILE_ID.DIZ"), scratch.path() + "/dir/FILE_ID.DIZ"}) {
@@ -70,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, TrustRuleTest,
                              // who may write there could have put it there as well.
                              TrustCase{"DirectoryOwnersLinkInStickyWorldWritable", true, 0777, true, true, true, false},
                              TrustCase{"DirectoryOwnersLinkInOwnerOnly", true, 0755, false, true, true, true}),
-                         [](const ::testing::TestParamInfo<TrustCase>& info) { return info.param.name; });
+                         TrustCaseName);
 
 TEST(TrustRule, BareNamesAreLookedAtInTheCurrentDirectory) {
   if (::geteuid() != 0) GTEST_SKIP() << "planting a link of another user needs root";
