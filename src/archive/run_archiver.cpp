@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "archive/archiver_location.h"
+#include "config/settings_dir.h"
+#include "os/runtime_error.h"
 #include "ui/toolkit.h"
 
 namespace talvo {
@@ -34,7 +36,18 @@ void SayWhichArchiver(const ArchiverInputs& inputs) {
   if (choice.installed) os::WriteConsoleLine(InstalledArchiverLine(choice, inputs.ArchiverDir));
 }
 
-void Start(os::ProgramStarter& programs, const ArchiverRun& run) {
+// Whether the run takes its program or its standard input from the settings directory.
+bool FromSettingsDir(const ArchiverInputs& inputs, const ArchiverRun& run) {
+  return inputs.ArchiverDir.empty() && (!Choice(inputs).installed || !run.stdin_file.empty());
+}
+
+// A settings directory that may not be used (SettingsDirProblem) starts nothing;
+// the console line says why, as for a program that cannot be started.
+void Start(const ArchiverInputs& inputs, os::ProgramStarter& programs, const ArchiverRun& run) {
+  if (int problem = FromSettingsDir(inputs, run) ? SettingsDirProblem() : 0) {
+    os::WriteConsoleLine("talvo: cannot use the settings directory " + SettingsDir() + ": " + os::ErrorText(problem));
+    return;
+  }
   programs.Run(run.program, run.args, run.stdin_file.empty() ? nullptr : &run.stdin_file);
 }
 
@@ -47,8 +60,8 @@ void ResumeScreen() {
 }
 
 void AddDescriptionFiles(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
-  if (inputs.Options.MakeDiz || !inputs.Options.MakeSdi) Start(programs, AddFileRun(inputs, "FILE_ID.DIZ"));
-  if (inputs.Options.MakeSdi) Start(programs, AddFileRun(inputs, "DESC.SDI"));
+  if (inputs.Options.MakeDiz || !inputs.Options.MakeSdi) Start(inputs, programs, AddFileRun(inputs, "FILE_ID.DIZ"));
+  if (inputs.Options.MakeSdi) Start(inputs, programs, AddFileRun(inputs, "DESC.SDI"));
 }
 
 void SetComment(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
@@ -56,7 +69,7 @@ void SetComment(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
   ArchiverRun run = CommentRun(inputs);
   os::WriteConsoleLine(run.params);
   SayWhichArchiver(inputs);
-  Start(programs, run);
+  Start(inputs, programs, run);
 }
 
 }  // namespace
@@ -79,9 +92,9 @@ ArchiverRun AddFileRun(const ArchiverInputs& inputs, const std::string& file_nam
 ArchiverRun CommentRun(const ArchiverInputs& inputs) {
   ArchiverRun run;
   run.program = ProgramToRun(inputs);
-  run.params = Joined({inputs.ArchiveName, " -z < ", inputs.ArchiverDir, "/COMMENT.DIZ"});
-  run.args = {inputs.ArchiveName, "-z"};
   run.stdin_file = CommentFile(inputs);
+  run.params = Joined({inputs.ArchiveName, " -z < ", run.stdin_file});
+  run.args = {inputs.ArchiveName, "-z"};
   return run;
 }
 

@@ -19,7 +19,9 @@ struct ArchiverInputs {
 // Adds the written description file(s) to ArchiveName with PKZIP.EXE from
 // ArchiverDir (the installed one when ArchiverDir holds none, see
 // archive/archiver_location.h), then sets the archive comment from COMMENT.DIZ when
-// AddZipComment is on. Every program is started through `programs`.
+// AddZipComment is on. Every program is started through `programs`; nothing is
+// taken from a settings directory that may not be used (SettingsDirProblem), and a
+// console line says so.
 void RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs);
 
 // One start of the archiver, built from the inputs.
@@ -38,8 +40,9 @@ std::string VerifySwitch(const ProcessingOptions& options);
 std::string ArchiverPath(const std::string& archiver_dir);
 // Adds one description file of the current directory: "-a " + VerifySwitch + ArchiveName + " " + file.
 ArchiverRun AddFileRun(const ArchiverInputs& inputs, const std::string& file_name);
-// ArchiveName + " -z < " + ArchiverDir + "/COMMENT.DIZ": the archiver reads the
-// comment from that file as its standard input.
+// ArchiveName + " -z < " + the COMMENT.DIZ that is read: the one in ArchiverDir, the
+// settings directory's when ArchiverDir is empty. The archiver reads the comment
+// from that file as its standard input.
 ArchiverRun CommentRun(const ArchiverInputs& inputs);
 
 }  // namespace talvo

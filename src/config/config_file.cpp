@@ -34,7 +34,8 @@ std::vector<std::string> ConfigCandidates() {
   std::vector<std::string> candidates{kConfigName};
   for (const std::string& dir : os::SplitSearchPath(os::GetEnv("PATH")))
     candidates.push_back(os::InDirectory(dir, kConfigName));
-  candidates.push_back(SettingsDir() + "/" + kConfigName);
+  // A settings directory that may not be used is passed over like another user's file.
+  if (SettingsDirProblem() == 0) candidates.push_back(SettingsDir() + "/" + kConfigName);
   return candidates;
 }
 
@@ -73,7 +74,7 @@ void LoadConfig(os::FileSystem& files, const std::string& config_path, ConfigEnt
 }
 
 void SaveConfig(os::FileSystem& files, const ConfigEntryTable& entries) {
-  if (entries.ProgramDir.empty()) EnsureSettingsDir();
+  if (entries.ProgramDir.empty()) EnsureSettingsDir(files);
   std::string path = ConfigSavePath(entries);
   if (auto failure = os::ReplaceFile(files, path, ConfigFileText(entries))) os::RuntimeError(*failure, path);
 }

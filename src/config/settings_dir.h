@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "os/file_system.h"
+
 namespace talvo {
 
 // TALVO's own settings directory, the one place of its own every user may write:
@@ -9,9 +11,19 @@ namespace talvo {
 // $HOME/.config/talvo (HOME from the password database when it is not set).
 std::string SettingsDir();
 
+// Why the settings directory may not be used, as a FileFailure error: 0 when it may
+// be (or is not there yet); kAnotherUsersLink for a symbolic link of another user
+// (root's excepted); kNotTrusted when it is another user's entry in a directory
+// others may write; kOthersMayWrite when group or others may write the directory
+// itself, who could then put any file into it.
+int SettingsDirProblem();
+
 // Creates the settings directory, mode 700, and the directories above it as needed
-// (also mode 700, as the base directory for settings should be). An existing
-// directory is left as it is. A failure ends the program with its run-time error.
-void EnsureSettingsDir();
+// (also mode 700, as the base directory for settings should be), syncing the
+// directory each one is made in, so that what is saved there stays after a power
+// loss. An existing directory is left as it is. A failure, or a settings directory
+// that may not be used (SettingsDirProblem), ends the program with its run-time
+// error. Directories are made through `files`.
+void EnsureSettingsDir(os::FileSystem& files);
 
 }  // namespace talvo

@@ -13,8 +13,7 @@ constexpr const char* kDizName = "FILE_ID.DIZ";
 constexpr const char* kSdiName = "DESC.SDI";
 
 // Reads all ten lines from `file_name`. False, with nothing read, when the name is
-// passed over: it stands for no regular file, or is a link another user left in a
-// shared directory.
+// passed over (os::TextReader::passed_over); a directory ends the program.
 bool ReadDescriptionFrom(os::FileSystem& files, const std::string& file_name, DescriptionLines& text) {
   os::TextReader reader(files);
   bool ok = reader.Open(file_name);

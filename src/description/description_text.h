@@ -20,7 +20,10 @@ inline constexpr const char* kDescriptionPrompt = "Compose your FILE_ID.DIZ/DESC
 // Line 1 becomes the prompt; lines 2 to 10 stay as they are.
 void PresetDescription(DescriptionLines& text);
 // Reads FILE_ID.DIZ, or else DESC.SDI, of the current directory into all ten lines;
-// nothing when neither is there. An I/O failure ends the program.
+// nothing when neither is there. A name that stands for a FIFO, device or socket, a
+// link that leads nowhere, or another user's file or link in a directory others may
+// write is passed over as if it were not there. A directory of that name counts as
+// there, and like any other I/O failure its open ends the program.
 void LoadExistingDescription(os::FileSystem& files, DescriptionLines& text);
 // Writes FILE_ID.DIZ and/or DESC.SDI as the options choose (FILE_ID.DIZ when they
 // choose neither). An I/O failure ends the program.

@@ -8,8 +8,9 @@
 namespace os {
 
 // The file calls the readers and writers make, handed to them so that tests can
-// make the calls fail. This class itself makes the real calls; each behaves like the
-// POSIX call of the same purpose: -1 and errno on failure.
+// make the calls fail, or stop the program after any one of them. This class itself
+// makes the real calls; each behaves like the POSIX call of the same purpose: -1 and
+// errno on failure.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -17,31 +18,45 @@ class FileSystem {
   virtual int Open(const char* path, int flags, mode_t mode);
   // Creates a new file from a mkstemp template, which receives the name chosen.
   virtual int CreateUnique(std::string& name_template);
+  // Opens a new file without a name in directory `dir` for writing (O_TMPFILE);
+  // fails (EOPNOTSUPP, EISDIR, ...) where the file system or kernel has no such files.
+  virtual int OpenTmpFile(const char* dir, mode_t mode);
+  // Gives the file an OpenTmpFile descriptor refers to the name `path`, which must
+  // not exist yet (EEXIST otherwise, whatever it is, a dangling link included).
+  virtual int LinkTmpFile(int fd, const char* path);
   virtual ssize_t Read(int fd, void* buffer, std::size_t size);
   virtual ssize_t Write(int fd, const void* buffer, std::size_t size);
+  virtual ssize_t WriteAt(int fd, const void* buffer, std::size_t size, off_t offset);
+  virtual int Truncate(int fd, off_t length);
   virtual int Sync(int fd);
   virtual int Close(int fd);
   virtual int Rename(const char* from, const char* to);
   virtual int Remove(const char* path);
+  virtual int MakeDirectory(const char* path, mode_t mode);
+  // Makes the entries of directory `dir` that were made, renamed or removed durable.
+  virtual int SyncDirectory(const char* dir);
 };
 
 // How OpenForReading went.
 enum class ReadOpen {
-  Opened,       // a regular file, open for reading
-  NotRegular,   // a FIFO, device, socket or directory, or a link that leads to none
-  ForeignLink,  // a link that MayFollowLink refuses: not followed at all
-  Failed,       // the open failed for another reason: `error`
+  Opened,        // a regular file, open for reading
+  NotRegular,    // a FIFO, device or socket, or a link to one
+  LeadsNowhere,  // a dangling link or a loop of links: `error` says which
+  NotTrusted,    // refused by TrustedEntry: not opened, not followed
+  Failed,        // the open failed for another reason, a directory among them: `error`
 };
 
 struct ReadOpenResult {
   ReadOpen outcome = ReadOpen::Failed;
   int fd = -1;    // with Opened
-  int error = 0;  // with Failed
+  int error = 0;  // otherwise: the errno, or kNotRegularFile, kNotTrusted (os/runtime_error.h)
 };
 
 // Opens `path` for reading only, and keeps it only when it is a regular file (after
 // following a symbolic link) before a byte is read: the open never waits on a FIFO
-// or a device, and nothing else is opened in its place.
+// or a device, and nothing else is opened in its place. A directory fails with
+// EISDIR, as opening a directory as a file always failed. Another user's file or
+// link in a directory that others may write is not opened at all (TrustedEntry).
 ReadOpenResult OpenForReading(FileSystem& files, const std::string& path);
 
 // For a descriptor opened with O_NONBLOCK: when it is a regular file, clears

@@ -17,6 +17,7 @@
 #include "common/console_text.h"
 #include "os/file_system.h"
 #include "os/runtime_error.h"
+#include "os/shared_directory.h"
 #include "os/termination.h"
 
 extern char** environ;
@@ -94,11 +95,13 @@ class StandardInput {
 
   // Opens the file here, before the start, so that a missing file is told apart
   // from a missing program. Only a regular file is taken (errno kNotRegularFile
-  // otherwise): a FIFO or device would leave the program waiting on it.
+  // otherwise): a FIFO or device would leave the program waiting on it. A dangling
+  // link, a loop of links, a directory and another user's file in a directory
+  // others may write (kNotTrusted) are refused with their own errno.
   bool Open(FileSystem& files, const std::string& file) {
     ReadOpenResult opened = OpenForReading(files, file);
     if (opened.outcome != ReadOpen::Opened) {
-      errno = opened.outcome == ReadOpen::NotRegular ? kNotRegularFile : opened.error;
+      errno = opened.error;
       return false;
     }
     fd_ = opened.fd;
@@ -189,6 +192,10 @@ void WaitForEnd(pid_t pid) {
 void SpawnStarter::Run(const std::string& program, const std::vector<std::string>& args,
                        const std::string* stdin_file) {
   EndOnTermination();  // nothing more is started once the program is to end
+  if (!TrustedEntry(program)) {
+    ReportFailure("cannot start", program, kNotTrusted);
+    return;
+  }
   StandardInput input;
   if (stdin_file && !input.Open(files_, *stdin_file)) {
     ReportFailure("cannot open", *stdin_file, errno);

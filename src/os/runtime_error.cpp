@@ -60,7 +60,15 @@ FailureHandler failure_handler = ReportToStandardError;
 
 }  // namespace
 
-std::string ErrorText(int error) { return error == kNotRegularFile ? "Not a regular file" : std::strerror(error); }
+std::string ErrorText(int error) {
+  switch (error) {
+    case kNotRegularFile: return "Not a regular file";
+    case kNotTrusted: return "Owned by another user in a directory others may write";
+    case kOthersMayWrite: return "Group or others may write it";
+    case kAnotherUsersLink: return "Another user's link";
+    default: return std::strerror(error);
+  }
+}
 
 int DosErrorNumber(int error, FileOp op, std::string_view path) {
   switch (error) {

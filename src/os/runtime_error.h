@@ -20,7 +20,18 @@ struct FileFailure {
 // this value; it counts as "anything else" (5).
 inline constexpr int kNotRegularFile = -1;
 
-// strerror's text for an errno, and "Not a regular file" for kNotRegularFile.
+// Stand in FileFailure::error where a name is refused by the rules for directories
+// that others may write (os/shared_directory.h); like kNotRegularFile they count as
+// "anything else" (5):
+// a file or link of another user in a directory that group or others may write;
+inline constexpr int kNotTrusted = -2;
+// a directory that has to be the user's own (the settings directory) which group or
+// others may write;
+inline constexpr int kOthersMayWrite = -3;
+// such a directory that is another user's symbolic link.
+inline constexpr int kAnotherUsersLink = -4;
+
+// strerror's text for an errno, and a text of its own for each value above.
 std::string ErrorText(int error);
 
 // The DOS run-time error number for an errno. ENOENT becomes 3 instead of 2 when a

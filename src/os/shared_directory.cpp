@@ -15,25 +15,27 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-}  // namespace
+bool TrustedOwner(uid_t owner) { return owner == geteuid() || owner == 0; }
 
-bool MayFollowLink(const std::string& path) {
-  struct stat entry {};
-  if (lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return true;
+bool TrustedIn(const std::string& path, const struct stat& entry) {
+  if (TrustedOwner(entry.st_uid)) return true;
   struct stat directory {};
   if (stat(DirectoryOf(path).c_str(), &directory) != 0) return false;
-  const bool protected_directory = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
-  if (!protected_directory) return true;
-  return entry.st_uid == geteuid() || entry.st_uid == directory.st_uid;
+  return (directory.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
+
+}  // namespace
 
 bool TrustedEntry(const std::string& path) {
   struct stat entry {};
   if (lstat(path.c_str(), &entry) != 0) return true;
-  if (entry.st_uid == geteuid() || entry.st_uid == 0) return true;
-  struct stat directory {};
-  if (stat(DirectoryOf(path).c_str(), &directory) != 0) return false;
-  return (directory.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  return TrustedIn(path, entry);
+}
+
+bool MayFollowLink(const std::string& path) {
+  struct stat entry {};
+  if (lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return true;
+  return TrustedIn(path, entry);
 }
 
 }  // namespace os

@@ -18,8 +18,8 @@ namespace os {
 // skipped; past the end of the data every line is empty, which is no error.
 // Only a regular file is read (see OpenForReading), and a terminating signal that
 // arrives while a long file is read ends the program between two pieces. (Writing
-// needs no such check: what is written is a few hundred bytes, and ending in the
-// middle would leave the new file behind.)
+// needs no such check: what is written is a few hundred bytes, and a save stopped
+// in the middle leaves the old file or the new one, see ReplaceFile.)
 class TextReader {
  public:
   // Every file call goes through `files`, which must outlive the reader.
@@ -28,8 +28,9 @@ class TextReader {
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
-  // Opens for reading only. A name that is no regular file fails with
-  // kNotRegularFile, a link MayFollowLink refuses with EACCES; both are passed_over().
+  // Opens for reading only. A FIFO, device or socket, a dangling link and a loop of
+  // links fail with kNotRegularFile, another user's entry that TrustedEntry refuses
+  // with kNotTrusted; all of these are passed_over(). A directory fails with EISDIR.
   bool Open(const std::string& path);
   // Whether the last Open failed because the name stands for nothing this reader
   // reads, rather than for a file it could not open.
@@ -60,13 +61,27 @@ class TextReader {
 
 inline constexpr char kCtrlZ = 26;
 
-// Gives the file at `path` the new content `content`, never leaving a half-written
-// file behind: the content goes into a new file in the same directory, is synced
-// and renamed over the old file, which passes on its permission bits. The old file
-// stays as it was on any failure. An existing file the user may not write, or a
-// directory of that name, fails as creating it would; a FIFO, device or socket of
-// that name fails with kNotRegularFile and is never written into. A symbolic link is
-// followed, unless MayFollowLink refuses it (EACCES). The file calls go through `files`.
+// Gives the file at `path` the new content `content`, so that whenever the program or
+// the machine stops, the file reads as the old content or the new one, and no other
+// name is left behind where the file system allows it. The content goes into a new
+// file of the same directory, which passes on the old file's owner and permission
+// bits, and is synced; then it takes the file's name and the directory is synced.
+// Where the file system has files without a name (O_TMPFILE), the new file has none
+// until it is complete: it is linked under the name when there is no file yet, else
+// under a temporary name that it is renamed from at once (no call links over an
+// existing name; a stop between those two calls leaves the temporary name, holding the
+// whole new file). Elsewhere it is made under a temporary name from the start, which
+// an interrupted save leaves. A writable file in a directory where no file may be made
+// is written over in place so that it too reads as the old text or the new one at
+// every step (see OverwriteInPlace in replace_file.cpp). The old file stays as it was
+// on any failure (written over in place: until the new text is in). A failing sync of
+// the directory after the file is in place is no failure.
+//
+// An existing file the user may not write, or a directory of that name, fails as
+// creating it would; a FIFO, device or socket of that name fails with
+// kNotRegularFile and is never written into. A symbolic link is followed; another
+// user's file or link in a directory others may write (TrustedEntry), or a link to
+// such a file, fails with kNotTrusted. The file calls go through `files`.
 std::optional<FileFailure> ReplaceFile(FileSystem& files, const std::string& path, std::string_view content);
 
 }  // namespace os

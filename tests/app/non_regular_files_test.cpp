@@ -1,6 +1,8 @@
 // Every file the program reads or writes, where its name stands for something that
 // is no regular file. Each case runs in a child under a watchdog alarm, so a read or
-// an open that waits for ever fails the case instead of hanging the run.
+// an open that waits for ever fails the case instead of hanging the run. Where the
+// program searches, such a name is passed over, except a directory: it counts as
+// there, and opening it fails as it always did.
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -50,6 +52,15 @@ const KindCase kKinds[] = {
 
 // Whether the kind leads nowhere, so that saving replaces the link by a new file.
 bool LeadsNowhere(Kind kind) { return kind == Kind::kDanglingLink || kind == Kind::kLinkLoop; }
+
+// What a report says of an entry of that kind that is opened to be read: what it
+// is, where that is known, else that it is no regular file.
+std::string OpenReason(Kind kind, bool says_where_it_leads) {
+  if (kind == Kind::kDirectory) return "Is a directory";
+  if (says_where_it_leads && kind == Kind::kDanglingLink) return "No such file or directory";
+  if (says_where_it_leads && kind == Kind::kLinkLoop) return "Too many levels of symbolic links";
+  return "Not a regular file";
+}
 
 // Makes `path` (relative to the current directory, so that a long TMPDIR cannot
 // exceed a socket's name length) an entry of that kind. False when that takes a
@@ -126,6 +137,23 @@ class SpecialFileTest : public ::testing::TestWithParam<KindCase> {
     EXPECT_EQ(Listing("."), before) << "no file is left beside it";
   }
 
+  // Expects that loading the description with `file` planted passes it over, so that
+  // line 1 becomes `line1`; or, for a directory, which counts as there, that the
+  // load ends with run-time error 5 on opening it.
+  void ExpectLoadOutcome(const std::string& file, const std::string& line1) {
+    const std::string quoted = file == "DESC.SDI" ? "DESC\\.SDI" : "FILE_ID\\.DIZ";
+    const bool stops = kind() == Kind::kDirectory;
+    EXPECT_EXIT(
+        {
+          ::alarm(kWatchdogSeconds);
+          talvo::PresetDescription(DescriptionText);
+          talvo::LoadExistingDescription(files, DescriptionText);
+          std::exit(DescriptionText[0] == line1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(stops ? 5 : 0),
+        stops ? "^Runtime error 5: cannot open " + quoted + " \\(Is a directory\\)\n$" : "");
+  }
+
   testing_support::ScratchDir dir_;
   std::optional<std::string> saved_path_;
   os::FileSystem files;
@@ -158,7 +186,8 @@ TEST_P(SpecialFileTest, TalvoCfgNamedDirectlyIsNotReadFrom) {
         ::alarm(kWatchdogSeconds);
         talvo::LoadConfig(files, ConfigPath, ConfigEntries);
       },
-      ::testing::ExitedWithCode(5), "^Runtime error 5: cannot open .*/TALVO\\.CFG \\(Not a regular file\\)\n$");
+      ::testing::ExitedWithCode(5),
+      "^Runtime error 5: cannot open .*/TALVO\\.CFG \\(" + OpenReason(kind(), false) + "\\)\n$");
 }
 
 TEST_P(SpecialFileTest, TalvoCfgIsNeverSavedIntoIt) {
@@ -170,31 +199,17 @@ TEST_P(SpecialFileTest, TalvoCfgIsNeverSavedIntoIt) {
       [this] { talvo::SaveConfig(files, ConfigEntries); }, ".\r\n/pk\r\nY\r\nN\r\n");
 }
 
-TEST_P(SpecialFileTest, FileIdDizIsPassedOverForDescSdi) {
+TEST_P(SpecialFileTest, FileIdDizIsPassedOverForDescSdiUnlessADirectory) {
   if (!Plant("FILE_ID.DIZ")) GTEST_SKIP() << kNeedsRoot;
   WriteBytes("DESC.SDI", "from sdi\r\n");
-  EXPECT_EXIT(
-      {
-        ::alarm(kWatchdogSeconds);
-        talvo::PresetDescription(DescriptionText);
-        talvo::LoadExistingDescription(files, DescriptionText);
-        std::exit(DescriptionText[0] == "from sdi" ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  ExpectLoadOutcome("FILE_ID.DIZ", "from sdi");
 }
 
-TEST_P(SpecialFileTest, DescriptionFilesAloneAreEachPassedOver) {
+TEST_P(SpecialFileTest, DescriptionFilesAloneAreEachPassedOverUnlessADirectory) {
   for (const char* name : {"FILE_ID.DIZ", "DESC.SDI"}) {
     SCOPED_TRACE(name);
     if (!Plant(name)) GTEST_SKIP() << kNeedsRoot;
-    EXPECT_EXIT(
-        {
-          ::alarm(kWatchdogSeconds);
-          talvo::PresetDescription(DescriptionText);
-          talvo::LoadExistingDescription(files, DescriptionText);
-          std::exit(DescriptionText[0] == talvo::kDescriptionPrompt ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    ExpectLoadOutcome(name, talvo::kDescriptionPrompt);
     fs::remove_all(name);
   }
 }
@@ -229,7 +244,8 @@ TEST_P(SpecialCommentTest, CommentDizLeavesOneLineAndTheCommentRunIsNotStarted) 
   if (!Plant("pk/COMMENT.DIZ")) GTEST_SKIP() << kNeedsRoot;
   const std::string pk = dir_.path() + "/pk";
   const std::string expected = "\033[H\033[2J[run -a UPLOAD.ZIP FILE_ID.DIZ]\n\033[H\033[2JUPLOAD.ZIP -z < " + pk +
-                               "/COMMENT.DIZ\ntalvo: cannot open " + pk + "/COMMENT.DIZ: Not a regular file\n";
+                               "/COMMENT.DIZ\ntalvo: cannot open " + pk + "/COMMENT.DIZ: " + OpenReason(kind(), true) +
+                               "\n";
   const talvo::ArchiverInputs inputs{.ArchiverDir = pk,
                                      .ArchiveName = "UPLOAD.ZIP",
                                      .Options = {.MakeDiz = true, .AddZipComment = true},

@@ -109,13 +109,13 @@ TEST_F(RunArchiverTest, RunsTheSelectedStepsInOrder) {
        "/opt/pk/",
        {AddRun("/opt/pk/", {"-a", kArchive, "FILE_ID.DIZ"}), CommentStart("/opt/pk/")},
        kClear + "<run>\n" + kClear + kArchive + " -z < /opt/pk//COMMENT.DIZ\n<run>\n"},
-      // An empty directory stands for the settings directory; the parameter text
-      // shows the setting as it is.
+      // An empty directory stands for the settings directory; the console line
+      // names the COMMENT.DIZ that is read.
       {"empty directory",
        {true, false, false, true},
        "",
        {AddRun(talvo::SettingsDir(), {"-a", kArchive, "FILE_ID.DIZ"}), CommentStart(talvo::SettingsDir())},
-       kClear + "<run>\n" + kClear + kArchive + " -z < /COMMENT.DIZ\n<run>\n"},
+       kClear + "<run>\n" + kClear + CommentLine(talvo::SettingsDir()) + "<run>\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,7 +142,7 @@ TEST_F(RunArchiverTest, InstalledArchiverRunsWhenTheDirectoryHoldsNone) {
   const std::string own = scratch.path() + "/own";
   testing_support::MakeDir(scratch.path() + "/lib/talvo");
   testing_support::MakeDir(own);
-  testing_support::MakeDir(talvo::SettingsDir());
+  testing_support::MakeDir(talvo::SettingsDir(), 0700);
   testing_support::WriteBytes(installed, "#!/bin/sh\n");
   struct Case {
     const char* name;
@@ -158,8 +158,9 @@ TEST_F(RunArchiverTest, InstalledArchiverRunsWhenTheDirectoryHoldsNone) {
       {"one of its own", own, true, own + "/PKZIP.EXE", own + "/COMMENT.DIZ",
        kClear + "<run>\n" + kClear + CommentLine(own) + "<run>\n"},
       {"empty directory: the settings directory", "", false, installed, talvo::SettingsDir() + "/COMMENT.DIZ",
-       kClear + "No PKZIP.EXE in " + talvo::SettingsDir() + ": running " + installed + "\n<run>\n" + kClear + kArchive +
-           " -z < /COMMENT.DIZ\n" + "No PKZIP.EXE in " + talvo::SettingsDir() + ": running " + installed + "\n<run>\n"},
+       kClear + "No PKZIP.EXE in " + talvo::SettingsDir() + ": running " + installed + "\n<run>\n" + kClear +
+           CommentLine(talvo::SettingsDir()) + "No PKZIP.EXE in " + talvo::SettingsDir() + ": running " + installed +
+           "\n<run>\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,6 +174,43 @@ TEST_F(RunArchiverTest, InstalledArchiverRunsWhenTheDirectoryHoldsNone) {
     EXPECT_EQ(starter.started(),
               (std::vector<StartedProgram>{{c.program, {"-a", kArchive, "FILE_ID.DIZ"}, std::nullopt},
                                            {c.program, {kArchive, "-z"}, c.comment_file}}));
+  }
+}
+
+// A settings directory that others may write gives neither the program nor the
+// comment; each run that would take one leaves a line saying why instead.
+TEST_F(RunArchiverTest, NothingIsTakenFromASettingsDirectoryOthersMayWrite) {
+  testing_support::ScratchDir scratch;
+  const std::string settings = talvo::SettingsDir();
+  const std::string installed = scratch.path() + "/PKZIP.EXE";
+  testing_support::WriteBytes(installed, "#!/bin/sh\n");
+  testing_support::MakeDir(settings, 0777);
+  testing_support::WriteBytes(settings + "/COMMENT.DIZ", "comment\r\n");
+  const std::string refused =
+      "talvo: cannot use the settings directory " + settings + ": Group or others may write it\n";
+  const std::string instead = "No PKZIP.EXE in " + settings + ": running " + installed + "\n";
+  struct Case {
+    const char* name;
+    bool own_archiver;
+    std::vector<StartedProgram> started;
+    std::string console;
+  } cases[] = {
+      {"its own PKZIP.EXE", true, {}, kClear + refused + kClear + CommentLine(settings) + refused},
+      {"the installed PKZIP.EXE",
+       false,
+       {{installed, {"-a", kArchive, "FILE_ID.DIZ"}, std::nullopt}},
+       kClear + instead + "<run>\n" + kClear + CommentLine(settings) + instead + refused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(settings + "/PKZIP.EXE");
+    if (c.own_archiver) testing_support::WriteBytes(settings + "/PKZIP.EXE", "#!/bin/sh\n");
+    ui::ResetToolkit();
+    starter = MarkingStarter();
+    Set({true, false, false, true}, "");
+    inputs.installed_archiver = installed;
+    EXPECT_EQ(Run(), c.console);
+    EXPECT_EQ(starter.started(), c.started);
   }
 }
 

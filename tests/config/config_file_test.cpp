@@ -175,6 +175,7 @@ TEST_F(ConfigFileTest, AnotherUsersFileInADirectoryOthersMayWriteIsPassedOver) {
       {"another user's file in a shared directory", 01777, false, true, false},
       {"another user's link in a shared directory", 01777, true, true, false},
       {"another user's file in a directory its group may write", 0775, false, true, false},
+      {"another user's link in a directory anyone may write, not sticky", 0777, true, true, false},
       {"another user's file in a directory only its owner may write", 0755, false, true, true},
   };
   for (const Case& c : cases) {

@@ -184,4 +184,57 @@ TEST_F(SettingsDirDeathTest, SettingsDirectoryThatCannotBeMadeEndsWithItsError) 
   }
 }
 
+// The settings directory has to be the user's own: one that group or others may
+// write, or that another user could have put there, is not searched and not saved
+// into; the save ends with a report that says why.
+TEST_F(SettingsDirDeathTest, ASettingsDirectoryOthersCouldHaveFilledIsNotUsed) {
+  struct Case {
+    const char* name;
+    mode_t mode;         // the settings directory's mode
+    bool link;           // the settings directory is a link to a directory beside it
+    bool of_other;       // the settings directory (or the link) is nobody's
+    mode_t parent_mode;  // the mode of the directory holding it
+    const char* reason;  // empty: it is used
+  } cases[] = {
+      {"its group may write it", 0770, false, false, 0700, "Group or others may write it"},
+      {"anyone may write it", 0777, false, false, 0700, "Group or others may write it"},
+      {"anyone may write it, sticky", 01777, false, false, 0700, "Group or others may write it"},
+      {"another user's link", 0700, true, true, 0700, "Another user's link"},
+      {"another user's directory in a directory anyone may write", 0700, false, true, 01777,
+       "Owned by another user in a directory others may write"},
+      {"the user's own link to a private directory", 0700, true, false, 0700, ""},
+      {"the user's own directory in a directory anyone may write", 0700, false, false, 01777, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.of_other && ::geteuid() != 0) {
+      std::printf("not run without root: %s\n", c.name);
+      continue;
+    }
+    std::filesystem::remove_all(dir.path() + "/xdg");
+    const std::string real = c.link ? dir.path() + "/xdg/config/real" : Settings();
+    MakeDir(real, c.mode);
+    WriteBytes(real + "/TALVO.CFG", "old\r\n");
+    if (c.link) {
+      ASSERT_EQ(::symlink(real.c_str(), Settings().c_str()), 0);
+    }
+    if (c.of_other) {
+      ASSERT_EQ(::lchown(Settings().c_str(), testing_support::kNobody, testing_support::kNobody), 0);
+    }
+    ::chmod((dir.path() + "/xdg/config").c_str(), c.parent_mode);
+    const bool used = std::string(c.reason).empty();
+
+    EXPECT_EQ(talvo::LocateConfig(), used ? Settings() + "/TALVO.CFG" : "");
+    ConfigEntries = {"", "/pk", "Y", "N"};
+    if (used) {
+      talvo::SaveConfig(files, ConfigEntries);
+      EXPECT_EQ(ReadBytes(real + "/TALVO.CFG"), "\r\n/pk\r\nY\r\nN\r\n");
+    } else {
+      EXPECT_EXIT(talvo::SaveConfig(files, ConfigEntries), ::testing::ExitedWithCode(5),
+                  "^Runtime error 5: cannot create .*/xdg/config/talvo \\(" + std::string(c.reason) + "\\)\n$");
+      EXPECT_EQ(ReadBytes(real + "/TALVO.CFG"), "old\r\n");
+    }
+  }
+}
+
 }  // namespace

@@ -157,31 +157,39 @@ TEST_F(DescriptionTextTest, SaveWritesTheChosenFormats) {
 
 using DescriptionTextDeathTest = DescriptionTextTest;
 
-// A shared upload directory (mode 1777) with FILE_ID.DIZ a link to a file outside it.
+// A shared upload directory (mode 1777 unless asked) with FILE_ID.DIZ a link to a
+// file outside it.
 class SharedDirectoryDescriptionTest : public DescriptionTextTest {
  protected:
   // The link belongs to the user, or to "nobody" (false: that takes root).
-  bool PlantLink(bool of_another_user) {
+  bool PlantLink(bool of_another_user, mode_t mode = 01777) {
     WriteBytes("target", "the target\r\n");
-    MakeDir("shared", 01777);
+    MakeDir("shared", mode);
     std::filesystem::current_path("shared");
     std::filesystem::create_symlink("../target", "FILE_ID.DIZ");
     return !of_another_user || (::geteuid() == 0 && ::lchown("FILE_ID.DIZ", 65534, 65534) == 0);
   }
 };
 
+// Whoever may write the directory may have put the link there, sticky bit or not.
 TEST_F(SharedDirectoryDescriptionTest, AnotherUsersLinkIsNeitherLoadedNorSavedThrough) {
-  if (!PlantLink(true)) GTEST_SKIP() << "planting a link of another user needs root";
-  WriteBytes("DESC.SDI", "from sdi\r\n");
-  SetDescription({"prompt"});
-  talvo::LoadExistingDescription(files, DescriptionText);
-  EXPECT_EQ(Description(), Padded({"from sdi"}));
-  SetDescription({"new text"});
-  EXPECT_EXIT(talvo::WriteDescriptionFile(files, DescriptionText, "FILE_ID.DIZ"), ::testing::ExitedWithCode(5),
-              "^Runtime error 5: cannot create FILE_ID\\.DIZ \\(Permission denied\\)\nnew text\n$");
-  EXPECT_EQ(ReadBytes("../target"), "the target\r\n");
-  EXPECT_TRUE(std::filesystem::is_symlink("FILE_ID.DIZ"));
-  EXPECT_EQ(Listing("."), (Lines{"DESC.SDI", "FILE_ID.DIZ"}));
+  for (mode_t mode : {mode_t{01777}, mode_t{0777}, mode_t{0775}}) {
+    SCOPED_TRACE(mode);
+    if (!PlantLink(true, mode)) GTEST_SKIP() << "planting a link of another user needs root";
+    WriteBytes("DESC.SDI", "from sdi\r\n");
+    SetDescription({"prompt"});
+    talvo::LoadExistingDescription(files, DescriptionText);
+    EXPECT_EQ(Description(), Padded({"from sdi"}));
+    SetDescription({"new text"});
+    EXPECT_EXIT(talvo::WriteDescriptionFile(files, DescriptionText, "FILE_ID.DIZ"), ::testing::ExitedWithCode(5),
+                "^Runtime error 5: cannot create FILE_ID\\.DIZ \\(Owned by another user in a directory others may "
+                "write\\)\nnew text\n$");
+    EXPECT_EQ(ReadBytes("../target"), "the target\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink("FILE_ID.DIZ"));
+    EXPECT_EQ(Listing("."), (Lines{"DESC.SDI", "FILE_ID.DIZ"}));
+    std::filesystem::current_path("..");
+    std::filesystem::remove_all("shared");
+  }
 }
 
 TEST_F(SharedDirectoryDescriptionTest, TheUsersOwnLinkIsFollowed) {

@@ -1,5 +1,6 @@
 // Whole jobs where a file the program reads is no regular file: nothing hangs, the
-// outcome is the one for that file, and the terminal comes back as it was.
+// outcome is the one for that file (passed over, refused, or for a directory the
+// run-time error), and the terminal comes back as it was.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -77,6 +78,23 @@ TEST_F(SpecialFileJobTest, FileIdDizIsPassedOverWhenLoadingAndRefusedWhenSaving)
     EXPECT_EQ(Recorded("err"), "Runtime error 5: cannot create FILE_ID.DIZ (Not a regular file)\nSpecial file test\n");
     EXPECT_EQ(testing_support::Listing(work_), (std::vector<std::string>{"FILE_ID.DIZ", "UPLOAD.ZIP"}));
     fs::remove(work_ + "/FILE_ID.DIZ");
+    tmux_.reset();
+  }
+}
+
+// A directory of either name counts as there: the job stops when it is opened,
+// before the archive is chosen and before anything is typed.
+TEST_F(SpecialFileJobTest, ADirectoryDescriptionFileStopsTheJobAtLoad) {
+  MakeArchive();
+  for (const std::string name : {"FILE_ID.DIZ", "DESC.SDI"}) {
+    SCOPED_TRACE(name);
+    fs::create_directory(work_ + "/" + name);
+    Start();
+    tmux_->SendKeys({"s"});
+    EXPECT_EQ(ExitCodeWithTerminalRestored(), 5);
+    EXPECT_EQ(Recorded("err"), "Runtime error 5: cannot open " + name + " (Is a directory)\n");
+    EXPECT_EQ(testing_support::Listing(work_), (std::vector<std::string>{name, "UPLOAD.ZIP"}));
+    fs::remove(work_ + "/" + name);
     tmux_.reset();
   }
 }

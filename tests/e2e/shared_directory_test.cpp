@@ -1,6 +1,6 @@
-// A job in a shared upload directory (mode 1777) where another user has planted a
-// FILE_ID.DIZ link or a TALVO.CFG: the planted entries are passed over (loading) or
-// refused (saving), the user's own ones still count. Planting as another user takes
+// A job in a shared upload directory (mode 1777 or 0777) where another user has
+// planted a FILE_ID.DIZ link or a TALVO.CFG: the planted entries are passed over
+// (loading) or refused (saving), the user's own ones still count. Planting as another user takes
 // root, which then drops to "nobody" for it with setpriv.
 
 #include <gtest/gtest.h>
@@ -46,20 +46,30 @@ class SharedDirectoryJobTest : public testing_support::TalvoInTmux {
   std::string target_;
 };
 
+// With the sticky bit or without: whoever may write the directory may have put the
+// link there.
 TEST_F(SharedDirectoryJobTest, AnotherUsersLinkIsNotLoadedAndSavingThroughItFails) {
   if (::geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
   MakeArchive();
-  ASSERT_TRUE(AsNobody({"ln", "-s", target_, "FILE_ID.DIZ"}));
-  Start();
-  OpenEditor();
-  EXPECT_TRUE(tmux_->WaitForText("Compose your FILE_ID.DIZ/DESC.SDI text here.")) << Screen();
-  EXPECT_FALSE(tmux_->WaitForText("The target's own text", 0));
-  ComposeAndProcess("Planted link test");
-  EXPECT_EQ(ExitCodeWithTerminalRestored(), 5);
-  EXPECT_EQ(Recorded("err"), "Runtime error 5: cannot create FILE_ID.DIZ (Permission denied)\nPlanted link test\n");
-  EXPECT_EQ(ReadBytes(target_), "The target's own text\r\n");
-  EXPECT_TRUE(fs::is_symlink(work_ + "/FILE_ID.DIZ"));
-  EXPECT_EQ(Unzip({"-Z1", archive_}), "readme.txt\n") << "the archiver did not run";
+  for (mode_t mode : {mode_t{01777}, mode_t{0777}}) {
+    SCOPED_TRACE(mode == 01777 ? "sticky" : "not sticky");
+    ::chmod(work_.c_str(), mode);
+    fs::remove(work_ + "/FILE_ID.DIZ");
+    ASSERT_TRUE(AsNobody({"ln", "-s", target_, "FILE_ID.DIZ"}));
+    Start();
+    OpenEditor();
+    EXPECT_TRUE(tmux_->WaitForText("Compose your FILE_ID.DIZ/DESC.SDI text here.")) << Screen();
+    EXPECT_FALSE(tmux_->WaitForText("The target's own text", 0));
+    ComposeAndProcess("Planted link test");
+    EXPECT_EQ(ExitCodeWithTerminalRestored(), 5);
+    EXPECT_EQ(Recorded("err"),
+              "Runtime error 5: cannot create FILE_ID.DIZ (Owned by another user in a directory others may write)\n"
+              "Planted link test\n");
+    EXPECT_EQ(ReadBytes(target_), "The target's own text\r\n");
+    EXPECT_TRUE(fs::is_symlink(work_ + "/FILE_ID.DIZ"));
+    EXPECT_EQ(Unzip({"-Z1", archive_}), "readme.txt\n") << "the archiver did not run";
+    tmux_.reset();
+  }
 }
 
 TEST_F(SharedDirectoryJobTest, TheUsersOwnLinkIsLoadedAndSavedThrough) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/scratch_dir.h"
 #include "support/stdout_capture.h"
 
@@ -96,6 +97,55 @@ TEST_F(ProcessTest, AMissingInputFileStartsNothing) {
   EXPECT_EQ(RunCaptured("/usr/bin/touch", {InDir("started")}, &input),
             "talvo: cannot open " + input + ": No such file or directory\n");
   EXPECT_TRUE(Entries().empty());
+}
+
+// In a directory others may write, another user's program (PKZIP.EXE of the
+// archiver directory) does not run, and another user's COMMENT.DIZ, or link to one,
+// is not read; the console line says why.
+TEST_F(ProcessTest, AnotherUsersProgramOrInputWhereOthersMayWriteIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root (chown)";
+  struct Case {
+    const char* name;
+    mode_t mode;  // the directory's
+    bool program_of_other;
+    bool input_of_other;
+    bool input_link;
+    bool runs;
+  } cases[] = {
+      {"another user's program, anyone may write there", 0777, true, false, false, false},
+      {"another user's program, anyone may write there, sticky", 01777, true, false, false, false},
+      {"another user's program, its group may write there", 0775, true, false, false, false},
+      {"another user's program, only its owner may write there", 0755, true, false, false, true},
+      {"the user's own program, anyone may write there", 0777, false, false, false, true},
+      {"another user's COMMENT.DIZ, anyone may write there", 0777, false, true, false, false},
+      {"another user's link to a COMMENT.DIZ, anyone may write there", 0777, false, true, true, false},
+      {"another user's COMMENT.DIZ, only its owner may write there", 0755, false, true, false, true},
+  };
+  const std::string program = InDir("pk/PKZIP.EXE");
+  const std::string input = InDir("pk/COMMENT.DIZ");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "pk");
+    testing_support::MakeDir(InDir("pk"));
+    WriteFile("pk/PKZIP.EXE", "#!/bin/sh\necho ran\nexec cat\n");
+    ::chmod(program.c_str(), 0755);
+    WriteFile("comment.txt", "the comment\n");
+    if (c.input_link) {
+      fs::create_symlink("../comment.txt", input);
+    } else {
+      WriteFile("pk/COMMENT.DIZ", "the comment\n");
+    }
+    if (c.program_of_other) {
+      ASSERT_EQ(::chown(program.c_str(), testing_support::kNobody, testing_support::kNobody), 0);
+    }
+    if (c.input_of_other) {
+      ASSERT_EQ(::lchown(input.c_str(), testing_support::kNobody, testing_support::kNobody), 0);
+    }
+    ::chmod(InDir("pk").c_str(), c.mode);
+    const std::string refused = c.program_of_other ? "talvo: cannot start " + program : "talvo: cannot open " + input;
+    EXPECT_EQ(RunCaptured(program, {}, &input),
+              c.runs ? "ran\nthe comment\n" : refused + ": Owned by another user in a directory others may write\n");
+  }
 }
 
 int interrupts = 0;

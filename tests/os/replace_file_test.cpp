@@ -110,4 +110,94 @@ TEST_F(ReplaceFileTest, WritableFileInALockedDirectoryIsOverwrittenInPlace) {
   EXPECT_EQ(ReadBytes("locked/F.TXT"), "new");
 }
 
+// Whichever way the new file takes its name, a directory that cannot be synced
+// afterwards leaves the file saved, and so does a file system without files that
+// have no name (or without /proc, where such a file cannot be linked).
+TEST_F(ReplaceFileTest, SavesThatTakeAnotherWayOrCannotSyncTheDirectoryStillSave) {
+  struct Case {
+    const char* name;
+    FailingFiles::Call call;
+    int error;
+  } cases[] = {
+      {"directory sync fails", FailingFiles::kSyncDirectory, EIO},
+      {"no files without a name", FailingFiles::kOpenTmpFile, EOPNOTSUPP},
+      {"no kernel support for them", FailingFiles::kOpenTmpFile, EISDIR},
+      {"such a file cannot be linked", FailingFiles::kLinkTmpFile, ENOENT},
+  };
+  for (const Case& c : cases) {
+    for (bool old : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (old ? ", over an old file" : ", new file"));
+      std::filesystem::remove("F.TXT");
+      if (old) WriteBytes("F.TXT", "old content, longer than the new");
+      FailingFiles failing(c.call, c.error);
+      EXPECT_EQ(os::ReplaceFile(failing, "F.TXT", "new\r\n"), std::nullopt);
+      EXPECT_EQ(ReadBytes("F.TXT"), "new\r\n");
+      EXPECT_EQ(Listing("."), std::vector<std::string>{"F.TXT"});
+    }
+  }
+}
+
+// Written over in place, the file ends as exactly the new bytes, shorter or longer
+// than before; a failure before the new text is written leaves exactly the old ones,
+// and a file size limit that would cut the write short is a failure before any.
+TEST_F(ReplaceFileTest, InPlaceSavesEndWithExactlyTheNewOrTheOldBytes) {
+  testing_support::MakeDir("locked");
+  struct Case {
+    const char* name;
+    std::string old_bytes;
+    std::optional<FailingFiles::Call> inject;  // fails with EIO
+    long size_limit;                           // RLIMIT_FSIZE when not 0
+    int error;                                 // 0: saved
+  } cases[] = {
+      {"shorter than before", "ten lines of old text\r\nand more\r\n", std::nullopt, 0, 0},
+      {"longer than before", "ab\r\n", std::nullopt, 0, 0},
+      {"empty before", "", std::nullopt, 0, 0},
+      {"writes fail", "ab\r\n", FailingFiles::kWrite, 0, EIO},
+      {"syncs fail", "ab\r\n", FailingFiles::kSync, 0, EIO},
+      {"the new text fits the size limit, its Ctrl-Z does not", "old text, longer than the new\r\n", std::nullopt, 10,
+       EFBIG},
+  };
+  const std::string content = "new text\r\n";  // 10 bytes
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::chmod("locked", 0755);
+    WriteBytes("locked/F.TXT", c.old_bytes);
+    ::chmod("locked/F.TXT", 0666);
+    ::chmod("locked", 0555);
+    testing_support::ChildOptions options;
+    options.unprivileged = true;
+    options.file_size_limit = c.size_limit;
+    int result = testing_support::RunInChild(
+        [&] {
+          std::optional<FailingFiles> failing;
+          if (c.inject) failing.emplace(*c.inject, EIO);
+          std::optional<os::FileFailure> failure = os::ReplaceFile(failing ? *failing : files, "locked/F.TXT", content);
+          return (failure ? failure->error : 0) == c.error ? 0 : 1;
+        },
+        options);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadBytes("locked/F.TXT"), c.error == 0 ? content : c.old_bytes);
+    EXPECT_EQ(Listing("locked"), std::vector<std::string>{"F.TXT"});
+  }
+}
+
+// The rule for directories others may write holds for the saved file and for the
+// file a link leads to.
+TEST_F(ReplaceFileTest, AnotherUsersFileInADirectoryOthersMayWriteIsNotReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root (chown)";
+  testing_support::MakeDir("shared", 0777);
+  WriteBytes("shared/THEIRS.TXT", "theirs");
+  ASSERT_EQ(::chown("shared/THEIRS.TXT", testing_support::kNobody, testing_support::kNobody), 0);
+  std::filesystem::create_symlink("shared/THEIRS.TXT", "MINE.TXT");
+  for (const char* path : {"shared/THEIRS.TXT", "MINE.TXT"}) {
+    SCOPED_TRACE(path);
+    std::optional<os::FileFailure> failure = os::ReplaceFile(files, path, "mine");
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->op, os::FileOp::Create);
+    EXPECT_EQ(failure->error, os::kNotTrusted);
+    EXPECT_EQ(ReadBytes("shared/THEIRS.TXT"), "theirs");
+    EXPECT_EQ(Listing("shared"), std::vector<std::string>{"THEIRS.TXT"});
+  }
+}
+
 }  // namespace

@@ -78,7 +78,7 @@ TEST(TextReaderTest, ReportsWhatFailedWithItsErrno) {
     int error;
   } cases[] = {
       {"missing file", "missing.txt", false, false, os::FileOp::Open, ENOENT},
-      {"a directory is no file to read", "a_directory", false, false, os::FileOp::Open, os::kNotRegularFile},
+      {"a directory fails as its open always did", "a_directory", false, false, os::FileOp::Open, EISDIR},
       {"device failure while reading", "file.txt", true, true, os::FileOp::Read, EIO},
   };
   for (const Case& c : cases) {

@@ -9,7 +9,7 @@ namespace testing_support {
 // The real file system, except that one kind of call fails with a chosen errno.
 class FailingFiles : public os::FileSystem {
  public:
-  enum Call { kRead, kWrite, kSync };
+  enum Call { kRead, kWrite, kSync, kOpenTmpFile, kLinkTmpFile, kSyncDirectory };
 
   FailingFiles(Call call, int error) : call_(call), error_(error) {}
 
@@ -19,7 +19,19 @@ class FailingFiles : public os::FileSystem {
   ssize_t Write(int fd, const void* buffer, std::size_t size) override {
     return call_ == kWrite ? Fail() : os::FileSystem::Write(fd, buffer, size);
   }
+  ssize_t WriteAt(int fd, const void* buffer, std::size_t size, off_t offset) override {
+    return call_ == kWrite ? Fail() : os::FileSystem::WriteAt(fd, buffer, size, offset);
+  }
   int Sync(int fd) override { return call_ == kSync ? static_cast<int>(Fail()) : os::FileSystem::Sync(fd); }
+  int OpenTmpFile(const char* dir, mode_t mode) override {
+    return call_ == kOpenTmpFile ? static_cast<int>(Fail()) : os::FileSystem::OpenTmpFile(dir, mode);
+  }
+  int LinkTmpFile(int fd, const char* path) override {
+    return call_ == kLinkTmpFile ? static_cast<int>(Fail()) : os::FileSystem::LinkTmpFile(fd, path);
+  }
+  int SyncDirectory(const char* dir) override {
+    return call_ == kSyncDirectory ? static_cast<int>(Fail()) : os::FileSystem::SyncDirectory(dir);
+  }
 
  private:
   ssize_t Fail() const {

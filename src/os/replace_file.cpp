@@ -1,0 +1,258 @@
+// ReplaceFile (declared in os/text_file.h): the one way the program saves a file.
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <random>
+
+#include "os/file_system.h"
+#include "os/runtime_error.h"
+#include "os/shared_directory.h"
+#include "os/text_file.h"
+
+namespace os {
+namespace {
+
+// How many random temporary names are tried before a save gives up.
+constexpr int kTemporaryNameTries = 100;
+
+// Where a save really goes: the file a symbolic link points to, when it resolves.
+std::string SaveTarget(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (!resolved) return path;
+  std::string target(resolved);
+  std::free(resolved);
+  return target;
+}
+
+// The directory a save makes its new file in: "." for a bare name.
+std::string DirectoryOf(const std::string& target) {
+  std::size_t slash = target.find_last_of('/');
+  return slash == std::string::npos ? "." : target.substr(0, slash + 1);
+}
+
+// ".NAME.XXXXXX" beside the target, the form a mkstemp template takes.
+std::string TempTemplate(const std::string& target) {
+  std::size_t name = target.find_last_of('/') + 1;  // 0 when there is no "/"
+  return target.substr(0, name) + "." + target.substr(name) + ".XXXXXX";
+}
+
+// A temporary name of the same form, its last six characters chosen at random.
+std::string RandomTempName(const std::string& target) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::random_device source;
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  std::string name = TempTemplate(target);
+  for (std::size_t i = name.size() - 6; i < name.size(); ++i) name[i] = kLetters[pick(source)];
+  return name;
+}
+
+mode_t NewFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// A new file gets the old file's owner (where that is allowed) and permission bits,
+// or the usual mode of a new file.
+void TakeOver(int fd, const struct stat* old) {
+  if (old) (void)!::fchown(fd, old->st_uid, old->st_gid);
+  ::fchmod(fd, old ? old->st_mode & 07777 : NewFileMode());
+}
+
+std::optional<FileFailure> WriteAll(FileSystem& files, int fd, std::string_view content) {
+  while (!content.empty()) {
+    ssize_t put = files.Write(fd, content.data(), content.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return FileFailure{FileOp::Write, errno};
+    content.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return std::nullopt;
+}
+
+std::optional<FileFailure> WriteAllAt(FileSystem& files, int fd, std::string_view content, off_t offset) {
+  while (!content.empty()) {
+    ssize_t put = files.WriteAt(fd, content.data(), content.size(), offset);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return FileFailure{FileOp::Write, errno};
+    content.remove_prefix(static_cast<std::size_t>(put));
+    offset += put;
+  }
+  return std::nullopt;
+}
+
+std::optional<FileFailure> WriteAndSync(FileSystem& files, int fd, std::string_view content) {
+  std::optional<FileFailure> failure = WriteAll(files, fd, content);
+  if (!failure && files.Sync(fd) != 0) failure = FileFailure{FileOp::Write, errno};
+  return failure;
+}
+
+// Whether a write of `size` bytes from the start of a file stays within the file
+// size limit (RLIMIT_FSIZE), which would cut it short.
+bool WithinSizeLimit(std::size_t size) {
+  rlimit limit{};
+  return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || size <= limit.rlim_cur;
+}
+
+// The steps of OverwriteInPlace on the open file; `image` is the new content and a
+// Ctrl-Z. A failure before the new text is written leaves the old bytes (the file is
+// cut back to its old size); a failure after that leaves the new text.
+std::optional<FileFailure> OverwriteSteps(FileSystem& files, int fd, off_t old_size, std::string_view image) {
+  auto image_size = static_cast<off_t>(image.size());
+  std::optional<FileFailure> failure;
+  if (old_size < image_size) {
+    std::string ends(static_cast<std::size_t>(image_size - old_size), kCtrlZ);
+    failure = WriteAllAt(files, fd, ends, old_size);
+    if (!failure && files.Sync(fd) != 0) failure = FileFailure{FileOp::Write, errno};
+  }
+  if (!failure) failure = WriteAllAt(files, fd, image, 0);
+  if (failure) {
+    (void)files.Truncate(fd, old_size);
+    return failure;
+  }
+  if (files.Sync(fd) != 0) return FileFailure{FileOp::Write, errno};
+  if (files.Truncate(fd, image_size - 1) != 0 || files.Sync(fd) != 0) return FileFailure{FileOp::Write, errno};
+  return std::nullopt;
+}
+
+// A writable file in a directory where no new file may be made can only be saved by
+// writing over it. The program's readers end a text at a Ctrl-Z as at the end of the
+// file (so did the programs of DOS), and that lets every state of the file read as
+// the old text or the new one:
+//   1. A file shorter than the new text and a Ctrl-Z is first grown to that length
+//      with Ctrl-Z bytes, and synced. It reads as the old text: a Ctrl-Z ends it
+//      where the end of the file did.
+//   2. The new text and a Ctrl-Z are written over the start of the file in one write,
+//      and synced. Before the write the file reads as the old text, after it as the
+//      new one, which the Ctrl-Z ends before whatever of the old bytes stands behind.
+//   3. The file is truncated to the new text's length, and synced. It reads as the
+//      new text before and after.
+// When the program stops, each step has happened whole or not at all: a write within
+// one page of a file goes in whole or fails whole, and the only limit that could cut
+// it short, the file size limit, is checked first. When the machine stops, the synced
+// steps stay and the one under way is kept or lost: step 1 makes the file longer, and
+// the file systems in use (ext4 with ordered data, the default; XFS; btrfs) record
+// the longer size only once the bytes behind it are written; step 2 leaves the size as
+// it is and changes only bytes within the file's first sector (the program's files
+// are a few hundred bytes: ten description lines, four settings), which the disk
+// writes whole; step 3 only shortens the file. Whichever it keeps, the file reads as
+// the old text or the new one.
+std::optional<FileFailure> OverwriteInPlace(FileSystem& files, const std::string& target, std::string_view content) {
+  std::string image(content);
+  image.push_back(kCtrlZ);
+  if (!WithinSizeLimit(image.size())) return FileFailure{FileOp::Write, EFBIG};
+  int fd = files.Open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, 0);
+  if (fd < 0) return FileFailure{FileOp::Create, errno};
+  if (!KeepIfRegular(files, fd)) return FileFailure{FileOp::Create, kNotRegularFile};
+  struct stat opened;
+  if (::fstat(fd, &opened) != 0) {
+    int error = errno;
+    files.Close(fd);
+    return FileFailure{FileOp::Create, error};
+  }
+  std::optional<FileFailure> failure = OverwriteSteps(files, fd, opened.st_size, image);
+  if (files.Close(fd) != 0 && !failure) failure = FileFailure{FileOp::Write, errno};
+  return failure;
+}
+
+// The new file under a temporary name from the start, renamed over the target: the
+// way where the file system has no files without a name. A failure removes the
+// temporary file; an interrupted save leaves it.
+std::optional<FileFailure> WriteNamedAndRename(FileSystem& files, const std::string& target, const struct stat* old,
+                                               std::string_view content) {
+  std::string temp = TempTemplate(target);
+  int fd = files.CreateUnique(temp);
+  if (fd < 0) {
+    int error = errno;
+    if (old && error == EACCES) return OverwriteInPlace(files, target, content);
+    return FileFailure{FileOp::Create, error};
+  }
+  TakeOver(fd, old);
+  std::optional<FileFailure> failure = WriteAndSync(files, fd, content);
+  // A failing close means the data did not all arrive.
+  if (files.Close(fd) != 0 && !failure) failure = FileFailure{FileOp::Write, errno};
+  if (!failure && files.Rename(temp.c_str(), target.c_str()) != 0) failure = FileFailure{FileOp::Create, errno};
+  if (failure) {
+    files.Remove(temp.c_str());
+    return failure;
+  }
+  (void)files.SyncDirectory(DirectoryOf(target).c_str());
+  return std::nullopt;
+}
+
+// Gives the complete, synced file without a name behind `fd` the target's name. No
+// file there: linked under the name itself, which makes the whole file appear at
+// once (a file of that name that appeared meanwhile is replaced as below). A file
+// there: no call links over an existing name, so the file is linked under a
+// temporary name and renamed over the target right away; only a stop between the two
+// calls leaves that name, holding the whole new file. False in `linked` when the
+// file system does not link such files after all.
+std::optional<FileFailure> LinkOverTarget(FileSystem& files, int fd, const std::string& target, bool replace,
+                                          bool& linked) {
+  linked = true;
+  if (!replace) {
+    if (files.LinkTmpFile(fd, target.c_str()) == 0) return std::nullopt;
+    if (errno != EEXIST) {
+      linked = false;
+      return std::nullopt;
+    }
+  }
+  for (int tries = 0; tries < kTemporaryNameTries; ++tries) {
+    std::string temp = RandomTempName(target);
+    if (files.LinkTmpFile(fd, temp.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      linked = false;
+      return std::nullopt;
+    }
+    if (files.Rename(temp.c_str(), target.c_str()) == 0) return std::nullopt;
+    FileFailure failure{FileOp::Create, errno};
+    files.Remove(temp.c_str());
+    return failure;
+  }
+  return FileFailure{FileOp::Create, EEXIST};
+}
+
+// The new file without a name until it is complete. False in `available` (and
+// nothing changed) where the file system has no such files, or cannot link one.
+std::optional<FileFailure> WriteUnnamedAndLink(FileSystem& files, const std::string& target, const struct stat* old,
+                                               std::string_view content, bool& available) {
+  std::string dir = DirectoryOf(target);
+  int fd = files.OpenTmpFile(dir.c_str(), 0600);
+  available = fd >= 0;
+  if (!available) return std::nullopt;
+  TakeOver(fd, old);
+  std::optional<FileFailure> failure = WriteAndSync(files, fd, content);
+  if (!failure) failure = LinkOverTarget(files, fd, target, old != nullptr, available);
+  // The data are synced before the file gets its name; nothing depends on the close.
+  (void)files.Close(fd);
+  if (failure || !available) return failure;
+  (void)files.SyncDirectory(dir.c_str());
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<FileFailure> ReplaceFile(FileSystem& files, const std::string& path, std::string_view content) {
+  if (!TrustedEntry(path)) return FileFailure{FileOp::Create, kNotTrusted};
+  std::string target = SaveTarget(path);
+  if (target != path && !TrustedEntry(target)) return FileFailure{FileOp::Create, kNotTrusted};
+  struct stat old;
+  bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) return FileFailure{FileOp::Create, EISDIR};
+  // A FIFO, device or socket of that name is neither written into nor replaced.
+  if (exists && !S_ISREG(old.st_mode)) return FileFailure{FileOp::Create, kNotRegularFile};
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return FileFailure{FileOp::Create, errno};
+  bool unnamed = false;
+  std::optional<FileFailure> failure = WriteUnnamedAndLink(files, target, exists ? &old : nullptr, content, unnamed);
+  if (unnamed) return failure;
+  return WriteNamedAndRename(files, target, exists ? &old : nullptr, content);
+}
+
+}  // namespace os
