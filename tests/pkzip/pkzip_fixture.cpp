@@ -69,6 +69,13 @@ ChildResult PkzipTest::Pkzip(const std::vector<std::string>& args, ChildOptions 
   return RunChild(argv, options);
 }
 
+std::unique_ptr<RunningChild> PkzipTest::StartPkzip(const std::vector<std::string>& args, ChildOptions options) const {
+  std::vector<std::string> argv{testing_support::ShippedPkzip()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  if (options.cwd.empty()) options.cwd = dir_;
+  return std::make_unique<RunningChild>(argv, options);
+}
+
 ChildResult PkzipTest::Tool(const std::vector<std::string>& argv) const {
   ChildOptions options;
   options.cwd = dir_;
@@ -139,7 +146,9 @@ std::map<std::string, std::string> PkzipTest::Snapshot() const {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
     const std::string name = entry.path().filename().string();
-    files[name] = ReadFile(name);
+    // Reading a FIFO would wait for a writer; other kinds are told apart by their type.
+    if (entry.is_regular_file()) files[name] = ReadFile(name);
+    else files[name] = "<type " + std::to_string(static_cast<int>(entry.symlink_status().type())) + ">";
   }
   return files;
 }
