@@ -37,6 +37,14 @@ class PkzipTest : public ::testing::Test {
   ChildResult Pkzip(const std::vector<std::string>& args, ChildOptions options = {}) const;
   // PKZIP.EXE going on while the test does.
   std::unique_ptr<RunningChild> StartPkzip(const std::vector<std::string>& args, ChildOptions options = {}) const;
+  // PKZIP.EXE under strace, with `strace_args` (such as "-e", "inject=...") before it.
+  // LeakSanitizer, which cannot work under ptrace, is left out of the traced program.
+  std::unique_ptr<RunningChild> StartTracedPkzip(const std::vector<std::string>& strace_args,
+                                                 const std::vector<std::string>& args, ChildOptions options = {}) const;
+  ChildResult TracedPkzip(const std::vector<std::string>& strace_args, const std::vector<std::string>& args,
+                          ChildOptions options = {}) const {
+    return StartTracedPkzip(strace_args, args, std::move(options))->Finish();
+  }
   ChildResult Tool(const std::vector<std::string>& argv) const;  // zip, unzip, zipinfo
   void MakeZip(const std::string& archive, const std::vector<std::string>& files) const;
 
@@ -50,6 +58,9 @@ class PkzipTest : public ::testing::Test {
   void ExpectComment(const std::string& archive, const std::string& comment) const;
   // Every file in the directory, name -> bytes (for anything but a regular file, its type).
   std::map<std::string, std::string> Snapshot() const;
+  // The names in a directory (under this one) that have the form of the archiver's
+  // temporary files, ".PKZIP-" and six letters or digits.
+  std::vector<std::string> Temporaries(const std::string& directory = ".") const;
 
  private:
   std::string dir_;
