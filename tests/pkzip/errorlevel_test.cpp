@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <random>
 
@@ -121,6 +123,46 @@ TEST_P(pkzip_errorlevel, ExitsWithErrorlevelAndLeavesFilesAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, pkzip_errorlevel, testing::ValuesIn(kCases), testing_support::CaseName());
+
+// Files to add that are no regular files are refused at once (a FIFO without a writer
+// would otherwise hold the open), and the archive stays as it was.
+struct OddInput {
+  const char* name;
+  std::string path;
+  void (*make)(const PkzipTest&);
+};
+
+void PrintTo(const OddInput& odd_input, std::ostream* out) { *out << odd_input.name; }
+
+const OddInput kOddInputs[] = {
+    {"Fifo", "PIPE.DIZ", [](const PkzipTest& test) { ASSERT_EQ(mkfifo(test.Path("PIPE.DIZ").c_str(), 0644), 0); }},
+    {"LinkToFifo", "LINK.DIZ",
+     [](const PkzipTest& test) {
+       ASSERT_EQ(mkfifo(test.Path("PIPE.DIZ").c_str(), 0644), 0);
+       ASSERT_EQ(symlink("PIPE.DIZ", test.Path("LINK.DIZ").c_str()), 0);
+     }},
+    {"Directory", "SUB.DIZ", [](const PkzipTest& test) { ASSERT_EQ(mkdir(test.Path("SUB.DIZ").c_str(), 0755), 0); }},
+    {"CharacterDevice", "/dev/null", nullptr},
+};
+
+class pkzip_odd_input : public PkzipTest, public testing::WithParamInterface<OddInput> {};
+
+TEST_P(pkzip_odd_input, IsRefusedAtOnceWithErrorlevel18) {
+  WriteFile("readme.txt", "read me\n");
+  MakeZip("OLD.ZIP", {"readme.txt"});
+  if (GetParam().make != nullptr) GetParam().make(*this);
+  const auto before = Snapshot();
+
+  const auto run = StartPkzip({"-a", "OLD.ZIP", GetParam().path});
+
+  EXPECT_EQ(run->WaitForExit(), 18) << run->Output();
+  EXPECT_NE(run->Output().find("PKZIP: (E18) Can't open file " + GetParam().path + " (not a regular file)\n"),
+            std::string::npos)
+      << run->Output();
+  EXPECT_EQ(Snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, pkzip_odd_input, testing::ValuesIn(kOddInputs), testing_support::CaseName());
 
 }  // namespace
 }  // namespace pkzip_test

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +69,36 @@ ChildResult PkzipTest::Pkzip(const std::vector<std::string>& args, ChildOptions 
   argv.insert(argv.end(), args.begin(), args.end());
   if (options.cwd.empty()) options.cwd = dir_;
   return RunChild(argv, options);
+}
+
+std::unique_ptr<RunningChild> PkzipTest::StartPkzip(const std::vector<std::string>& args, ChildOptions options) const {
+  std::vector<std::string> argv{testing_support::ShippedPkzip()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  if (options.cwd.empty()) options.cwd = dir_;
+  return std::make_unique<RunningChild>(argv, options);
+}
+
+std::unique_ptr<RunningChild> PkzipTest::StartTracedPkzip(const std::vector<std::string>& strace_args,
+                                                          const std::vector<std::string>& args,
+                                                          ChildOptions options) const {
+  std::vector<std::string> argv{"strace", "-qq"};
+  argv.insert(argv.end(), strace_args.begin(), strace_args.end());
+  argv.push_back(testing_support::ShippedPkzip());
+  argv.insert(argv.end(), args.begin(), args.end());
+  if (options.cwd.empty()) options.cwd = dir_;
+  if (!options.env) {
+    options.env.emplace();
+    for (char** entry = environ; *entry != nullptr; ++entry) options.env->push_back(*entry);
+  }
+  std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+  for (auto entry = options.env->begin(); entry != options.env->end(); ++entry) {
+    if (!entry->starts_with("ASAN_OPTIONS=")) continue;
+    asan = *entry + ":detect_leaks=0";
+    options.env->erase(entry);
+    break;
+  }
+  options.env->push_back(asan);
+  return std::make_unique<RunningChild>(argv, options);
 }
 
 ChildResult PkzipTest::Tool(const std::vector<std::string>& argv) const {
@@ -140,9 +172,22 @@ std::map<std::string, std::string> PkzipTest::Snapshot() const {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
     const std::string name = entry.path().filename().string();
-    files[name] = ReadFile(name);
+    // Reading a FIFO would wait for a writer; other kinds are told apart by their type.
+    if (entry.is_regular_file()) files[name] = ReadFile(name);
+    else files[name] = "<type " + std::to_string(static_cast<int>(entry.symlink_status().type())) + ">";
   }
   return files;
+}
+
+std::vector<std::string> PkzipTest::Temporaries(const std::string& directory) const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(Path(directory))) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == 13 && name.starts_with(".PKZIP-") &&
+        std::all_of(name.begin() + 7, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+      names.push_back(name);
+  }
+  return names;
 }
 
 }  // namespace pkzip_test

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace pkzip_test {
 using testing_support::ChildOptions;
 using testing_support::ChildResult;
 using testing_support::RunChild;
+using testing_support::RunningChild;
 using testing_support::WithInput;
 
 // A temporary directory (open to uid 65534) with helpers to run PKZIP.EXE and Info-ZIP's
@@ -33,6 +35,16 @@ class PkzipTest : public ::testing::Test {
   void Chmod(const std::string& name, unsigned mode) const;
 
   ChildResult Pkzip(const std::vector<std::string>& args, ChildOptions options = {}) const;
+  // PKZIP.EXE going on while the test does.
+  std::unique_ptr<RunningChild> StartPkzip(const std::vector<std::string>& args, ChildOptions options = {}) const;
+  // PKZIP.EXE under strace, with `strace_args` (such as "-e", "inject=...") before it.
+  // LeakSanitizer, which cannot work under ptrace, is left out of the traced program.
+  std::unique_ptr<RunningChild> StartTracedPkzip(const std::vector<std::string>& strace_args,
+                                                 const std::vector<std::string>& args, ChildOptions options = {}) const;
+  ChildResult TracedPkzip(const std::vector<std::string>& strace_args, const std::vector<std::string>& args,
+                          ChildOptions options = {}) const {
+    return StartTracedPkzip(strace_args, args, std::move(options))->Finish();
+  }
   ChildResult Tool(const std::vector<std::string>& argv) const;  // zip, unzip, zipinfo
   void MakeZip(const std::string& archive, const std::vector<std::string>& files) const;
 
@@ -44,8 +56,11 @@ class PkzipTest : public ::testing::Test {
   void ExpectAddedEntry(const std::string& archive, const std::string& name, const std::string& content) const;
   // The archive's last bytes are an end record announcing `comment`, then `comment`.
   void ExpectComment(const std::string& archive, const std::string& comment) const;
-  // Every file in the directory, name -> bytes.
+  // Every file in the directory, name -> bytes (for anything but a regular file, its type).
   std::map<std::string, std::string> Snapshot() const;
+  // The names in a directory (under this one) that have the form of the archiver's
+  // temporary files, ".PKZIP-" and six letters or digits.
+  std::vector<std::string> Temporaries(const std::string& directory = ".") const;
 
  private:
   std::string dir_;

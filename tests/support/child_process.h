@@ -2,7 +2,7 @@
 
 // Starting other programs from a test: fork, the child's descriptors, directory,
 // limits and user set as asked, exec (or a function of the test run in the child),
-// wait, and what the child wrote collected. The one place in the tests where a
+// wait (or go on while it runs), and what the child wrote collected. The one place in the tests where a
 // child process is made, except the pseudo-terminal runner (pty_child.h), which
 // keeps the child running while the test talks to it.
 
@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <utility>
@@ -95,11 +96,12 @@ inline std::FILE* FileHolding(const std::string& bytes) {
   return file;
 }
 
-inline std::string ReadAll(std::FILE* file) {
-  std::rewind(file);
+// Without moving the file's offset, which a running child shares.
+inline std::string ReadWritten(std::FILE* file) {
   std::string bytes;
   char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, got);
+  for (ssize_t got; (got = ::pread(fileno(file), buffer, sizeof buffer, static_cast<off_t>(bytes.size()))) > 0;)
+    bytes.append(buffer, static_cast<std::size_t>(got));
   return bytes;
 }
 
@@ -136,32 +138,86 @@ inline void Prepare(const ChildOptions& options) {
 
 }  // namespace child_process_detail
 
-// Starts argv[0] (searched along PATH) without a shell and waits for it.
-inline ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& options = {}) {
-  using namespace child_process_detail;
-  ChildResult result;
-  std::FILE* input = FileHolding(options.input);
-  std::FILE* output = std::tmpfile();
-  std::FILE* errors = std::tmpfile();
-  if (input != nullptr && output != nullptr && errors != nullptr) {
-    const int in = options.input_fd >= 0 ? options.input_fd : fileno(input);
+// argv[0] (searched along PATH) started without a shell, running while the test goes
+// on: what it writes can be looked at before it ends. A child still running when
+// this object goes is killed.
+class RunningChild {
+ public:
+  RunningChild(const std::vector<std::string>& argv, const ChildOptions& options = {}) {
+    using namespace child_process_detail;
+    input_ = FileHolding(options.input);
+    output_ = std::tmpfile();
+    errors_ = std::tmpfile();
+    if (input_ == nullptr || output_ == nullptr || errors_ == nullptr) return;
+    const int in = options.input_fd >= 0 ? options.input_fd : fileno(input_);
     std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
       ::dup2(in, STDIN_FILENO);
-      ::dup2(fileno(output), STDOUT_FILENO);
-      if (options.errors == ChildOptions::Errors::kWithOutput) ::dup2(fileno(output), STDERR_FILENO);
-      if (options.errors == ChildOptions::Errors::kApart) ::dup2(fileno(errors), STDERR_FILENO);
+      ::dup2(fileno(output_), STDOUT_FILENO);
+      if (options.errors == ChildOptions::Errors::kWithOutput) ::dup2(fileno(output_), STDERR_FILENO);
+      if (options.errors == ChildOptions::Errors::kApart) ::dup2(fileno(errors_), STDERR_FILENO);
       Prepare(options);
       Exec(argv, options);
     }
-    if (pid > 0) result.exit_code = WaitForChild(pid);
-    result.output = ReadAll(output);
-    result.errors = ReadAll(errors);
   }
-  for (std::FILE* file : {input, output, errors})
-    if (file != nullptr) std::fclose(file);
-  return result;
+  ~RunningChild() {
+    if (pid_ > 0 && !exit_code_) {
+      ::kill(pid_, SIGKILL);
+      WaitForChild(pid_);
+    }
+    for (std::FILE* file : {input_, output_, errors_})
+      if (file != nullptr) std::fclose(file);
+  }
+  RunningChild(const RunningChild&) = delete;
+  RunningChild& operator=(const RunningChild&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Standard output so far (with standard error, kWithOutput).
+  std::string Output() const { return output_ != nullptr ? child_process_detail::ReadWritten(output_) : ""; }
+  std::string Errors() const { return errors_ != nullptr ? child_process_detail::ReadWritten(errors_) : ""; }
+
+  // The exit code (ExitCodeOf) once the child has ended within timeout_ms, checked
+  // every few milliseconds; nothing when it still runs. A negative timeout waits as
+  // long as it takes; -1 comes back when there was no child.
+  std::optional<int> WaitForExit(int timeout_ms = kWaitMs) {
+    if (exit_code_ || pid_ <= 0) return pid_ > 0 ? exit_code_ : std::optional<int>(-1);
+    if (timeout_ms < 0) {
+      exit_code_ = WaitForChild(pid_);
+      return exit_code_;
+    }
+    for (int waited = 0;; waited += kPollMs) {
+      int status = 0;
+      const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+      if (ended == pid_) exit_code_ = ExitCodeOf(status);
+      if (ended < 0 && errno != EINTR) exit_code_ = -1;
+      if (exit_code_ || waited >= timeout_ms) return exit_code_;
+      const timespec pause{0, kPollMs * 1000000L};
+      ::nanosleep(&pause, nullptr);
+    }
+  }
+
+  // Waits for the end (as long as it takes) and collects what the child wrote.
+  ChildResult Finish() {
+    ChildResult result;
+    result.exit_code = WaitForExit(-1).value_or(-1);
+    result.output = Output();
+    result.errors = Errors();
+    return result;
+  }
+
+ private:
+  static constexpr int kPollMs = 5;
+  std::FILE* input_ = nullptr;
+  std::FILE* output_ = nullptr;
+  std::FILE* errors_ = nullptr;
+  pid_t pid_ = -1;
+  std::optional<int> exit_code_;
+};
+
+// Starts argv[0] (searched along PATH) without a shell and waits for it.
+inline ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& options = {}) {
+  return RunningChild(argv, options).Finish();
 }
 
 // Runs body() in a child of this process (without privileges when asked, in

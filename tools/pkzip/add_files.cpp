@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "archive_access.h"
+#include "archive_lock.h"
 #include "archive_path.h"
 #include "common/utf8.h"
 #include "console.h"
@@ -32,6 +33,7 @@ constexpr std::uint16_t kUtf8Name = 0x0800;
 constexpr std::size_t kInputBuffer = 256 * 1024;
 constexpr std::uint64_t kZip32Limit = 0xFFFFFFFF;
 constexpr std::size_t kMaxEntries = 0xFFFF;
+constexpr int kAttempts = 5;  // at making a new archive while other runs make it too
 
 struct Descriptor {
   int fd = -1;
@@ -281,12 +283,10 @@ std::string MethodText(const NewEntry& entry) {
   return std::string(entry.method == kDeflated ? "Deflating" : "Storing") + " (" + std::to_string(saved) + "%), done.";
 }
 
-}  // namespace
-
-MaybeFailure AddFiles(const std::string& archive, const std::vector<std::string>& paths) {
-  auto opened = OpenInputFiles(paths);
-  if (auto* failure = std::get_if<Failure>(&opened)) return *failure;
-  auto& inputs = std::get<std::vector<InputFile>>(opened);
+// One try at the update. `made_meanwhile` tells that a new archive was not put in place
+// because another run made one in the meantime.
+MaybeFailure AddInputs(const std::string& archive, const std::vector<std::string>& paths,
+                       std::vector<InputFile>& inputs, bool& made_meanwhile) {
   auto resolved = ResolveArchive(archive);
   if (auto* failure = std::get_if<Failure>(&resolved)) return *failure;
   const std::string& target = std::get<std::string>(resolved);
@@ -297,9 +297,14 @@ MaybeFailure AddFiles(const std::string& archive, const std::vector<std::string>
   std::optional<struct stat> old_info;
   ZipLayout old;
   if (exists) {
-    from.fd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    auto locked = OpenLockedArchive(target, archive);
+    if (auto* failure = std::get_if<Failure>(&locked)) return *failure;
+    from.fd = std::get<int>(locked);
+    exists = from.fd >= 0;  // gone while this run waited for it: made anew
+  }
+  if (exists) {
     struct stat info {};
-    if (from.fd < 0 || fstat(from.fd, &info) != 0)
+    if (fstat(from.fd, &info) != 0)
       return Failure{kCannotOpenFile, "Can't open " + archive + " (" + std::strerror(errno) + ")"};
     if (!S_ISREG(info.st_mode)) return Failure{kDamagedZip, archive + " is not a zip file"};
     old_info = info;
@@ -338,7 +343,10 @@ MaybeFailure AddFiles(const std::string& archive, const std::vector<std::string>
   const std::uint64_t central_size = central.size();
   central += EndRecord(entries, central_size, central_offset, old.comment);
   if (MaybeFailure failure = out.Write(central)) return failure;
-  if (MaybeFailure failure = out.Install(old_info)) return failure;
+  if (MaybeFailure failure = out.Install(old_info)) {
+    made_meanwhile = out.made_meanwhile();
+    return failure;
+  }
 
   for (std::size_t i = 0; i < added.size(); ++i) {
     const NewEntry* final_entry = &added[i];
@@ -348,6 +356,21 @@ MaybeFailure AddFiles(const std::string& archive, const std::vector<std::string>
               MethodText(*final_entry));
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+MaybeFailure AddFiles(const std::string& archive, const std::vector<std::string>& paths) {
+  auto opened = OpenInputFiles(paths);
+  if (auto* failure = std::get_if<Failure>(&opened)) return *failure;
+  auto& inputs = std::get<std::vector<InputFile>>(opened);
+  for (int attempt = 1;; ++attempt) {
+    bool made_meanwhile = false;
+    MaybeFailure failure = AddInputs(archive, paths, inputs, made_meanwhile);
+    if (!made_meanwhile || attempt == kAttempts) return failure;
+    // The archive that another run made is updated like any other, from the start.
+    for (InputFile& input : inputs) lseek(fileno(input.file.get()), 0, SEEK_SET);
+  }
 }
 
 }  // namespace pkzip

@@ -12,8 +12,10 @@
 namespace pkzip {
 namespace {
 
+// Opened without waiting: a FIFO or a device would otherwise block the open until
+// someone writes to it. A regular file is then read as usual.
 std::variant<InputFile, Failure> OpenInputFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) return Failure{kNothingToDo, "Nothing to do! File not found: " + path};
@@ -24,6 +26,7 @@ std::variant<InputFile, Failure> OpenInputFile(const std::string& path) {
     close(fd);
     return Failure{kCannotOpenFile, "Can't open file " + path + " (not a regular file)"};
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::FILE* file = fdopen(fd, "rb");
   if (file == nullptr) {
     close(fd);

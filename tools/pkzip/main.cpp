@@ -41,7 +41,8 @@ bool AnswerAbout(const std::vector<std::string>& args) {
       "A zipfile name without an extension gets \".ZIP\". -! is accepted; no authenticity\n"
       "verification is written. Errorlevels: 0 done, 3 damaged zipfile, 4 out of memory,\n"
       "12 nothing to do, 13 zipfile not found, 14 disk full, 15 zipfile read-only,\n"
-      "16 bad parameters, 18 a file cannot be opened or read. See PKZIP.EXE(1).\n");
+      "16 bad parameters, 18 a file cannot be opened or read, or another run kept the\n"
+      "zipfile locked (PKZIP_LOCK_WAIT seconds, 30 unless set). See PKZIP.EXE(1).\n");
   return true;
 }
 

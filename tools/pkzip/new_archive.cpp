@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <variant>
 #include <vector>
 
+#include "console.h"
 #include "names.h"
+#include "temp_archive.h"
 
 namespace pkzip {
 namespace {
@@ -83,12 +87,14 @@ bool ReadAt(int fd, std::uint64_t offset, std::size_t length, char* bytes) {
   return true;
 }
 
+// The name goes while the file is still locked, so that no other run can take it for
+// one left behind in between.
 NewArchive::~NewArchive() {
-  if (fd_ >= 0) close(fd_);
   if (!path_.empty()) {
     unlink(path_.c_str());
     ForgetTemporary();
   }
+  if (fd_ >= 0) close(fd_);
 }
 
 MaybeFailure NewArchive::Failed(int error_number) const { return WriteFailure(error_number, shown_); }
@@ -96,11 +102,12 @@ MaybeFailure NewArchive::Failed(int error_number) const { return WriteFailure(er
 MaybeFailure NewArchive::Create(const std::string& target, const std::string& shown) {
   target_ = target;
   shown_ = shown;
-  std::string pattern = DirectoryOf(target) + "/.PKZIP-XXXXXX";
-  fd_ = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd_ < 0) return Failed(errno);
-  path_ = pattern;
-  WatchTemporary(path_);
+  RemoveAbandonedTemporaries(DirectoryOf(target));
+  auto created = CreateTemporary(DirectoryOf(target));
+  if (const int* error = std::get_if<int>(&created)) return Failed(*error);
+  fd_ = std::get<TemporaryFile>(created).fd;
+  path_ = std::get<TemporaryFile>(created).path;
+  if (!path_.empty()) WatchTemporary(path_);
   return std::nullopt;
 }
 
@@ -167,13 +174,39 @@ MaybeFailure NewArchive::Install(const std::optional<struct stat>& old) {
     return Failed(errno);
   }
   if (fsync(fd_) != 0) return Failed(errno);
-  const int closed = close(fd_);
+  if (MaybeFailure failure = Place(old.has_value())) return failure;
+  ForgetTemporary();
+  // The file stays open, and so locked, until it has taken the archive's place. Once
+  // synced, closing it has nothing left to report.
+  close(fd_);
   fd_ = -1;
-  if (closed != 0) return Failed(errno);
+  // The archive is replaced by now: a crash may yet undo that, but it is done.
+  if (const int error = SyncDirectory(DirectoryOf(target_))) {
+    std::fflush(stdout);
+    PrintLine(stderr, "PKZIP: Warning! " + shown_ + " is updated, but its directory could not be synced (" +
+                          std::strerror(error) + ")");
+  }
+  return std::nullopt;
+}
+
+MaybeFailure NewArchive::Place(bool replacing) {
+  TemporaryFile file{fd_, path_};
+  if (!replacing) {
+    const int error = PlaceAsNew(file, target_);
+    path_ = file.path;
+    if (error == EEXIST) {
+      made_meanwhile_ = true;
+      return Failure{kCannotOpenFile, "Can't create " + shown_ + " (another run made it meanwhile)"};
+    }
+    return error == 0 ? std::nullopt : Failed(error);
+  }
+  if (path_.empty()) {
+    if (const int error = NameTemporary(file, DirectoryOf(target_))) return Failed(error);
+    path_ = file.path;
+    WatchTemporary(path_);
+  }
   if (rename(path_.c_str(), target_.c_str()) != 0) return Failed(errno);
   path_.clear();
-  ForgetTemporary();
-  if (const int error = SyncDirectory(DirectoryOf(target_))) return Failed(error);
   return std::nullopt;
 }
 

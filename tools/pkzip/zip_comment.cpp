@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "archive_access.h"
+#include "archive_lock.h"
 #include "archive_path.h"
 #include "comment_input.h"
 #include "console.h"
@@ -58,9 +59,11 @@ MaybeFailure CheckArchive(const std::string& target, const std::string& archive,
   }
   if (!S_ISREG(found.info.st_mode)) return Failure{kDamagedZip, archive + " is not a zip file"};
   if (MaybeFailure failure = CheckArchiveWritable(target, archive, true)) return failure;
-  fd = Descriptor(open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0 || fstat(fd.get(), &found.info) != 0)
-    return Failure{kCannotOpenFile, "Can't open " + archive + Reason(errno)};
+  auto locked = OpenLockedArchive(target, archive);
+  if (auto* failure = std::get_if<Failure>(&locked)) return *failure;
+  fd = Descriptor(std::get<int>(locked));
+  if (fd.get() < 0) return Failure{kZipNotFound, "Zip file not found: " + archive};
+  if (fstat(fd.get(), &found.info) != 0) return Failure{kCannotOpenFile, "Can't open " + archive + Reason(errno)};
   if (!S_ISREG(found.info.st_mode)) return Failure{kDamagedZip, archive + " is not a zip file"};
   bool zip64 = false;
   auto layout = ReadLayout(fd.get(), static_cast<std::uint64_t>(found.info.st_size), archive, &zip64);
