@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
   const char* tmp = std::getenv("TMPDIR");
   std::string root = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/archiver-figures-XXXXXX";
   if (mkdtemp(root.data()) == nullptr) return 1;
-  const std::string pkzip = TALVO_BINARY_DIR "/lib/talvo/PKZIP.EXE";
+  const std::string pkzip = TALVO_BINARY_DIR "/libexec/talvo/PKZIP.EXE";
   std::mt19937 random(2);
   Write(root + "/FILE_ID.DIZ", Text(400, random));
 

@@ -23,11 +23,16 @@ std::string ArchiverDirectory(const std::string& archiver_dir) {
   return archiver_dir.empty() ? SettingsDir() : archiver_dir;
 }
 
-std::string InstalledArchiver() {
-  std::string program = RunningProgram();
-  if (program.empty()) return {};
-  return os::FullPath(os::DirectoryPart(program) + "/../lib/talvo/PKZIP.EXE");
+std::string FindInstalledArchiver(const std::string& running_program, const std::string& build_known) {
+  if (!running_program.empty()) {
+    std::string beside = os::FullPath(os::DirectoryPart(running_program) + "/../libexec/talvo/PKZIP.EXE");
+    if (os::IsRegularFile(beside)) return beside;
+  }
+  if (!build_known.empty() && os::IsRegularFile(build_known)) return build_known;
+  return {};
 }
+
+std::string InstalledArchiver() { return FindInstalledArchiver(RunningProgram(), TALVO_INSTALLED_ARCHIVER); }
 
 ArchiverChoice ChooseArchiver(const std::string& archiver_dir, const std::string& installed) {
   std::string own = ArchiverDirectory(archiver_dir) + "/PKZIP.EXE";

@@ -7,8 +7,15 @@ namespace talvo {
 // The directory an ArchiverDir setting names: the settings directory when it is empty.
 std::string ArchiverDirectory(const std::string& archiver_dir);
 
-// The PKZIP.EXE installed with TALVO: ../lib/talvo/PKZIP.EXE from the directory of
-// the running program (/proc/self/exe); empty when that cannot be told.
+// The PKZIP.EXE installed with TALVO, the first of these that is a regular file:
+// ../libexec/talvo/PKZIP.EXE from the directory of `running_program` (when it is not
+// empty), then `build_known`, the path the build installs it to. Empty when neither is.
+std::string FindInstalledArchiver(const std::string& running_program, const std::string& build_known);
+
+// FindInstalledArchiver for this process: the running program is the real path of
+// its binary (/proc/self/exe, so a link to it elsewhere still finds what was
+// installed beside it), and the installed path is the one this build was configured
+// with. The latter still holds without /proc or with `talvo` copied elsewhere.
 std::string InstalledArchiver();
 
 // The program a run starts: ArchiverDirectory(archiver_dir)'s PKZIP.EXE when it

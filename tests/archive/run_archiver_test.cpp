@@ -138,9 +138,9 @@ TEST_F(RunArchiverTest, RunsTheSelectedStepsInOrder) {
 // and the console says so; COMMENT.DIZ still comes from the archiver directory.
 TEST_F(RunArchiverTest, InstalledArchiverRunsWhenTheDirectoryHoldsNone) {
   testing_support::ScratchDir scratch;
-  const std::string installed = scratch.path() + "/lib/talvo/PKZIP.EXE";
+  const std::string installed = scratch.path() + "/libexec/talvo/PKZIP.EXE";
   const std::string own = scratch.path() + "/own";
-  testing_support::MakeDir(scratch.path() + "/lib/talvo");
+  testing_support::MakeDir(scratch.path() + "/libexec/talvo");
   testing_support::MakeDir(own);
   testing_support::MakeDir(talvo::SettingsDir(), 0700);
   testing_support::WriteBytes(installed, "#!/bin/sh\n");

@@ -123,26 +123,35 @@ TEST_F(CommandLineOnATerminal, TalvoAnswersWithoutTakingIt) {
   }
 }
 
+// --version starts with "program (package) version", the line help2man reads; every
+// other run starts with the banner.
 TEST(CommandLine, PkzipAnswersHelpAndVersionInItsOwnStyle) {
-  const Case cases[] = {
-      {{"--help"}, 0, "Usage:  PKZIP.EXE -a[!] zipfile file...", ""},
-      {{"-h"}, 0, "16 bad parameters", ""},
-      {{"--version"}, 0, "Version " TALVO_VERSION ", shipped with TALVO\n", ""},
-      {{"-V"}, 0, "Version " TALVO_VERSION, ""},
+  const std::string banner = "PKZIP.EXE  Create/Update Utility of TALVO  (zlib ";
+  const std::string version = "PKZIP.EXE (TALVO) " TALVO_VERSION "\n";
+  struct PkzipCase {
+    std::vector<std::string> args;
+    int status;
+    std::string out_starts;
+    std::string out_has;  // empty: nothing more to look for
+    std::string err_has;  // empty: nothing on standard error
+  } cases[] = {
+      {{"--help"}, 0, banner, "Usage:  PKZIP.EXE -a[!] zipfile file...", ""},
+      {{"-h"}, 0, banner, "16 bad parameters", ""},
+      {{"--version"}, 0, version + banner, "", ""},
+      {{"-V"}, 0, version + banner, "", ""},
       // Its other command lines are as they were: these are bad parameters.
-      {{"-h", "X.ZIP"}, 16, "", "Bad or illegal parameter: -h"},
-      {{"--verbose"}, 16, "", "Bad or illegal parameter: --verbose"},
+      {{"-h", "X.ZIP"}, 16, banner, "", "Bad or illegal parameter: -h"},
+      {{"--verbose"}, 16, banner, "", "Bad or illegal parameter: --verbose"},
+      {{"--version", "X.ZIP"}, 16, banner, "", "Bad or illegal parameter: --version"},
   };
-  for (const Case& c : cases) {
+  for (const PkzipCase& c : cases) {
     std::vector<std::string> argv = {kPkzip};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     Outcome got = RunWithoutTerminal(argv);
     SCOPED_TRACE(c.args.front());
     EXPECT_EQ(got.status, c.status);
-    EXPECT_EQ(got.out.rfind("PKZIP.EXE  Create/Update Utility of TALVO", 0), 0u) << "banner first";
-    if (!c.out_has.empty()) {
-      EXPECT_NE(got.out.find(c.out_has), std::string::npos) << got.out;
-    }
+    EXPECT_EQ(got.out.rfind(c.out_starts, 0), 0u) << got.out;
+    EXPECT_NE(got.out.find(c.out_has), std::string::npos) << got.out;
     if (c.err_has.empty()) {
       EXPECT_EQ(got.err, "");
     } else {

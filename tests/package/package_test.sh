@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Debian package the documented way (scripts/package, a release build of
-# its own), checks its control fields and files, installs it into a scratch root
+# its own), checks its control fields, files, modes and time stamps, builds it a
+# second time from a copy of the sources in another directory under umask 077 and
+# compares the two byte for byte, checks the hardening of both programs (readelf)
+# and what lintian says where it is installed, installs it into a scratch root
 # with dpkg-deb -x, dpkg -i and -r in a scratch root with its own database and cmake
-# --install into a scratch prefix, then runs the
-# installed program: --version, both manual pages, and a whole first job in tmux
-# with an empty first visit of the configuration screen.
+# --install into a scratch prefix, then runs the installed program: --version, both
+# manual pages, a whole first job in tmux with an empty first visit of the
+# configuration screen, and a usage error.
 set -euo pipefail
 source_dir="$1"
 version="$2"
@@ -24,8 +27,16 @@ fail() {
 }
 
 # ---- the package ----------------------------------------------------------------
+# The time every entry of the package carries: the last commit's, or where the
+# sources are no git checkout (a copy, say) that of the newest entry of NEWS.
+unset SOURCE_DATE_EPOCH
+if [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$source_dir" ]; then
+  epoch="$(git -C "$source_dir" log -1 --format=%ct)"
+else
+  epoch="$(dpkg-parsechangelog -l "$source_dir/NEWS" -STimestamp)"
+fi
 build="$scratch/build"
-deb="$(TALVO_JOBS=4 "$source_dir/scripts/package" "$build")"
+deb="$(umask 022 && TALVO_JOBS=4 "$source_dir/scripts/package" "$build")"
 arch="$(dpkg --print-architecture)"
 [ "$(basename "$deb")" = "talvo_${version}_${arch}.deb" ] || fail "package file name $(basename "$deb")"
 
@@ -43,16 +54,50 @@ done
 objdump -p "$build/bin/talvo" | grep -q 'NEEDED.*libstdc++' && fail "talvo links the shared libstdc++"
 
 expected_files="./usr/bin/talvo
-./usr/lib/talvo/PKZIP.EXE
+./usr/libexec/talvo/PKZIP.EXE
 ./usr/share/doc/talvo/README.md.gz
+./usr/share/doc/talvo/changelog.gz
 ./usr/share/doc/talvo/copyright
+./usr/share/lintian/overrides/talvo
 ./usr/share/man/man1/PKZIP.EXE.1.gz
 ./usr/share/man/man1/talvo.1.gz"
 files="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)"
 [ "$files" = "$expected_files" ] || fail "package files:
 $files"
-dpkg-deb -c "$deb" | awk '{print $1, $2, $6}' | grep -q '^-rwxr-xr-x root/root ./usr/bin/talvo$' ||
-  fail "talvo is not an executable owned by root"
+
+# The same sources in a directory of another name, built under umask 077 with the
+# same time: the same bytes, and so the same modes and owners as checked below.
+other_source="$scratch/another-clone-of-the-sources"
+mkdir "$other_source"
+tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$other_source" -xf -
+other_deb="$(umask 077 && SOURCE_DATE_EPOCH="$epoch" TALVO_JOBS=4 "$other_source/scripts/package" "$scratch/other-build")"
+# Every directory 0755, the two programs 0755, every other file 0644, all root's.
+modes="$(dpkg-deb -c "$other_deb" | awk '{print $1, $2, $6}')"
+unexpected="$(echo "$modes" | grep -vE '^(drwxr-xr-x root/root \./.*/|-rwxr-xr-x root/root \./usr/(bin/talvo|libexec/talvo/PKZIP\.EXE)|-rw-r--r-- root/root \./usr/share/.*[^/])$' || true)"
+[ -z "$unexpected" ] || fail "entries of the package built under umask 077 with other modes or owners:
+$unexpected"
+cmp "$deb" "$other_deb" >&2 || fail "two builds of the same sources differ"
+# The entries of data.tar and control.tar: all at the source's time.
+stamps="$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time --numeric-owner -f - | awk '{print $4, $5}' | sort -u)"
+[ "$stamps" = "$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" ] || fail "time stamps of the files: $stamps, not $epoch"
+stamps="$(dpkg-deb --ctrl-tarfile "$deb" | TZ=UTC tar -tv --full-time -f - | awk '{print $4, $5}' | sort -u)"
+[ "$stamps" = "$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" ] || fail "time stamps of the control files: $stamps"
+
+# ---- hardening ------------------------------------------------------------------
+hardening_of() {
+  local program="$1" name
+  name="$(basename "$program")"
+  readelf -h "$program" | grep -q 'Type:.*DYN' || fail "$name is not position-independent"
+  readelf -d "$program" | grep -qE '\(FLAGS_1\).*\bPIE\b' || fail "$name has no PIE flag"
+  readelf -d "$program" | grep -qE '\(FLAGS\).*\bBIND_NOW\b|\(FLAGS_1\).*\bNOW\b' || fail "$name is not linked with -z now"
+  readelf -lW "$program" | grep -q 'GNU_RELRO' || fail "$name has no RELRO segment"
+  local symbols
+  symbols="$(readelf --dyn-syms -W "$program" | awk '$7 == "UND" {print $8}' | sed 's/@.*//')"
+  grep -qx '__stack_chk_fail' <<<"$symbols" || fail "$name imports no __stack_chk_fail"
+  grep -vx '__stack_chk_fail' <<<"$symbols" | grep -qE '^__[a-z_]+_chk$' ||
+    fail "$name imports no fortified (_chk) function: $(echo $symbols)"
+  ! readelf -SW "$program" | grep -qF '.comment' || fail "$name keeps its .comment section"
+}
 
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
@@ -66,6 +111,25 @@ done
 for part in "scripts/" "src/" "docs/screens" ".svg" "<details>" "<!--" "CONTRIBUTING" "## Building"; do
   [[ "$readme" != *"$part"* ]] || fail "the installed README has \"$part\""
 done
+cmp -s <(gzip -dc "$root/usr/share/doc/talvo/changelog.gz") "$source_dir/NEWS" || fail "changelog.gz is not NEWS"
+[ "$(dpkg-parsechangelog -l "$source_dir/NEWS" -SVersion)" = "$version" ] || fail "NEWS does not start with $version"
+hardening_of "$root/usr/bin/talvo"
+hardening_of "$root/usr/libexec/talvo/PKZIP.EXE"
+# The package's talvo was built knowing where PKZIP.EXE is installed, so that it
+# finds it without /proc (the optimised program keeps the text in pieces, so the
+# build's commands are read instead).
+grep -qE 'TALVO_INSTALLED_ARCHIVER=[\\"]*/usr/libexec/talvo/PKZIP\.EXE[\\"]' "$build/compile_commands.json" ||
+  fail "talvo was not built for /usr/libexec/talvo/PKZIP.EXE"
+
+# lintian, where it is installed: nothing but what the package's overrides explain.
+if command -v lintian >/dev/null; then
+  said="$(lintian -EviIL +pedantic --show-overrides "$deb" 2>&1 || true)"
+  tags="$(grep -E '^[EWIPX]: ' <<<"$said" || true)"
+  [ -z "$tags" ] || fail "lintian:
+$tags"
+  grep -qE '^O: talvo: spare-manual-page' <<<"$said" || fail "lintian did not read the overrides:
+$said"
+fi
 
 # dpkg -i and dpkg -r in a scratch root with a database of its own (the libraries
 # the package depends on are not in that root, hence --force-depends).
@@ -80,15 +144,19 @@ dpkg_in_root --force-depends -i "$deb" >/dev/null 2>&1 || fail "dpkg -i"
 dpkg_in_root -r talvo >/dev/null 2>&1 || fail "dpkg -r"
 [ ! -e "$dpkg_root/usr" ] || fail "dpkg -r left: $(cd "$dpkg_root" && find ./usr)"
 
-# cmake --install puts the same set into a prefix.
-cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+# cmake --install puts the same set into a prefix; TALVO's own directories are
+# 0755 under umask 077 too.
+(umask 077 && cmake --install "$build" --prefix "$scratch/prefix" >/dev/null)
 installed="$(cd "$scratch/prefix" && find . -type f | sort)"
 [ "$installed" = "$(echo "$expected_files" | sed 's|^\./usr|.|')" ] || fail "cmake --install files:
 $installed"
+for dir in libexec/talvo share/doc/talvo; do
+  [ "$(stat -c %a "$scratch/prefix/$dir")" = 755 ] || fail "cmake --install under umask 077: $dir is $(stat -c %a "$scratch/prefix/$dir")"
+done
 
 # ---- the installed program ------------------------------------------------------
 [ "$("$root/usr/bin/talvo" --version | head -n 1)" = "talvo $version" ] || fail "talvo --version"
-"$root/usr/lib/talvo/PKZIP.EXE" --version | grep -qx "Version $version, shipped with TALVO" || fail "PKZIP.EXE --version"
+[ "$("$root/usr/libexec/talvo/PKZIP.EXE" --version | head -n 1)" = "PKZIP.EXE (TALVO) $version" ] || fail "PKZIP.EXE --version"
 for page in talvo PKZIP.EXE; do
   file="$root/usr/share/man/man1/$page.1.gz"
   warnings="$(MANWIDTH=80 man -l "$file" 2>&1 >/dev/null)"
@@ -141,7 +209,7 @@ keys F10
 wait_for "Main Menu"
 # The normal screen, kept aside while the menu shows, holds the archiver's output.
 normal="$(tmux -L "$socket" capture-pane -p -a -J -t job)"
-[[ "$normal" == *"No PKZIP.EXE in $home/.config/talvo: running $root/usr/lib/talvo/PKZIP.EXE"* ]] ||
+[[ "$normal" == *"No PKZIP.EXE in $home/.config/talvo: running $root/usr/libexec/talvo/PKZIP.EXE"* ]] ||
   fail "no line saying the installed PKZIP.EXE ran:
 $normal"
 keys e
@@ -160,4 +228,14 @@ settings="$home/.config/talvo"
 [ "$(unzip -p "$work/UPLOAD.ZIP" FILE_ID.DIZ)" = $'Installed from the package\r' ] ||
   fail "FILE_ID.DIZ in the archive: $(unzip -p "$work/UPLOAD.ZIP" FILE_ID.DIZ | od -c)"
 [ "$(unzip -p "$work/UPLOAD.ZIP" readme.txt)" = inside ] || fail "the archive lost readme.txt"
+
+# A usage error ends with the status talvo(1) gives for it, 64 (EX_USAGE), which no
+# run-time error uses.
+documented="$(gzip -dc "$root/usr/share/man/man1/talvo.1.gz" |
+  awk '/^\.SH/ {in_status = ($2 == "EXIT")} in_status && /^\.TP/ {getline tag; getline text;
+       if (text ~ /^A command-line argument/) {sub(/^\.B /, "", tag); print tag}}')"
+[ "$documented" = 64 ] || fail "talvo(1) gives \"$documented\" for a usage error"
+status=0
+"$root/usr/bin/talvo" --no-such-option >/dev/null 2>&1 || status=$?
+[ "$status" = "$documented" ] || fail "talvo --no-such-option ended with $status, talvo(1) says $documented"
 echo "package test passed: $(basename "$deb")"

@@ -5,7 +5,7 @@
 
 namespace testing_support {
 
-// The build directory that holds bin/talvo and lib/talvo/PKZIP.EXE. The environment
+// The build directory that holds bin/talvo and libexec/talvo/PKZIP.EXE. The environment
 // variable TALVO_BINARY_DIR overrides the directory compiled in, so that a copy of
 // the build (for instance one another user may read) tests its own programs.
 inline std::string BinaryDir() {
@@ -14,6 +14,6 @@ inline std::string BinaryDir() {
 }
 
 inline std::string TalvoProgram() { return BinaryDir() + "/bin/talvo"; }
-inline std::string ShippedPkzip() { return BinaryDir() + "/lib/talvo/PKZIP.EXE"; }
+inline std::string ShippedPkzip() { return BinaryDir() + "/libexec/talvo/PKZIP.EXE"; }
 
 }  // namespace testing_support

@@ -25,14 +25,15 @@ int Fail(const pkzip::Failure& failure) {
   return failure.level;
 }
 
-// --help/-h and --version/-V, each alone on the command line, answer after the banner.
+bool AsksForVersion(const std::vector<std::string>& args) {
+  return args.size() == 1 && (args[0] == "--version" || args[0] == "-V");
+}
+
+// --help/-h and --version/-V, each alone on the command line: the usage follows the
+// banner; the version line comes before it (see main).
 bool AnswerAbout(const std::vector<std::string>& args) {
-  if (args.size() != 1) return false;
-  if (args[0] == "--version" || args[0] == "-V") {
-    std::printf("Version %s, shipped with TALVO\n", TALVO_VERSION);
-    return true;
-  }
-  if (args[0] != "--help" && args[0] != "-h") return false;
+  if (AsksForVersion(args)) return true;
+  if (args.size() != 1 || (args[0] != "--help" && args[0] != "-h")) return false;
   std::printf(
       "\n"
       "Usage:  PKZIP.EXE -a[!] zipfile file...   add (or freshen) files in zipfile\n"
@@ -57,8 +58,10 @@ int Run(const pkzip::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  PrintBanner();
   const std::vector<std::string> args(argv + 1, argv + argc);
+  // "program (package) version" on the first line, the form help2man reads.
+  if (AsksForVersion(args)) std::printf("PKZIP.EXE (TALVO) %s\n", TALVO_VERSION);
+  PrintBanner();
   if (AnswerAbout(args)) return std::fflush(stdout) == 0 ? pkzip::kOk : pkzip::kDiskFull;
   const auto parsed = pkzip::ParseCommandLine(args);
   if (const auto* failure = std::get_if<pkzip::Failure>(&parsed)) return Fail(*failure);
