@@ -11,7 +11,7 @@ namespace pkzip {
 // entry of that name in any letter case. The archive changes only when every step works:
 // a new file is written beside it (old entries and any data in front of them copied as
 // they are, the central directory written anew), synced and renamed over it.
-// Archives that would need ZIP64 are refused (errorlevel 3).
+// ZIP64 records and extra fields are written where a count, size or offset needs them.
 MaybeFailure AddFiles(const std::string& archive, const std::vector<std::string>& paths);
 
 }  // namespace pkzip
