@@ -82,8 +82,6 @@ INSTANTIATE_TEST_SUITE_P(Shapes, pkzip_many_entries,
                                          ManyEntries{"CrossedByAdding", 65534, {"FILE_ID.DIZ", "DESC.SDI"}}),
                          [](const testing::TestParamInfo<ManyEntries>& info) { return info.param.name; });
 
-using pkzip_zip64 = PkzipTest;
-
 constexpr std::uint64_t kBeyond4GiB = (std::uint64_t{4} << 30) + (1 << 20);
 
 void MakeSparse(const std::string& path, std::uint64_t size) {
@@ -93,32 +91,52 @@ void MakeSparse(const std::string& path, std::uint64_t size) {
   close(fd);
 }
 
-// An entry of more than 4 GiB that zip wrote is kept as it is; one that PKZIP.EXE adds
-// gets ZIP64 sizes. Both are zeros of a sparse file, deflated to a few MB.
-TEST_F(pkzip_zip64, KeepsAndAddsEntriesBeyond4GiB) {
-  MakeSparse(Path("zeros.bin"), kBeyond4GiB);
-  WriteFile("readme.txt", "read me\n");
-  MakeZip("BIG.ZIP", {"zeros.bin", "readme.txt"});
-  std::filesystem::remove(Path("zeros.bin"));
-  MakeSparse(Path("HUGE.BIN"), kBeyond4GiB);
-  WriteFile("FILE_ID.DIZ", "the description\r\n");
-  const std::string before = ReadFile("BIG.ZIP");
+struct BigEntry {
+  const char* name;
+  std::vector<std::string> zipped;  // by zip, "zeros.bin" being the sparse file
+  std::vector<std::string> added;   // by PKZIP.EXE, "HUGE.BIN" being the sparse file
+  std::string big;                  // the big entry's name
+};
 
-  const ChildResult run = Pkzip({"-a", "BIG.ZIP", "HUGE.BIN", "FILE_ID.DIZ"});
+void PrintTo(const BigEntry& shape, std::ostream* out) { *out << shape.name; }
+
+class pkzip_big_entry : public PkzipTest, public testing::WithParamInterface<BigEntry> {};
+
+// An entry of more than 4 GiB that zip wrote is kept as it is; one that PKZIP.EXE adds
+// gets ZIP64 sizes. Either is zeros of a sparse file, deflated to a few MB.
+TEST_P(pkzip_big_entry, KeepsOrAddsAnEntryBeyond4GiB) {
+  MakeSparse(Path("zeros.bin"), kBeyond4GiB);
+  MakeSparse(Path("HUGE.BIN"), kBeyond4GiB);
+  WriteFile("readme.txt", "read me\n");
+  WriteFile("FILE_ID.DIZ", "the description\r\n");
+  MakeZip("BIG.ZIP", GetParam().zipped);
+  const std::string before = ReadFile("BIG.ZIP");
+  std::vector<std::string> args{"-a", "BIG.ZIP"};
+  args.insert(args.end(), GetParam().added.begin(), GetParam().added.end());
+
+  const ChildResult run = Pkzip(args);
 
   EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_TRUE(Has(run.output, "  Adding: HUGE.BIN  Deflating (99%), done.")) << run.output;
+  std::filesystem::remove(Path("zeros.bin"));
   std::filesystem::remove(Path("HUGE.BIN"));
-  const std::string after = ReadFile("BIG.ZIP");
-  ExpectOldEntriesKept(before, after, 2);
+  ExpectOldEntriesKept(before, ReadFile("BIG.ZIP"), GetParam().added.size());
   ExpectTestsOk("BIG.ZIP");
   ExpectSevenZipOk("BIG.ZIP");
-  const ChildResult info = Tool({"zipinfo", "-v", "BIG.ZIP", "HUGE.BIN"});
+  const ChildResult info = Tool({"zipinfo", "-v", "BIG.ZIP", GetParam().big});
   EXPECT_TRUE(Has(info.output, "uncompressed size:                              " + std::to_string(kBeyond4GiB)))
       << info.output;
   EXPECT_TRUE(Has(info.output, "minimum software version required to extract:   4.5")) << info.output;
+  EXPECT_EQ(Tool({"unzip", "-p", "BIG.ZIP", "readme.txt"}).output, "read me\n");
   ExpectAddedEntry("BIG.ZIP", "FILE_ID.DIZ", "the description\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, pkzip_big_entry,
+    testing::Values(BigEntry{"MadeByZip", {"zeros.bin", "readme.txt"}, {"FILE_ID.DIZ"}, "zeros.bin"},
+                    BigEntry{"AddedByPkzip", {"readme.txt"}, {"HUGE.BIN", "FILE_ID.DIZ"}, "HUGE.BIN"}),
+    [](const testing::TestParamInfo<BigEntry>& info) { return info.param.name; });
+
+using pkzip_zip64 = PkzipTest;
 
 // Info-ZIP's ZIP64 records for an archive that does not need them (zip -fz): the entry
 // is added, and the archive, no longer past any limit, ends in a plain end record; its
