@@ -96,14 +96,13 @@ struct EntryFields {
 };
 
 // Whether a local header agrees with its central record. With a data descriptor the
-// header may hold zero for the CRC and sizes.
+// header may hold zero for all of the CRC and sizes.
 bool Agrees(const EntryFields& central, const EntryFields& local) {
   if (central.needed < local.needed || central.method != local.method || central.time != local.time ||
       central.date != local.date || central.name != local.name)
     return false;
-  const bool descriptor = (local.flags & kDataDescriptorFlag) != 0;
-  const auto same = [descriptor](std::uint64_t c, std::uint64_t l) { return c == l || (descriptor && l == 0); };
-  return same(central.crc, local.crc) && same(central.compressed, local.compressed) && same(central.size, local.size);
+  if (central.crc == local.crc && central.compressed == local.compressed && central.size == local.size) return true;
+  return (local.flags & kDataDescriptorFlag) != 0 && local.crc == 0 && local.compressed == 0 && local.size == 0;
 }
 
 // Reads local headers in windows of the file, so that the headers of many small entries
