@@ -138,26 +138,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 using pkzip_zip64 = PkzipTest;
 
-// Info-ZIP's ZIP64 records for an archive that does not need them (zip -fz): the entry
-// is added, and the archive, no longer past any limit, ends in a plain end record; its
-// comment is set byte for byte.
+// Info-ZIP's ZIP64 records for an archive that does not need them (zip -fz): setting
+// the comment keeps them; adding an entry, with no limit crossed, ends the archive in a
+// plain end record. The old entry and the comment stay byte for byte.
 TEST_F(pkzip_zip64, UpdatesAZip64ArchiveOfFewEntries) {
   ChildOptions piped = WithInput("streamed\n");
   piped.cwd = dir();
   ASSERT_EQ(RunChild({"zip", "-q", "-fz", "BIG.ZIP", "-"}, piped).exit_code, 0);
-  ASSERT_TRUE(FindCentralDirectory(ReadFile("BIG.ZIP")).zip64);
+  const std::string made = ReadFile("BIG.ZIP");
+  ASSERT_TRUE(FindCentralDirectory(made).zip64);
   WriteFile("FILE_ID.DIZ", "text\r\n");
-  const std::string before = ReadFile("BIG.ZIP");
+  const auto without_comment = [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 7); };
 
-  const ChildResult add = Pkzip({"-a", "BIG.ZIP", "FILE_ID.DIZ"});
   const ChildResult comment = Pkzip({"BIG.ZIP", "-z"}, WithInput("noted\r\n"));
 
-  EXPECT_EQ(add.exit_code, 0) << add.output;
   EXPECT_EQ(comment.exit_code, 0) << comment.output;
   ExpectComment("BIG.ZIP", "noted\r\n");
-  const std::string after = ReadFile("BIG.ZIP");
-  EXPECT_FALSE(FindCentralDirectory(after.substr(0, after.size() - 7)).zip64);
-  EXPECT_TRUE(StartsWith(after, before, FindCentralDirectory(before).offset));
+  const std::string commented = ReadFile("BIG.ZIP");
+  EXPECT_EQ(without_comment(commented).substr(0, made.size() - 2), made.substr(0, made.size() - 2));
+  ExpectTestsOk("BIG.ZIP");
+  ExpectSevenZipOk("BIG.ZIP");
+
+  const ChildResult add = Pkzip({"-a", "BIG.ZIP", "FILE_ID.DIZ"});
+
+  EXPECT_EQ(add.exit_code, 0) << add.output;
+  ExpectComment("BIG.ZIP", "noted\r\n");
+  const std::string added = ReadFile("BIG.ZIP");
+  EXPECT_FALSE(FindCentralDirectory(without_comment(added)).zip64);
+  EXPECT_TRUE(StartsWith(added, made, FindCentralDirectory(made).offset));
   ExpectTestsOk("BIG.ZIP");
   ExpectSevenZipOk("BIG.ZIP");
   EXPECT_EQ(Tool({"unzip", "-p", "BIG.ZIP", "-"}).output, "streamed\n");

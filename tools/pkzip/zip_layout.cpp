@@ -26,7 +26,7 @@ constexpr std::uint64_t kZip64EndRemainder = 44;  // the size it states: all but
 constexpr std::uint16_t kZip64ExtraId = 0x0001;
 constexpr std::uint16_t kDataDescriptorFlag = 0x0008;
 constexpr std::uint16_t kUtf8Flag = 0x0800;
-constexpr std::size_t kHeaderWindow = 64 * 1024;
+constexpr std::size_t kHeaderWindow = 16 * 1024;
 
 Failure Damaged(const std::string& archive, const std::string& why) {
   return {kDamagedZip, archive + " is not a zip file or is damaged (" + why + ")"};
