@@ -1,9 +1,12 @@
 // PKZIP.EXE next to Info-ZIP zip (followed by a sync of the archive and its directory,
 // the durability PKZIP.EXE gives) and 7-Zip, each adding a 400-byte FILE_ID.DIZ to a
-// fresh copy of the same archive. Three archives: 1 MB of 20 entries, 200 MB of 20
-// entries, 50,000 small entries. Prints medians of the wall time, the ratio to
-// zip + sync, the bytes written to storage (write_bytes of /proc/PID/io), the bytes
-// passed to write calls (wchar) and the peak resident memory (VmHWM).
+// fresh copy of the same archive. Five archives: 1 MB of 20 entries, 200 MB of 20
+// entries, 50,000 small entries, and two that need ZIP64: 70,000 small entries, and an
+// entry of more than 4 GiB (zeros, deflated to 4 MB). Prints medians of the wall time,
+// the ratio to zip + sync, the bytes written to storage (write_bytes of /proc/PID/io),
+// the bytes passed to write calls (wchar), and of the archiver itself (sync left out)
+// its CPU time (/proc/PID/schedstat), page faults and peak resident memory (VmHWM). On
+// the 1 MB archive those last three are mostly the cost of starting the program.
 //
 //   archiver_figures [RUNS]     (default 7; works in $TMPDIR)
 #include <fcntl.h>
@@ -32,6 +35,8 @@ struct Cost {
   double ms = 0;
   long long write_bytes = 0;
   long long wchar = 0;
+  double cpu_ms = 0;  // of the archiver itself, as the three below
+  long long faults = 0;
   long peak_kib = 0;
 };
 
@@ -47,10 +52,26 @@ std::string ReadProc(pid_t pid, const char* name) {
   return text.str();
 }
 
+// Minor and major page faults, fields 10 and 12 of /proc/PID/stat.
+long long Faults(const std::string& stat) {
+  const auto end_of_name = stat.rfind(')');
+  if (end_of_name == std::string::npos) return 0;
+  std::vector<long long> fields;
+  const char* at = stat.c_str() + end_of_name + 2;
+  for (int field = 3; field <= 12 && *at != '\0'; ++field) {
+    char* end = nullptr;
+    fields.push_back(field == 3 ? 0 : std::strtoll(at, &end, 10));
+    at = field == 3 ? at + 1 : end;
+    while (*at == ' ') ++at;
+  }
+  return fields.size() >= 10 ? fields[7] + fields[9] : 0;
+}
+
 // Runs argv in `dir` with output discarded; false when it did not exit with 0. The child
 // is traced only to stop it as it exits, while its memory is still there to be read:
 // VmHWM is then the peak of the program itself, not of the process that started it.
-bool Run(const std::vector<std::string>& argv, const std::string& dir, Cost& cost) {
+// `archiver` adds its CPU time, page faults and peak to `cost`.
+bool Run(const std::vector<std::string>& argv, const std::string& dir, Cost& cost, bool archiver = false) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -78,9 +99,13 @@ bool Run(const std::vector<std::string>& argv, const std::string& dir, Cost& cos
       const std::string io = ReadProc(pid, "io");
       cost.write_bytes += IoField(io, "write_bytes");
       cost.wchar += IoField(io, "wchar");
-      const std::string memory = ReadProc(pid, "status");
-      const auto at = memory.find("VmHWM:");
-      if (at != std::string::npos) cost.peak_kib = std::max(cost.peak_kib, std::atol(memory.c_str() + at + 6));
+      if (archiver) {
+        cost.cpu_ms += static_cast<double>(std::atoll(ReadProc(pid, "schedstat").c_str())) / 1e6;
+        cost.faults += Faults(ReadProc(pid, "stat"));
+        const std::string memory = ReadProc(pid, "status");
+        const auto at = memory.find("VmHWM:");
+        if (at != std::string::npos) cost.peak_kib = std::max(cost.peak_kib, std::atol(memory.c_str() + at + 6));
+      }
     } else if (WSTOPSIG(status) != SIGTRAP) {
       pass_on = WSTOPSIG(status);
     }
@@ -117,7 +142,15 @@ struct Shape {
   std::string archive;  // made once, copied fresh for every run
 };
 
-// Builds the three archives with zip in `root`.
+void MakeSparse(const std::string& path, long long size) {
+  const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+  if (fd >= 0) {
+    if (ftruncate(fd, size) != 0) std::perror(path.c_str());
+    close(fd);
+  }
+}
+
+// Builds the five archives with zip in `root`.
 std::vector<Shape> MakeShapes(const std::string& root) {
   std::mt19937 random(1);
   std::vector<Shape> shapes;
@@ -138,6 +171,13 @@ std::vector<Shape> MakeShapes(const std::string& root) {
   make("small", "1 MB, 20 entries", 20, 120 * 1024, true, {});
   make("large", "200 MB, 20 entries", 20, 10 * 1024 * 1024, false, {"-0"});
   make("many", "50,000 small entries", 50000, 120, true, {});
+  make("zip64-many", "70,000 entries, ZIP64", 70000, 120, true, {});
+  const std::string big = root + "/zip64-big";
+  fs::create_directories(big + "/files");
+  MakeSparse(big + "/files/zeros.bin", (4LL << 30) + (1 << 20));
+  if (!Run({"zip", "-q", "../base.zip", "zeros.bin"}, big + "/files", ignored)) std::fprintf(stderr, "zip failed\n");
+  fs::remove_all(big + "/files");
+  shapes.push_back({"4 GiB+ entry, ZIP64", big + "/base.zip"});
   return shapes;
 }
 
@@ -172,8 +212,8 @@ int main(int argc, char** argv) {
   };
 
   std::printf("\nmedians of %d runs\n", runs);
-  std::printf("%-22s %-13s %10s %10s %14s %14s %10s\n", "archive", "tool", "time ms", "/ zip+sync", "write_bytes",
-              "wchar", "peak KiB");
+  std::printf("%-22s %-13s %10s %10s %14s %14s %8s %8s %10s\n", "archive", "tool", "time ms", "/ zip+sync",
+              "write_bytes", "wchar", "cpu ms", "faults", "peak KiB");
   sync();  // the archives just made are on disk before anything is timed
   for (const Shape& shape : shapes) {
     // The tools take turns, so that the disk's state affects each alike.
@@ -186,10 +226,11 @@ int main(int argc, char** argv) {
         SyncFile(work);  // the copy's own writing is not the tool's
         sync();
         Cost cost;
-        for (std::vector<std::string> command : tools[t].commands) {
+        for (std::size_t c = 0; c < tools[t].commands.size(); ++c) {
+          std::vector<std::string> command = tools[t].commands[c];
           for (std::string& arg : command)
             if (arg == "ARC") arg = work;
-          ok[t] = Run(command, root, cost) && ok[t];
+          ok[t] = Run(command, root, cost, c == 0) && ok[t];
         }
         costs[t].push_back(cost);
       }
@@ -198,8 +239,9 @@ int main(int argc, char** argv) {
     for (const std::vector<Cost>& tool_costs : costs) medians.push_back(Median(tool_costs));
     for (std::size_t t = 0; t < tools.size(); ++t) {
       const Cost& m = medians[t];
-      std::printf("%-22s %-13s %10.1f %10.2f %14lld %14lld %10ld%s\n", shape.name.c_str(), tools[t].name, m.ms,
-                  m.ms / medians[1].ms, m.write_bytes, m.wchar, m.peak_kib, ok[t] ? "" : "  (failed)");
+      std::printf("%-22s %-13s %10.1f %10.2f %14lld %14lld %8.2f %8lld %10ld%s\n", shape.name.c_str(), tools[t].name,
+                  m.ms, m.ms / medians[1].ms, m.write_bytes, m.wchar, m.cpu_ms, m.faults, m.peak_kib,
+                  ok[t] ? "" : "  (failed)");
     }
     std::printf("\n");
     std::fflush(stdout);

@@ -45,9 +45,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 depends="$(field Depends)"
-for needed in libc6 libtinfo6 libzip4; do
+for needed in libc6 libtinfo6 zlib1g; do
   [[ ", $depends," == *", $needed "* ]] || fail "Depends lacks $needed: $depends"
 done
+# PKZIP.EXE reads and writes archives itself; libzip serves the tests alone.
+[[ "$depends" != *"libzip"* ]] || fail "libzip in Depends: $depends"
 # The C++ runtime is linked into talvo; PKZIP.EXE still takes the shared one.
 [[ "$depends" == *"libstdc++6"* ]] || fail "Depends lacks libstdc++6 (PKZIP.EXE): $depends"
 [[ "$depends" != *"libasan"* && "$depends" != *"libubsan"* ]] || fail "sanitizer runtime in Depends: $depends"

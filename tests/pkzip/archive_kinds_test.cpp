@@ -180,28 +180,6 @@ TEST_F(pkzip_update, ReplacesAnEntryBetweenOthers) {
   ExpectAddedEntry("UPLOAD.ZIP", "FILE_ID.DIZ", "new\r\n");
 }
 
-// Adding to a ZIP64 archive is refused and leaves it alone; its comment can still be set.
-TEST_F(pkzip_update, RefusesToAddToZip64ArchiveButSetsItsComment) {
-  ChildOptions piped = WithInput("streamed\n");
-  piped.cwd = dir();
-  ASSERT_EQ(RunChild({"zip", "-q", "-fz", "BIG.ZIP", "-"}, piped).exit_code, 0);
-  WriteFile("FILE_ID.DIZ", "text\r\n");
-  const std::string before = ReadFile("BIG.ZIP");
-
-  const ChildResult add = Pkzip({"-a", "BIG.ZIP", "FILE_ID.DIZ"});
-
-  EXPECT_EQ(add.exit_code, 3) << add.output;
-  EXPECT_TRUE(Has(add.output, "PKZIP: (E3) BIG.ZIP is a ZIP64 archive, which this archiver does not update\n"))
-      << add.output;
-  EXPECT_EQ(ReadFile("BIG.ZIP"), before);
-
-  const ChildResult comment = Pkzip({"BIG.ZIP", "-z"}, WithInput("noted\r\n"));
-
-  EXPECT_EQ(comment.exit_code, 0) << comment.output;
-  ExpectComment("BIG.ZIP", "noted\r\n");
-  ExpectTestsOk("BIG.ZIP");
-}
-
 // A dangling link gets the archive created where it points; a loop of links is refused.
 TEST_F(pkzip_update, CreatesTheArchiveADanglingLinkNamesAndRefusesALoop) {
   WriteFile("FILE_ID.DIZ", "text\r\n");

@@ -69,21 +69,61 @@ TEST_F(pkzip_comment, CommentSurvivesAddingFiles) {
   ExpectTestsOk("UPLOAD.ZIP");
 }
 
-// A comment may end in what looks like an end record; the next comment must replace the
-// whole of it rather than be written after the false record.
-TEST_F(pkzip_comment, CommentEndingInRecordSignatureIsReplacedWhole) {
+const std::string kSignature("PK\x05\x06", 4);
+// A whole end record of an empty archive, as a comment may hold one.
+const std::string kEndRecord = kSignature + std::string(18, '\0');
+
+// The bytes "PK\5\6" anywhere in a comment make readers that look for the last of them
+// take what follows for the archive's end: such a comment is refused, the archive kept.
+TEST_F(pkzip_comment, RefusesACommentHoldingTheEndSignature) {
   WriteFile("FILE_ID.DIZ", "one\r\n");
-  ASSERT_EQ(Pkzip({"-a", Path("UPLOAD.ZIP"), "FILE_ID.DIZ"}).exit_code, 0);
-  const std::size_t bare_size = ReadFile("UPLOAD.ZIP").size();
-  const std::string false_record = std::string("PK\x05\x06", 4) + std::string(18, '\0');
-  ASSERT_EQ(Pkzip({Path("UPLOAD.ZIP"), "-z"}, WithInput("trap " + false_record)).exit_code, 0);
+  ASSERT_EQ(Pkzip({"-a", "UPLOAD.ZIP", "FILE_ID.DIZ"}).exit_code, 0);
+  ASSERT_EQ(Pkzip({"UPLOAD.ZIP", "-z"}, WithInput("old\r\n")).exit_code, 0);
+  const auto before = Snapshot();
+  const std::string comments[] = {"trap " + kEndRecord, "ends in " + kSignature, kSignature + " first\r\n"};
+  for (const std::string& comment : comments) {
+    SCOPED_TRACE(testing::PrintToString(comment));
 
-  const ChildResult run = Pkzip({Path("UPLOAD.ZIP"), "-z"}, WithInput("fine\r\n"));
+    const ChildResult run = Pkzip({"UPLOAD.ZIP", "-z"}, WithInput(comment));
 
-  EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_EQ(ReadFile("UPLOAD.ZIP").size(), bare_size + 6);
-  ExpectComment("UPLOAD.ZIP", "fine\r\n");
-  ExpectTestsOk("UPLOAD.ZIP");
+    EXPECT_EQ(run.exit_code, 16) << run.output;
+    EXPECT_NE(run.output.find("PKZIP: (E16) Bad or illegal comment: it holds the bytes PK\\5\\6, the signature of "
+                              "the end of central directory record, after which other archivers would not read "
+                              "UPLOAD.ZIP; the comment is not written\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(Snapshot(), before);
+  }
+  ExpectComment("UPLOAD.ZIP", "old\r\n");
+}
+
+// An archive whose comment holds an end record (or its signature) is read as another
+// archive by unzip and Python's zipfile: adding to it or commenting it is refused.
+TEST_F(pkzip_comment, RefusesAnArchiveWhoseCommentHoldsAnEndRecord) {
+  WriteFile("readme.txt", "read me\n");
+  MakeZip("plain.zip", {"readme.txt"});
+  WriteFile("FILE_ID.DIZ", "one\r\n");
+  const std::string plain = ReadFile("plain.zip");
+  ASSERT_EQ(plain.substr(plain.size() - 2), std::string(2, '\0'));  // no comment yet
+  const std::string comments[] = {"note " + kEndRecord, "note " + kSignature};
+  for (const std::string& comment : comments) {
+    const std::string length{static_cast<char>(comment.size()), '\0'};
+    WriteFile("UPLOAD.ZIP", plain.substr(0, plain.size() - 2) + length + comment);
+    const auto before = Snapshot();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-a", "UPLOAD.ZIP", "FILE_ID.DIZ"}, std::vector<std::string>{"UPLOAD.ZIP", "-z"}}) {
+      SCOPED_TRACE(testing::PrintToString(comment) + " " + args.front());
+
+      const ChildResult run = Pkzip(args, WithInput("new\r\n"));
+
+      EXPECT_EQ(run.exit_code, 3) << run.output;
+      EXPECT_NE(run.output.find("PKZIP: (E3) UPLOAD.ZIP is ambiguous: its comment holds the signature of an end of "
+                                "central directory record"),
+                std::string::npos)
+          << run.output;
+      EXPECT_EQ(Snapshot(), before);
+    }
+  }
 }
 
 TEST_F(pkzip_comment, PromptsOnlyWhenInputIsATerminal) {

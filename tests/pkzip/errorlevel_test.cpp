@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <random>
+#include <utility>
 
 #include "pkzip/pkzip_fixture.h"
 #include "support/case_name.h"
@@ -48,6 +49,53 @@ class pkzip_errorlevel : public PkzipTest, public testing::WithParamInterface<Er
   }
 };
 
+std::uint32_t Get32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 4; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+  return value;
+}
+
+void Set32(std::string& bytes, std::size_t at, std::uint32_t value) {
+  for (std::size_t i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+std::size_t Get16(const std::string& bytes, std::size_t at) {
+  return static_cast<unsigned char>(bytes.at(at)) |
+         static_cast<std::size_t>(static_cast<unsigned char>(bytes.at(at + 1))) << 8;
+}
+
+// OLD.ZIP's central records (zip writes two), each at its offset in the file.
+std::vector<std::size_t> CentralRecords(const std::string& zip) {
+  std::vector<std::size_t> records;
+  const CentralDirectory central = FindCentralDirectory(zip);
+  for (std::size_t at = central.offset; at < central.offset + central.size;)
+    records.push_back(std::exchange(at, at + 46 + Get16(zip, at + 28) + Get16(zip, at + 30) + Get16(zip, at + 32)));
+  return records;
+}
+
+// The last entry claims 1000 bytes more data than lie before the central directory, in
+// its local header as in its central record.
+void WriteEntryPastItsData(const PkzipTest& test, ChildOptions&) {
+  std::string zip = test.ReadFile("OLD.ZIP");
+  const std::size_t record = CentralRecords(zip).back();
+  const std::size_t local = Get32(zip, record + 42);
+  Set32(zip, record + 20, Get32(zip, record + 20) + 1000);
+  Set32(zip, local + 18, Get32(zip, local + 18) + 1000);
+  test.WriteFile("OVERSIZED.ZIP", zip);
+}
+
+// The first central record's first extra field says it is 100 bytes longer than it is.
+void WriteExtraFieldPastItsRecord(const PkzipTest& test, ChildOptions&) {
+  std::string zip = test.ReadFile("OLD.ZIP");
+  const std::size_t record = CentralRecords(zip).front();
+  ASSERT_GT(Get16(zip, record + 30), 4u);
+  const std::size_t field = record + 46 + Get16(zip, record + 28);
+  const std::size_t length = Get16(zip, field + 2) + 100;
+  zip.at(field + 2) = static_cast<char>(length & 0xFF);
+  zip.at(field + 3) = static_cast<char>(length >> 8);
+  test.WriteFile("OVERLONG.ZIP", zip);
+}
+
 // The archiver without privileges in a directory it may write.
 void UnprivilegedInOpenDirectory(const PkzipTest& test, ChildOptions& options) {
   test.Chmod(".", 0777);
@@ -67,6 +115,10 @@ const ErrorCase kCases[] = {
     {"AddToFakeArchive", {"-a", "FAKE.ZIP", "FILE_ID.DIZ"}, 3, nullptr},
     {"AddToDamagedArchive", {"-a", "DAMAGED.ZIP", "FILE_ID.DIZ"}, 3, nullptr},
     {"CommentOnDamagedArchive", {"DAMAGED.ZIP", "-z"}, 3, nullptr},
+    {"AddToArchiveWithEntryPastItsData", {"-a", "OVERSIZED.ZIP", "FILE_ID.DIZ"}, 3, WriteEntryPastItsData},
+    {"CommentOnArchiveWithEntryPastItsData", {"OVERSIZED.ZIP", "-z"}, 3, WriteEntryPastItsData},
+    {"AddToArchiveWithExtraFieldPastItsRecord", {"-a", "OVERLONG.ZIP", "FILE_ID.DIZ"}, 3, WriteExtraFieldPastItsRecord},
+    {"CommentOnArchiveWithExtraFieldPastItsRecord", {"OVERLONG.ZIP", "-z"}, 3, WriteExtraFieldPastItsRecord},
     {"AddToReadOnlyArchive",
      {"-a", "OLD.ZIP", "FILE_ID.DIZ"},
      15,

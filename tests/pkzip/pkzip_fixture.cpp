@@ -17,7 +17,32 @@ namespace {
 
 bool IsDashLine(const std::string& line) { return line.starts_with("---------"); }
 
+std::uint64_t Little(const std::string& bytes, std::size_t at, std::size_t length) {
+  std::uint64_t value = 0;
+  for (std::size_t i = length; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+  return value;
+}
+
 }  // namespace
+
+CentralDirectory FindCentralDirectory(const std::string& bytes) {
+  CentralDirectory found;
+  if (bytes.size() < 22) return found;
+  const std::size_t end = bytes.size() - 22;
+  EXPECT_EQ(bytes.substr(end, 4), std::string("PK\x05\x06", 4));
+  found.entries = Little(bytes, end + 10, 2);
+  found.size = Little(bytes, end + 12, 4);
+  found.offset = Little(bytes, end + 16, 4);
+  found.zip64 = end >= 20 && bytes.substr(end - 20, 4) == std::string("PK\x06\x07", 4);
+  if (found.zip64) {
+    const std::size_t record = Little(bytes, end - 20 + 8, 8);
+    EXPECT_EQ(bytes.substr(record, 4), std::string("PK\x06\x06", 4));
+    found.entries = Little(bytes, record + 32, 8);
+    found.size = Little(bytes, record + 40, 8);
+    found.offset = Little(bytes, record + 48, 8);
+  }
+  return found;
+}
 
 void PkzipTest::SetUp() {
   std::string pattern = std::filesystem::temp_directory_path().string() + "/pkzip_test_XXXXXX";
@@ -139,6 +164,13 @@ void PkzipTest::ExpectTestsOk(const std::string& archive) const {
   const ChildResult unzip = Tool({"unzip", "-t", archive});
   EXPECT_EQ(unzip.exit_code, 0) << unzip.output;
   EXPECT_NE(unzip.output.find("No errors detected"), std::string::npos) << unzip.output;
+}
+
+void PkzipTest::ExpectSevenZipOk(const std::string& archive) const {
+  const ChildResult seven = Tool({"7z", "t", archive});
+  EXPECT_EQ(seven.exit_code, 0) << seven.output;
+  EXPECT_NE(seven.output.find("Everything is Ok"), std::string::npos) << seven.output;
+  EXPECT_EQ(seven.output.find("WARNING"), std::string::npos) << seven.output;
 }
 
 void PkzipTest::ExpectAddedEntry(const std::string& archive, const std::string& name,

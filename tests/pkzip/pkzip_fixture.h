@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -17,6 +18,16 @@ using testing_support::ChildResult;
 using testing_support::RunChild;
 using testing_support::RunningChild;
 using testing_support::WithInput;
+
+// Where an archive without a comment keeps its central directory, as its end records
+// (the ZIP64 ones when there are) say.
+struct CentralDirectory {
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+  std::uint64_t entries = 0;
+  bool zip64 = false;
+};
+CentralDirectory FindCentralDirectory(const std::string& bytes);
 
 // A temporary directory (open to uid 65534) with helpers to run PKZIP.EXE and Info-ZIP's
 // tools in it and to look at the archives they leave.
@@ -52,6 +63,8 @@ class PkzipTest : public ::testing::Test {
   std::map<std::string, std::string> Listing(const std::string& archive) const;
   // unzip -t passes.
   void ExpectTestsOk(const std::string& archive) const;
+  // 7z t passes, with no warning.
+  void ExpectSevenZipOk(const std::string& archive) const;
   // unzip -p gives `content`; zipinfo -v shows an MS-DOS entry with the archive attribute.
   void ExpectAddedEntry(const std::string& archive, const std::string& name, const std::string& content) const;
   // The archive's last bytes are an end record announcing `comment`, then `comment`.

@@ -19,20 +19,16 @@
 #include "input_files.h"
 #include "new_archive.h"
 #include "zip_layout.h"
+#include "zip_records.h"
 
 namespace pkzip {
 namespace {
 
-constexpr std::uint32_t kDosArchiveAttribute = 0x20;
-constexpr std::uint16_t kVersionMadeBy = 63;  // 6.3, MS-DOS
-constexpr std::uint16_t kVersionNeeded = 20;
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
 constexpr std::uint16_t kMaximumCompression = 0x0002;  // general purpose flag bits 1-2 for level 9
 constexpr std::uint16_t kUtf8Name = 0x0800;
-constexpr std::size_t kInputBuffer = 256 * 1024;
-constexpr std::uint64_t kZip32Limit = 0xFFFFFFFF;
-constexpr std::size_t kMaxEntries = 0xFFFF;
+constexpr std::size_t kInputBuffer = std::size_t{256} * 1024;
 constexpr int kAttempts = 5;  // at making a new archive while other runs make it too
 
 struct Descriptor {
@@ -42,16 +38,7 @@ struct Descriptor {
   }
 };
 
-struct NewEntry {
-  std::string name;
-  std::uint16_t flags = 0;
-  std::uint16_t method = kStored;
-  std::uint16_t time = 0;
-  std::uint16_t date = 0;
-  std::uint32_t crc = 0;
-  std::uint64_t compressed = 0;
-  std::uint64_t size = 0;
-  std::uint64_t offset = 0;
+struct NewEntry : EntryHeader {
   bool replaced = false;    // an entry of this name was there before
   bool superseded = false;  // a later file of the same name replaces it
 };
@@ -95,42 +82,17 @@ void SetDosTime(std::time_t mtime, NewEntry& entry) {
   entry.time = static_cast<std::uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
 }
 
-// The fields the local header and the central record share, in the order both hold
-// them: from the version needed to the name's length.
-void PutSharedFields(const NewEntry& entry, std::string& out) {
-  Put16(out, kVersionNeeded);
-  Put16(out, entry.flags);
-  Put16(out, entry.method);
-  Put16(out, entry.time);
-  Put16(out, entry.date);
-  Put32(out, entry.crc);
-  Put32(out, static_cast<std::uint32_t>(entry.compressed));
-  Put32(out, static_cast<std::uint32_t>(entry.size));
-  Put16(out, static_cast<std::uint16_t>(entry.name.size()));
-}
-
-std::string LocalHeader(const NewEntry& entry) {
-  std::string header("PK\x03\x04", 4);
-  PutSharedFields(entry, header);
-  Put16(header, 0);  // extra field
-  return header + entry.name;
-}
-
-void AppendCentralRecord(const NewEntry& entry, std::string& central) {
-  central.append("PK\x01\x02", 4);
-  Put16(central, kVersionMadeBy);
-  PutSharedFields(entry, central);
-  Put16(central, 0);  // extra field
-  Put16(central, 0);  // comment
-  Put16(central, 0);  // disk
-  Put16(central, 0);  // internal attributes
-  Put32(central, kDosArchiveAttribute);
-  Put32(central, static_cast<std::uint32_t>(entry.offset));
-  central += entry.name;
-}
-
 Failure TooLarge(const std::string& archive) {
-  return {kDamagedZip, "Can't update " + archive + ": it would need ZIP64, which this archiver does not write"};
+  return {kDamagedZip, "Can't update " + archive + ": an entry's extra fields leave no room for its ZIP64 offset"};
+}
+
+Failure Changed(const std::string& path) { return {kCannotOpenFile, "Can't read file " + path + " (it changed)"}; }
+
+// Whether the sizes of the entry from `input` need ZIP64 fields: decided before its
+// local header is written, from the file's size.
+bool NeedsZip64Sizes(int input) {
+  struct stat info {};
+  return fstat(input, &info) == 0 && static_cast<std::uint64_t>(info.st_size) >= kZip64Limit;
 }
 
 struct Deflater {
@@ -143,10 +105,9 @@ struct Deflater {
 
 // Deflates the file into the archive; when that would not make it smaller, the file is
 // stored instead.
-MaybeFailure WriteEntry(NewArchive& out, int input, const std::string& path, NewEntry& entry,
-                        const std::string& archive) {
+MaybeFailure WriteEntry(NewArchive& out, int input, const std::string& path, NewEntry& entry) {
   entry.offset = out.position();
-  if (entry.offset > kZip32Limit) return TooLarge(archive);
+  entry.zip64_sizes = NeedsZip64Sizes(input);
   entry.method = kDeflated;
   entry.flags |= kMaximumCompression;
   if (MaybeFailure failure = out.Write(LocalHeader(entry))) return failure;
@@ -166,7 +127,7 @@ MaybeFailure WriteEntry(NewArchive& out, int input, const std::string& path, New
     end = got == 0;
     crc = crc32(crc, reinterpret_cast<const Bytef*>(in.get()), static_cast<uInt>(got));
     entry.size += static_cast<std::uint64_t>(got);
-    if (entry.size > kZip32Limit) return TooLarge(archive);
+    if (entry.size >= kZip64Limit && !entry.zip64_sizes) return Changed(path);
     deflater.stream.next_in = reinterpret_cast<Bytef*>(in.get());
     deflater.stream.avail_in = static_cast<uInt>(got);
     do {
@@ -187,7 +148,7 @@ MaybeFailure WriteEntry(NewArchive& out, int input, const std::string& path, New
   if (MaybeFailure failure = out.TruncateTo(entry.offset)) return failure;
   if (MaybeFailure failure = out.Write(LocalHeader(entry))) return failure;
   if (MaybeFailure failure = out.Copy(input, 0, entry.size)) {
-    if (failure->level == kDamagedZip) return Failure{kCannotOpenFile, "Can't read file " + path + " (it changed)"};
+    if (failure->level == kDamagedZip) return Changed(path);
     return failure;
   }
   return std::nullopt;
@@ -254,25 +215,9 @@ MaybeFailure CopyKeptEntries(NewArchive& out, int from, const ZipLayout& old, co
   if (MaybeFailure failure = out.Copy(from, copied_to, old.central_start - copied_to)) return failure;
   for (std::size_t i = 0; i < old.entries.size(); ++i) {
     if (removed[i]) continue;
-    if (new_offset[i] > kZip32Limit) return TooLarge(archive);
-    const std::size_t at = central.size();
-    central.append(old.central, old.entries[i].record, old.entries[i].record_size);
-    Set32(central, at + kLocalOffsetField, static_cast<std::uint32_t>(new_offset[i]));
+    if (!AppendRecordAt(old.central, old.entries[i], new_offset[i], central)) return TooLarge(archive);
   }
   return std::nullopt;
-}
-
-std::string EndRecord(std::size_t entries, std::uint64_t central_size, std::uint64_t central_offset,
-                      const std::string& comment) {
-  std::string record("PK\x05\x06", 4);
-  Put16(record, 0);
-  Put16(record, 0);
-  Put16(record, static_cast<std::uint16_t>(entries));
-  Put16(record, static_cast<std::uint16_t>(entries));
-  Put32(record, static_cast<std::uint32_t>(central_size));
-  Put32(record, static_cast<std::uint32_t>(central_offset));
-  Put16(record, static_cast<std::uint16_t>(comment.size()));
-  return record + comment;
 }
 
 std::string MethodText(const NewEntry& entry) {
@@ -309,7 +254,7 @@ MaybeFailure AddInputs(const std::string& archive, const std::vector<std::string
     if (!S_ISREG(info.st_mode)) return Failure{kDamagedZip, archive + " is not a zip file"};
     old_info = info;
     if (info.st_size > 0) {
-      auto layout = ReadLayout(from.fd, static_cast<std::uint64_t>(info.st_size), archive);
+      auto layout = ReadLayout(FileSource(from.fd, static_cast<std::uint64_t>(info.st_size)), archive);
       if (auto* failure = std::get_if<Failure>(&layout)) return *failure;
       old = std::move(std::get<ZipLayout>(layout));
     }
@@ -325,7 +270,6 @@ MaybeFailure AddInputs(const std::string& archive, const std::vector<std::string
   const std::size_t kept = static_cast<std::size_t>(std::count(removed.begin(), removed.end(), false));
   const std::size_t entries = kept + static_cast<std::size_t>(std::count_if(
                                          added.begin(), added.end(), [](const NewEntry& e) { return !e.superseded; }));
-  if (entries > kMaxEntries) return TooLarge(archive);
 
   PrintLine(std::string(exists ? "Updating" : "Creating") + " ZIP: " + archive);
   NewArchive out;
@@ -334,14 +278,12 @@ MaybeFailure AddInputs(const std::string& archive, const std::vector<std::string
   if (MaybeFailure failure = CopyKeptEntries(out, from.fd, old, removed, central, archive)) return failure;
   for (std::size_t i = 0; i < added.size(); ++i) {
     if (added[i].superseded) continue;
-    if (MaybeFailure failure = WriteEntry(out, fileno(inputs[i].file.get()), paths[i], added[i], archive))
-      return failure;
+    if (MaybeFailure failure = WriteEntry(out, fileno(inputs[i].file.get()), paths[i], added[i])) return failure;
     AppendCentralRecord(added[i], central);
   }
   const std::uint64_t central_offset = out.position();
-  if (central_offset > kZip32Limit || central.size() > kZip32Limit) return TooLarge(archive);
   const std::uint64_t central_size = central.size();
-  central += EndRecord(entries, central_size, central_offset, old.comment);
+  central += EndRecords(entries, central_size, central_offset, old.comment);
   if (MaybeFailure failure = out.Write(central)) return failure;
   if (MaybeFailure failure = out.Install(old_info)) {
     made_meanwhile = out.made_meanwhile();

@@ -13,7 +13,7 @@ namespace pkzip {
 // they are, the central directory written anew), synced and renamed over it. The archive
 // stays locked against other runs from its reading to its replacement; a new archive
 // that another run made meanwhile is read and updated instead.
-// Archives that would need ZIP64 are refused (errorlevel 3).
+// ZIP64 records and extra fields are written where a count, size or offset needs them.
 MaybeFailure AddFiles(const std::string& archive, const std::vector<std::string>& paths);
 
 }  // namespace pkzip

@@ -1,9 +1,6 @@
 #pragma once
 
 #include <string>
-#include <variant>
-
-#include <zip.h>
 
 #include "failure.h"
 
@@ -14,11 +11,5 @@ namespace pkzip {
 // exists) and its directory must both be writable. `target` is the file to replace (the
 // archive a link leads to), `archive` the name given.
 MaybeFailure CheckArchiveWritable(const std::string& target, const std::string& archive, bool exists);
-
-// zip_open with a libzip error that keeps the system error number.
-std::variant<zip_t*, Failure> OpenArchive(const std::string& target, const std::string& archive, int flags);
-
-// Maps a libzip error to PKZIP's errorlevel and a message naming the archive.
-Failure ZipFailure(int zip_error, int system_error, const std::string& archive);
 
 }  // namespace pkzip

@@ -1,6 +1,5 @@
 // PKZIP.EXE for TALVO: adds files to a zip archive and sets its comment, taking PKZIP 2's
 // command lines "-a [-!] ARCHIVE FILE..." and "ARCHIVE -z" and exiting with its errorlevels.
-#include <zip.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -15,9 +14,7 @@
 
 namespace {
 
-void PrintBanner() {
-  std::printf("PKZIP.EXE  Create/Update Utility of TALVO  (zlib %s, libzip %s)\n", zlibVersion(), zip_libzip_version());
-}
+void PrintBanner() { std::printf("PKZIP.EXE  Create/Update Utility of TALVO  (zlib %s)\n", zlibVersion()); }
 
 int Fail(const pkzip::Failure& failure) {
   std::fflush(stdout);

@@ -6,10 +6,10 @@
 
 namespace pkzip {
 
-// "-z": replaces the archive comment with standard input. libzip accepts only UTF-8
-// comments, so the comment is written into the end-of-central-directory record here,
-// through a new file beside the archive that is renamed over it at the end. The archive
-// stays locked against other runs meanwhile, as in AddFiles.
+// "-z": replaces the archive comment with standard input, byte for byte, through a new
+// file beside the archive that is renamed over it at the end. The archive stays locked
+// against other runs meanwhile, as in AddFiles. A comment holding the end record's
+// signature "PK\5\6" is refused (errorlevel 16), the archive left as it is.
 MaybeFailure SetArchiveComment(const std::string& archive);
 
 }  // namespace pkzip

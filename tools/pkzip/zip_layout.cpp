@@ -3,75 +3,349 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <numeric>
 #include <optional>
 #include <utility>
 
+#include "byte_cursor.h"
+#include "common/utf8.h"
 #include "end_record.h"
-#include "new_archive.h"
 
 namespace pkzip {
 namespace {
 
 constexpr std::string_view kCentralSignature{"PK\x01\x02", 4};
+constexpr std::string_view kLocalSignature{"PK\x03\x04", 4};
 constexpr std::string_view kEndSignature{"PK\x05\x06", 4};
+constexpr std::string_view kZip64EndSignature{"PK\x06\x06", 4};
 constexpr std::string_view kZip64LocatorSignature{"PK\x06\x07", 4};
 constexpr std::size_t kZip64LocatorSize = 20;
+constexpr std::size_t kZip64EndSize = 56;         // without an extensible data sector
+constexpr std::uint64_t kZip64EndRemainder = 44;  // the size it states: all but its first 12 bytes
+constexpr std::uint16_t kZip64ExtraId = 0x0001;
+constexpr std::uint16_t kDataDescriptorFlag = 0x0008;
+constexpr std::uint16_t kUtf8Flag = 0x0800;
+constexpr std::size_t kHeaderWindow = 16 * 1024;
 
 Failure Damaged(const std::string& archive, const std::string& why) {
   return {kDamagedZip, archive + " is not a zip file or is damaged (" + why + ")"};
 }
 
-Failure Zip64(const std::string& archive) {
-  return {kDamagedZip, archive + " is a ZIP64 archive, which this archiver does not update"};
+Failure ReadFailure(const std::string& archive) {
+  return {kDamagedZip, "Can't read " + archive + " (" + std::strerror(errno) + ")"};
 }
 
-// The central directory that the end record at `end` (in the file) announces, or why not.
-std::variant<ZipLayout, Failure> LayoutAt(int fd, std::string_view record, std::uint64_t end, std::string_view tail,
-                                          std::uint64_t tail_start, const std::string& archive, bool& zip64) {
-  const std::uint16_t disk = Get16(record, 4);
-  const std::uint16_t central_disk = Get16(record, 6);
-  const std::uint16_t here = Get16(record, 8);
-  const std::uint16_t count = Get16(record, 10);
-  const std::uint32_t central_size = Get32(record, 12);
-  const std::uint32_t central_offset = Get32(record, 16);
-  zip64 = count == 0xFFFF || central_size == 0xFFFFFFFF || central_offset == 0xFFFFFFFF ||
-          (end >= tail_start + kZip64LocatorSize &&
-           tail.substr(static_cast<std::size_t>(end - tail_start - kZip64LocatorSize), 4) == kZip64LocatorSignature);
-  if (zip64) return Zip64(archive);
-  if (disk != 0 || central_disk != 0 || here != count) return Damaged(archive, "multi-part archive");
-  if (central_size > end) return Damaged(archive, "central directory out of the file");
-  ZipLayout layout;
-  layout.central_start = end - central_size;
-  if (central_offset > layout.central_start) return Damaged(archive, "central directory out of the file");
-  // Positive when data in front was added without adjusting the offsets.
-  const std::uint64_t shift = layout.central_start - central_offset;
-  layout.central.resize(central_size);
-  if (!ReadAt(fd, layout.central_start, central_size, layout.central.data()))
-    return Failure{kDamagedZip, "Can't read " + archive + " (" + std::strerror(errno) + ")"};
-  const std::string& central = layout.central;
-  layout.entries.reserve(count);
-  std::size_t at = 0;
-  for (std::uint16_t n = 0; n < count; ++n) {
-    if (central.size() - at < kCentralRecordSize || std::string_view(central).substr(at, 4) != kCentralSignature)
-      return Damaged(archive, "bad central directory");
-    const std::size_t record_size =
-        kCentralRecordSize + Get16(central, at + 28) + Get16(central, at + 30) + Get16(central, at + 32);
-    if (central.size() - at < record_size) return Damaged(archive, "bad central directory");
-    if (Get32(central, at + 20) == 0xFFFFFFFF || Get32(central, at + 24) == 0xFFFFFFFF ||
-        Get32(central, at + kLocalOffsetField) == 0xFFFFFFFF || Get16(central, at + 34) == 0xFFFF) {
-      zip64 = true;
-      return Zip64(archive);
-    }
-    if (Get16(central, at + 34) != 0) return Damaged(archive, "multi-part archive");
-    const std::uint64_t local = Get32(central, at + kLocalOffsetField) + shift;
-    if (local + kLocalHeaderSize > layout.central_start) return Damaged(archive, "entry out of the file");
-    layout.entries.push_back({local, at, record_size});
-    at += record_size;
+Failure Ambiguous(const std::string& archive) {
+  return {kDamagedZip, archive +
+                           " is ambiguous: its comment holds the signature of an end of central directory record, "
+                           "so other archivers may read another archive in it"};
+}
+
+// The fields of the end records that locate the central directory.
+struct EndFields {
+  std::uint64_t disk = 0;
+  std::uint64_t central_disk = 0;
+  std::uint64_t here = 0;  // entries on this disk
+  std::uint64_t count = 0;
+  std::uint64_t central_size = 0;
+  std::uint64_t central_offset = 0;
+};
+
+struct ExtraField {
+  std::size_t at = 0;  // of its data, in the extra bytes
+  std::string_view data;
+};
+
+// Walks the extra fields of a record, each of which must lie within it (up to three
+// zero bytes of padding may follow the last), and gives the ZIP64 one's data.
+bool FindZip64Extra(std::string_view extra, std::optional<ExtraField>& zip64) {
+  ByteCursor fields(extra);
+  while (fields.left() >= 4) {
+    const std::uint16_t id = fields.U16();
+    const std::uint16_t length = fields.U16();
+    const std::size_t at = fields.position();
+    const std::string_view data = fields.Bytes(length);
+    if (!fields.ok()) return false;
+    if (id == kZip64ExtraId && !zip64) zip64 = ExtraField{at, data};
   }
-  if (at != central.size()) return Damaged(archive, "bad central directory");
-  layout.comment.assign(tail.substr(static_cast<std::size_t>(end - tail_start) + kEndRecordSize));
-  layout.end_record.assign(record);
-  layout.shift = shift;
+  const std::string_view padding = fields.Bytes(fields.left());
+  return std::all_of(padding.begin(), padding.end(), [](char c) { return c == '\0'; });
+}
+
+bool IsUtf8(std::string_view text) {
+  while (!text.empty()) {
+    const talvo::Utf8Sequence next = talvo::DecodeUtf8(text);
+    if (next.form != talvo::Utf8Form::Character) return false;
+    text.remove_prefix(next.length);
+  }
+  return true;
+}
+
+// The fields a central record and a local header share, as read from either.
+struct EntryFields {
+  std::uint16_t needed = 0;
+  std::uint16_t flags = 0;
+  std::uint16_t method = 0;
+  std::uint16_t time = 0;
+  std::uint16_t date = 0;
+  std::uint32_t crc = 0;
+  std::uint64_t compressed = 0;
+  std::uint64_t size = 0;
+  std::string_view name;
+};
+
+// Whether a local header agrees with its central record. With a data descriptor the
+// header may hold zero for all of the CRC and sizes.
+bool Agrees(const EntryFields& central, const EntryFields& local) {
+  if (central.needed < local.needed || central.method != local.method || central.time != local.time ||
+      central.date != local.date || central.name != local.name)
+    return false;
+  if (central.crc == local.crc && central.compressed == local.compressed && central.size == local.size) return true;
+  return (local.flags & kDataDescriptorFlag) != 0 && local.crc == 0 && local.compressed == 0 && local.size == 0;
+}
+
+// Reads local headers in windows of the file, so that the headers of many small entries
+// take few reads.
+class HeaderReader {
+ public:
+  explicit HeaderReader(const ArchiveSource& source) : source_(source) {}
+
+  // The `length` bytes at `offset`, which the caller has checked lie in the file.
+  std::optional<std::string_view> At(std::uint64_t offset, std::size_t length) {
+    if (offset < start_ || offset - start_ > window_.size() || length > window_.size() - (offset - start_)) {
+      const std::uint64_t wanted = std::max<std::uint64_t>(kHeaderWindow, length);
+      window_.resize(static_cast<std::size_t>(std::min(wanted, source_.size() - offset)));
+      start_ = offset;
+      if (!source_.Read(offset, window_.size(), window_.data())) {
+        window_.clear();
+        return std::nullopt;
+      }
+    }
+    return std::string_view(window_).substr(static_cast<std::size_t>(offset - start_), length);
+  }
+
+ private:
+  const ArchiveSource& source_;
+  std::uint64_t start_ = 0;
+  std::string window_;
+};
+
+// Checks the local header of `entry`, which must end, with its data, by `end`.
+MaybeFailure CheckLocalHeader(HeaderReader& headers, const CentralEntry& entry, const EntryFields& central,
+                              std::uint64_t end, const std::string& archive) {
+  const Failure bad = Damaged(archive, "bad local header");
+  if (end - entry.local_offset < kLocalHeaderSize) return Damaged(archive, "entry out of the file");
+  const std::optional<std::string_view> fixed = headers.At(entry.local_offset, kLocalHeaderSize);
+  if (!fixed) return ReadFailure(archive);
+  ByteCursor header(*fixed);
+  if (!header.Expect(kLocalSignature)) return bad;
+  EntryFields local;
+  local.needed = header.U16();
+  local.flags = header.U16();
+  local.method = header.U16();
+  local.time = header.U16();
+  local.date = header.U16();
+  local.crc = header.U32();
+  const std::uint32_t compressed = header.U32();
+  const std::uint32_t size = header.U32();
+  const std::uint16_t name_size = header.U16();
+  const std::uint16_t extra_size = header.U16();
+  const std::size_t header_size = kLocalHeaderSize + name_size + extra_size;
+  if (end - entry.local_offset < header_size) return Damaged(archive, "entry out of the file");
+  const std::optional<std::string_view> whole = headers.At(entry.local_offset, header_size);
+  if (!whole) return ReadFailure(archive);
+  ByteCursor rest(whole->substr(kLocalHeaderSize));
+  local.name = rest.Bytes(name_size);
+  const std::string_view extra = rest.Bytes(extra_size);
+  std::optional<ExtraField> zip64;
+  if (!FindZip64Extra(extra, zip64)) return Damaged(archive, "extra field runs past its local header");
+  if ((local.flags & kUtf8Flag) != 0 && !IsUtf8(local.name)) return Damaged(archive, "name marked UTF-8 is not");
+  local.compressed = compressed;
+  local.size = size;
+  if (compressed == kZip64Marker || size == kZip64Marker) {
+    if (!zip64) return Damaged(archive, "ZIP64 extra field missing");
+    // A local header's ZIP64 field holds both sizes.
+    ByteCursor values(zip64->data);
+    if (size == kZip64Marker) local.size = values.U64();
+    else values.Skip(8);
+    if (compressed == kZip64Marker) local.compressed = values.U64();
+    if (!values.ok()) return Damaged(archive, "bad ZIP64 extra field");
+  }
+  if (!Agrees(central, local)) return Damaged(archive, "local header differs from its central record");
+  if (end - entry.local_offset - header_size < entry.compressed) return Damaged(archive, "entry larger than its data");
+  return std::nullopt;
+}
+
+// Reads one central record at the cursor into `entry` and `fields`.
+MaybeFailure ReadCentralRecord(ByteCursor& cursor, std::uint64_t shift, CentralEntry& entry, EntryFields& fields,
+                               const std::string& archive) {
+  const Failure bad = Damaged(archive, "bad central directory");
+  entry.record = cursor.position();
+  if (!cursor.Expect(kCentralSignature)) return bad;
+  cursor.Skip(2);  // version made by
+  fields.needed = cursor.U16();
+  fields.flags = cursor.U16();
+  fields.method = cursor.U16();
+  fields.time = cursor.U16();
+  fields.date = cursor.U16();
+  fields.crc = cursor.U32();
+  const std::uint32_t compressed = cursor.U32();
+  const std::uint32_t size = cursor.U32();
+  entry.name_size = cursor.U16();
+  entry.extra_size = cursor.U16();
+  const std::uint16_t comment_size = cursor.U16();
+  const std::uint16_t disk = cursor.U16();
+  cursor.Skip(6);  // internal and external attributes
+  const std::uint32_t offset = cursor.U32();
+  fields.name = cursor.Bytes(entry.name_size);
+  const std::size_t extra_at = cursor.position();
+  const std::string_view extra = cursor.Bytes(entry.extra_size);
+  const std::string_view comment = cursor.Bytes(comment_size);
+  if (!cursor.ok()) return bad;
+  entry.record_size = cursor.position() - entry.record;
+
+  std::optional<ExtraField> zip64;
+  if (!FindZip64Extra(extra, zip64)) return Damaged(archive, "extra field runs past its central record");
+  if ((fields.flags & kUtf8Flag) != 0 && (!IsUtf8(fields.name) || !IsUtf8(comment)))
+    return Damaged(archive, "name marked UTF-8 is not");
+  fields.compressed = compressed;
+  fields.size = size;
+  std::uint64_t local_offset = offset;
+  std::uint64_t disk_number = disk;
+  if (size == kZip64Marker || compressed == kZip64Marker || offset == kZip64Marker || disk == kZip64Count) {
+    if (!zip64) return Damaged(archive, "ZIP64 extra field missing");
+    // Only the values the record leaves to it, in this order.
+    ByteCursor values(zip64->data);
+    if (size == kZip64Marker) fields.size = values.U64();
+    if (compressed == kZip64Marker) fields.compressed = values.U64();
+    if (offset == kZip64Marker) {
+      entry.zip64_offset_at = extra_at + zip64->at + values.position();
+      local_offset = values.U64();
+    }
+    if (disk == kZip64Count) disk_number = values.U32();
+    if (!values.ok()) return Damaged(archive, "bad ZIP64 extra field");
+  }
+  if (disk_number != 0) return Damaged(archive, "multi-part archive");
+  entry.compressed = fields.compressed;
+  entry.size = fields.size;
+  if (local_offset > UINT64_MAX - shift) return Damaged(archive, "entry out of the file");
+  entry.local_offset = local_offset + shift;
+  return std::nullopt;
+}
+
+// Reads the ZIP64 end record that the locator at `locator_at` points to into `end`,
+// and gives where it really is. Where the stated offset leaves out data in front, the
+// record is looked for right before the locator.
+std::variant<std::uint64_t, Failure> ReadZip64End(const ArchiveSource& source, std::string_view locator,
+                                                  std::uint64_t locator_at, EndFields& end,
+                                                  const std::string& archive) {
+  ByteCursor fields(locator);
+  fields.Skip(4);
+  const std::uint32_t end_disk = fields.U32();
+  const std::uint64_t stated = fields.U64();
+  const std::uint32_t disks = fields.U32();
+  if (end_disk != 0 || disks != 1) return Damaged(archive, "multi-part archive");
+  char bytes[kZip64EndSize];
+  const auto record_at = [&](std::uint64_t at, bool exact) {
+    if (at > locator_at || locator_at - at < kZip64EndSize || !source.Read(at, kZip64EndSize, bytes)) return false;
+    ByteCursor record(std::string_view(bytes, kZip64EndSize));
+    if (!record.Expect(kZip64EndSignature)) return false;
+    const std::uint64_t remainder = record.U64();
+    return exact ? remainder == kZip64EndRemainder
+                 : remainder <= locator_at - at - 12 && remainder + 12 == locator_at - at;
+  };
+  std::uint64_t at = stated;
+  if (!record_at(at, false)) {
+    at = locator_at - std::min<std::uint64_t>(locator_at, kZip64EndSize);
+    if (at <= stated || !record_at(at, true)) return Damaged(archive, "bad ZIP64 end record");
+  }
+  ByteCursor record(std::string_view(bytes, kZip64EndSize));
+  record.Skip(4 + 8 + 2 + 2);  // signature, size, versions
+  EndFields zip64;
+  zip64.disk = record.U32();
+  zip64.central_disk = record.U32();
+  zip64.here = record.U64();
+  zip64.count = record.U64();
+  zip64.central_size = record.U64();
+  zip64.central_offset = record.U64();
+  // What the end record holds itself must agree.
+  const auto agrees = [](std::uint64_t own, std::uint64_t marker, std::uint64_t wide) {
+    return own == marker || own == wide;
+  };
+  if (!agrees(end.disk, kZip64Count, zip64.disk) || !agrees(end.central_disk, kZip64Count, zip64.central_disk) ||
+      !agrees(end.here, kZip64Count, zip64.here) || !agrees(end.count, kZip64Count, zip64.count) ||
+      !agrees(end.central_size, kZip64Marker, zip64.central_size) ||
+      !agrees(end.central_offset, kZip64Marker, zip64.central_offset))
+    return Damaged(archive, "end records disagree");
+  end = zip64;
+  return at;
+}
+
+// The central directory that the end record at `at` in `tail` announces, or why not.
+std::variant<ZipLayout, Failure> LayoutAt(const ArchiveSource& source, std::string_view tail, std::uint64_t tail_start,
+                                          std::size_t at, const std::string& archive) {
+  ByteCursor record(tail.substr(at, kEndRecordSize));
+  record.Skip(4);
+  EndFields end;
+  end.disk = record.U16();
+  end.central_disk = record.U16();
+  end.here = record.U16();
+  end.count = record.U16();
+  end.central_size = record.U32();
+  end.central_offset = record.U32();
+  const std::uint64_t end_at = tail_start + at;
+  std::uint64_t central_end = end_at;
+  std::optional<std::uint64_t> zip64_shift;
+  if (at >= kZip64LocatorSize && tail.substr(at - kZip64LocatorSize, 4) == kZip64LocatorSignature) {
+    const std::uint64_t stated = Get32(tail, at - kZip64LocatorSize + 8) |
+                                 static_cast<std::uint64_t>(Get32(tail, at - kZip64LocatorSize + 12)) << 32;
+    auto zip64_at = ReadZip64End(source, tail.substr(at - kZip64LocatorSize, kZip64LocatorSize),
+                                 end_at - kZip64LocatorSize, end, archive);
+    if (auto* failure = std::get_if<Failure>(&zip64_at)) return *failure;
+    central_end = std::get<std::uint64_t>(zip64_at);
+    zip64_shift = central_end - stated;
+  }
+  if (end.disk != 0 || end.central_disk != 0 || end.here != end.count) return Damaged(archive, "multi-part archive");
+  if (end.central_size > central_end) return Damaged(archive, "central directory out of the file");
+  ZipLayout layout;
+  layout.central_start = central_end - end.central_size;
+  if (end.central_offset > layout.central_start) return Damaged(archive, "central directory out of the file");
+  // Positive when data in front was added without adjusting the offsets.
+  layout.shift = layout.central_start - end.central_offset;
+  if (zip64_shift && *zip64_shift != layout.shift) return Damaged(archive, "bad ZIP64 end record");
+  if (end.count > end.central_size / kCentralRecordSize) return Damaged(archive, "bad central directory");
+  try {
+    layout.central.resize(static_cast<std::size_t>(end.central_size));
+    layout.entries.resize(static_cast<std::size_t>(end.count));
+  } catch (const std::bad_alloc&) {
+    return Failure{kOutOfMemory, "Insufficient memory reading " + archive};
+  }
+  if (!source.Read(layout.central_start, layout.central.size(), layout.central.data())) return ReadFailure(archive);
+
+  std::vector<EntryFields> fields(layout.entries.size());
+  ByteCursor central(layout.central);
+  for (std::size_t n = 0; n < layout.entries.size(); ++n)
+    if (MaybeFailure failure = ReadCentralRecord(central, layout.shift, layout.entries[n], fields[n], archive))
+      return *failure;
+  if (central.left() != 0) return Damaged(archive, "bad central directory");
+
+  // Every entry, with its data, lies before the next one in the file.
+  std::vector<std::size_t> order(layout.entries.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return layout.entries[a].local_offset < layout.entries[b].local_offset;
+  });
+  HeaderReader headers(source);
+  for (std::size_t n = 0; n < order.size(); ++n) {
+    const CentralEntry& entry = layout.entries[order[n]];
+    const std::uint64_t next = n + 1 < order.size() ? layout.entries[order[n + 1]].local_offset : layout.central_start;
+    if (next <= entry.local_offset)
+      return Damaged(archive, next == entry.local_offset ? "entries overlap" : "entry out of the file");
+    if (MaybeFailure failure = CheckLocalHeader(headers, entry, fields[order[n]], next, archive)) return *failure;
+  }
+  layout.comment.assign(tail.substr(at + kEndRecordSize));
+  layout.comment_length_at = end_at + kCommentLengthOffset;
   return layout;
 }
 
@@ -96,45 +370,51 @@ void Put32(std::string& bytes, std::uint32_t value) {
   Put16(bytes, static_cast<std::uint16_t>(value >> 16));
 }
 
+void Put64(std::string& bytes, std::uint64_t value) {
+  Put32(bytes, static_cast<std::uint32_t>(value & 0xFFFFFFFF));
+  Put32(bytes, static_cast<std::uint32_t>(value >> 32));
+}
+
 void Set32(std::string& bytes, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i) & 0xFF);
+  for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
 }
 
-std::optional<std::string> AdjustedCentral(const ZipLayout& layout) {
-  std::string central = layout.central;
-  for (const CentralEntry& entry : layout.entries) {
-    if (entry.local_offset > 0xFFFFFFFF) return std::nullopt;
-    Set32(central, entry.record + kLocalOffsetField, static_cast<std::uint32_t>(entry.local_offset));
-  }
-  return central;
+void Set64(std::string& bytes, std::size_t at, std::uint64_t value) {
+  for (std::size_t i = 0; i < 8; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
 }
 
-std::variant<ZipLayout, Failure> ReadLayout(int fd, std::uint64_t size, const std::string& archive, bool* zip64) {
-  const std::uint64_t tail_size = std::min<std::uint64_t>(size, kEndRecordSize + kMaxCommentLength);
+bool HoldsEndSignature(std::string_view comment) { return comment.find(kEndSignature) != std::string_view::npos; }
+
+std::variant<ZipLayout, Failure> ReadLayout(const ArchiveSource& source, const std::string& archive) {
+  const std::uint64_t size = source.size();
+  const std::uint64_t tail_size = std::min<std::uint64_t>(size, kZip64LocatorSize + kEndRecordSize + kMaxCommentLength);
   const std::uint64_t tail_start = size - tail_size;
   std::string tail(static_cast<std::size_t>(tail_size), '\0');
-  if (!ReadAt(fd, tail_start, tail.size(), tail.data()))
-    return Failure{kDamagedZip, "Can't read " + archive + " (" + std::strerror(errno) + ")"};
-  // Every "PK\5\6" whose comment ends the file is weighed: a record whose offsets
-  // match exactly beats one that needs a shift, then the one with more entries wins,
-  // so that a false record inside a comment cannot mislead the reading.
-  std::optional<ZipLayout> best;
+  if (!source.Read(tail_start, tail.size(), tail.data())) return ReadFailure(archive);
+  // Every "PK\5\6" whose comment ends the file is weighed. The archive is read only when
+  // exactly one of them leads to a sound central directory and its comment holds no
+  // such signature: otherwise readers that take the last signature they find would
+  // read something else.
+  std::optional<ZipLayout> found;
+  int sound = 0;
   std::optional<Failure> first_failure;
   for (std::size_t at = tail.size() >= kEndRecordSize ? tail.size() - kEndRecordSize + 1 : 0; at-- > 0;) {
     if (std::string_view(tail).substr(at, 4) != kEndSignature) continue;
-    const std::string_view record = std::string_view(tail).substr(at, kEndRecordSize);
-    if (at + kEndRecordSize + Get16(record, kCommentLengthOffset) != tail.size()) continue;
-    bool is_zip64 = false;
-    auto layout = LayoutAt(fd, record, tail_start + at, tail, tail_start, archive, is_zip64);
-    if (auto* found = std::get_if<ZipLayout>(&layout)) {
-      const auto rank = [](const ZipLayout& l) { return std::make_pair(l.shift == 0, l.entries.size()); };
-      if (!best || rank(*found) > rank(*best)) best = std::move(*found);
-    } else if (!first_failure) {
-      first_failure = std::get<Failure>(layout);
-      if (zip64 != nullptr) *zip64 = is_zip64;
+    if (at + kEndRecordSize + Get16(tail, at + kCommentLengthOffset) != tail.size()) continue;
+    auto layout = LayoutAt(source, tail, tail_start, at, archive);
+    if (auto* read = std::get_if<ZipLayout>(&layout)) {
+      ++sound;
+      if (!found) found = std::move(*read);
+    } else {
+      const Failure& failure = std::get<Failure>(layout);
+      if (failure.level == kOutOfMemory) return failure;
+      if (!first_failure) first_failure = failure;
     }
   }
-  if (best) return std::move(*best);
+  if (found) {
+    if (sound > 1 || HoldsEndSignature(found->comment)) return Ambiguous(archive);
+    return std::move(*found);
+  }
   if (first_failure) return *first_failure;
   return Damaged(archive, "no end of central directory");
 }
