@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "support/terminal_input.h"
 #include "ui/keys.h"
 #include "ui/paste.h"
 #include "ui/terminal/input_decoder.h"
 
 namespace {
 
+using testing_support::DecodeInReads;
+using testing_support::KeyLikeText;
 using ui::terminal::InputDecoder;
 namespace key = ui::key;
 
@@ -94,31 +97,6 @@ TEST(PasteDecoding, AnUnfinishedPasteCanBeTakenAsItStands) {
 }  // namespace
 
 namespace {
-
-// Pasted text of `size` bytes: lines full of what would be keys if typed (F10, P,
-// E, Esc, arrows, a stray start marker), ending in F10, "P" and "e".
-std::string KeyLikeText(std::size_t size) {
-  const std::string line = "F10 \x1b[21~ then P, e and E, Esc \x1b, Up \x1b[A, again \x1b[200~ \xE2\x82\xAC\r";
-  const std::string tail = "\x1b[21~Pe";
-  std::string text;
-  text.reserve(size);
-  while (text.size() + line.size() + tail.size() <= size) text += line;
-  text.append(size - text.size() - tail.size(), 'x');
-  return text + tail;
-}
-
-// The bytes in reads of `piece` bytes, each decoded as far as it goes, as the
-// terminal reader does; then the terminal falls silent.
-std::vector<ui::Event> DecodeInReads(std::string_view bytes, std::size_t piece, InputDecoder decoder = InputDecoder()) {
-  std::vector<ui::Event> events;
-  for (std::size_t at = 0; at < bytes.size(); at += piece) {
-    decoder.Feed(bytes.substr(at, piece));
-    while (auto event = decoder.Next(false)) events.push_back(*event);
-  }
-  while (auto event = decoder.Next(true)) events.push_back(*event);
-  if (auto paste = decoder.TakeUnfinishedPaste()) events.push_back(*paste);
-  return events;
-}
 
 // However long a paste is, it is one event: none of the keys inside it act, its
 // first kKeptPaste bytes are its text, and typing after its end marker is keys.

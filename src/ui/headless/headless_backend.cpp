@@ -13,6 +13,11 @@ HeadlessBackend& HeadlessBackend::Key(int code) {
   return *this;
 }
 
+HeadlessBackend& HeadlessBackend::Input(const Event& event) {
+  script_.push_back({Step::Input, event});
+  return *this;
+}
+
 HeadlessBackend& HeadlessBackend::Keys(std::initializer_list<int> codes) {
   for (int code : codes) Key(code);
   return *this;

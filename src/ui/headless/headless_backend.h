@@ -27,6 +27,8 @@ class HeadlessBackend : public Backend {
 
   // Script building: each step happens in order.
   HeadlessBackend& Key(int code);
+  // One event exactly as given (one a terminal's decoder delivered, say).
+  HeadlessBackend& Input(const Event& event);
   HeadlessBackend& Keys(std::initializer_list<int> codes);
   HeadlessBackend& Text(std::string_view bytes);
   // One paste event of UTF-8 text, as a terminal's bracketed paste delivers it.
