@@ -58,8 +58,8 @@ class RecordingStarter : public ProgramStarter {
 // The console is the terminal's normal screen, used while full-screen mode is
 // suspended around started programs.
 void ClearConsole();
-// Writes `text` and a line break. Control characters are shown as "?", so a file
-// name cannot drive the terminal.
+// Writes `text` and a line break. Control characters are shown as "?" (the console
+// rule of common/console_text.h), so a file name cannot drive the terminal.
 void WriteConsoleLine(std::string_view text);
 
 }  // namespace os

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
+
+using talvo::ConsoleCode;
+using talvo::ConsoleTabs;
 
 TEST(ConsoleTextTest, ControlCharactersBecomeQuestionMarksOtherBytesStay) {
   struct Case {
@@ -21,13 +25,67 @@ TEST(ConsoleTextTest, ControlCharactersBecomeQuestionMarksOtherBytesStay) {
        "31m",
        "?31m"},
       {"no-break space is no control", "\xC2\xA0", "\xC2\xA0"},
-      {"other UTF-8", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
+      {"other UTF-8, continuation bytes 80 to 9F included", "caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D",
+       "caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D"},
       {"C2 at the end", "a\xC2", "a\xC2"},
       {"a broken sequence before a C1", "\xE2\xC2\x85", "\xE2?"},
-      {"C1 as an overlong form stays", "\xE0\x82\x85", "\xE0\x82\x85"},
-      {"stray bytes stay", "\x85\xFF", "\x85\xFF"},
+      // A byte that is no part of a UTF-8 character is a C1 control to an 8-bit
+      // terminal when it is 80 to 9F: a raw 9B is CSI there.
+      {"raw CSI",
+       "x\x9B"
+       "7m.ZIP",
+       "x?7m.ZIP"},
+      {"C1 as an overlong form", "\xE0\x82\x85", "\xE0??"},
+      {"stray bytes above 9F stay", "\x85\xA0\xFF", "?\xA0\xFF"},
   };
-  for (const Case& c : cases) EXPECT_EQ(talvo::PrintableOnConsole(c.text), c.shown) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(talvo::PrintableOnConsole(c.text, ConsoleCode::Utf8), c.shown) << c.name;
+}
+
+// An 8-bit console takes every byte as a character of its own: each of 80 to 9F is
+// a C1 control there, also inside what would be UTF-8.
+TEST(ConsoleTextTest, OnAnEightBitConsoleEveryByteFrom80To9FIsAControl) {
+  struct Case {
+    const char* name;
+    std::string text, shown;
+  };
+  const Case cases[] = {
+      {"Latin-1 letters", "caf\xE9 \xC0\xFF", "caf\xE9 \xC0\xFF"},
+      {"CSI and NEL",
+       "\x9B"
+       "2J\x85",
+       "?2J?"},
+      {"CSI inside a UTF-8 character", "\xC3\x9B", "\xC3?"},
+      {"C0 and DEL", "a\033b\x7F", "a?b?"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(talvo::PrintableOnConsole(c.text, ConsoleCode::EightBit), c.shown) << c.name;
+}
+
+TEST(ConsoleTextTest, TabsStayWhereKeptAndOtherControlsStillGo) {
+  for (ConsoleCode code : {ConsoleCode::Utf8, ConsoleCode::EightBit}) {
+    EXPECT_EQ(talvo::PrintableOnConsole("a\tb\033c\n", code, ConsoleTabs::Kept), "a\tb?c?");
+    EXPECT_EQ(talvo::PrintableOnConsole("a\tb", code, ConsoleTabs::Shown), "a?b");
+  }
+}
+
+// The locale comes from the environment, whatever the program set: LC_ALL first.
+TEST(ConsoleTextTest, TheEnvironmentsLocaleGivesTheConsoleCode) {
+  const char* before = std::getenv("LC_ALL");
+  const std::string saved = before ? before : "";
+  struct Case {
+    const char* locale;
+    ConsoleCode code;
+  } cases[] = {
+      {"C.UTF-8", ConsoleCode::Utf8},
+      {"C", ConsoleCode::EightBit},
+      {"POSIX", ConsoleCode::EightBit},
+      {"xx_NOWHERE.UTF-8", ConsoleCode::EightBit},  // not installed: the C locale
+  };
+  for (const Case& c : cases) {
+    ::setenv("LC_ALL", c.locale, 1);
+    EXPECT_EQ(talvo::EnvironmentConsoleCode(), c.code) << c.locale;
+  }
+  if (before) ::setenv("LC_ALL", saved.c_str(), 1);
+  else ::unsetenv("LC_ALL");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/console_text.h"
 #include "ui/terminal/glyph_choice.h"
 #include "ui/terminal/key_sequences.h"
 #include "ui/terminal/signals.h"
@@ -38,14 +39,16 @@ bool LoadTerminal(std::string& error) {
     return false;
   }
   int status = 0;
+  // The name is the environment's, so it is shown by the console rule.
+  std::string shown = talvo::PrintableOnConsole(name);
   if (setupterm(name, STDOUT_FILENO, &status) != OK) {
-    error = std::string("unknown terminal type \"") + name + "\"";
+    error = "unknown terminal type \"" + shown + "\"";
     return false;
   }
   char* cup = tigetstr(const_cast<char*>("cup"));
   if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
     del_curterm(cur_term);
-    error = std::string("the terminal type \"") + name + "\" cannot address the cursor";
+    error = "the terminal type \"" + shown + "\" cannot address the cursor";
     return false;
   }
   return true;
