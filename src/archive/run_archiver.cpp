@@ -34,8 +34,8 @@ void SayWhichArchiver(const ArchiverInputs& inputs) {
   if (choice.installed) os::WriteConsoleLine(InstalledArchiverLine(choice, inputs.ArchiverDir));
 }
 
-void Start(os::ProgramStarter& programs, const ArchiverRun& run) {
-  programs.Run(run.program, run.args, run.stdin_file.empty() ? nullptr : &run.stdin_file);
+bool Start(os::ProgramStarter& programs, const ArchiverRun& run) {
+  return programs.Run(run.program, run.args, run.stdin_file.empty() ? nullptr : &run.stdin_file);
 }
 
 void SuspendScreen() {
@@ -46,9 +46,19 @@ void ResumeScreen() {
   if (ui::HasBackend()) ui::CurrentBackend().Resume();
 }
 
-void AddDescriptionFiles(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
-  if (inputs.Options.MakeDiz || !inputs.Options.MakeSdi) Start(programs, AddFileRun(inputs, "FILE_ID.DIZ"));
-  if (inputs.Options.MakeSdi) Start(programs, AddFileRun(inputs, "DESC.SDI"));
+// False when the archiver could not be started for one of them.
+bool AddDescriptionFiles(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
+  bool started = true;
+  if (inputs.Options.MakeDiz || !inputs.Options.MakeSdi) started = Start(programs, AddFileRun(inputs, "FILE_ID.DIZ"));
+  if (inputs.Options.MakeSdi) started = Start(programs, AddFileRun(inputs, "DESC.SDI")) && started;
+  return started;
+}
+
+// The full screen would come back at once and hide the line that says the archiver
+// could not be started: the user reads it first, before anything clears the console.
+void ShowFailedStart() {
+  os::WriteConsoleLine(kFailedStartNotice);
+  if (ui::HasBackend()) ui::CurrentBackend().WaitForConsoleKey();
 }
 
 void SetComment(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
@@ -90,7 +100,7 @@ void RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
   SuspendScreen();
   os::ClearConsole();
   SayWhichArchiver(inputs);
-  AddDescriptionFiles(inputs, programs);
+  if (!AddDescriptionFiles(inputs, programs)) ShowFailedStart();
   if (inputs.Options.AddZipComment) SetComment(inputs, programs);
   ResumeScreen();
   if (inputs.Options.AddZipComment) ui::Speaker().TwoToneBeep();

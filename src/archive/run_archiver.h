@@ -19,8 +19,12 @@ struct ArchiverInputs {
 // Adds the written description file(s) to ArchiveName with PKZIP.EXE from
 // ArchiverDir (the installed one when ArchiverDir holds none, see
 // archive/archiver_location.h), then sets the archive comment from COMMENT.DIZ when
-// AddZipComment is on. Every program is started through `programs`.
+// AddZipComment is on. Every program is started through `programs`. When the
+// archiver cannot be started, kFailedStartNotice follows the console's failure
+// line and a key is waited for (on the console) before anything goes on.
 void RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs);
+
+inline constexpr const char* kFailedStartNotice = "Press any key to continue . . .";
 
 // One start of the archiver, built from the inputs.
 struct ArchiverRun {

@@ -70,6 +70,12 @@ void HeadlessBackend::Present(const CellScreen& screen, const CursorState& curso
   last_.cursor = cursor;
 }
 
+void HeadlessBackend::WaitForConsoleKey() {
+  ++console_key_waits_;
+  if (suspends_ > resumes_) ++suspended_console_key_waits_;
+  WaitEvent(-1);
+}
+
 std::optional<Event> HeadlessBackend::WaitEvent(int timeout_ms) {
   std::uint64_t waited = 0;
   while (!script_.empty()) {

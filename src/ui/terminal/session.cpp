@@ -133,6 +133,7 @@ void Session::Shutdown() {
   if (!open_) return;
   open_ = false;
   if (!suspended_) GiveTerminalBack();
+  if (console_key_wait_) EndConsoleKeyWait();
   SetProgramRunning(false);
   del_curterm(terminfo_);
   if (g_current == this) g_current = nullptr;
@@ -150,6 +151,40 @@ void Session::Resume() {
   SetProgramRunning(false);
   suspended_ = false;
   TakeTerminal();
+}
+
+// Keys typed before the wait are dropped: they were meant for the started program
+// or typed ahead of a notice not yet seen.
+void Session::WaitForConsoleKey() {
+  if (!open_ || !suspended_) return;
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  SetModes(STDIN_FILENO, RawModes(user_modes_));
+  Send(std::string(kPasteOn));
+  terminal::ArmCrashRestore(kPasteOff, user_modes_);
+  console_key_wait_ = true;
+  Event event;
+  for (bool key = false; !key;) {
+    DrainWake();
+    if (int sig = PendingTermination()) Terminate(sig);
+    if (TakeContinue()) {  // a stop gave the terminal back
+      SetModes(STDIN_FILENO, RawModes(user_modes_));
+      Send(std::string(kPasteOn));
+    }
+    switch (reader_.Read(-1, event)) {
+      case InputReader::Outcome::Event: key = true; break;
+      case InputReader::Outcome::Woken:
+      case InputReader::Outcome::TimedOut: break;
+      case InputReader::Outcome::HungUp: Terminate(SIGHUP);
+    }
+  }
+  EndConsoleKeyWait();
+}
+
+void Session::EndConsoleKeyWait() {
+  console_key_wait_ = false;
+  DisarmCrashRestore();
+  Send(std::string(kPasteOff));
+  SetModes(STDIN_FILENO, user_modes_);
 }
 
 void Session::Bell() {
