@@ -1,10 +1,8 @@
 #pragma once
 
-#include <langinfo.h>
-#include <locale.h>
-
+#include <cctype>
 #include <cstddef>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -20,16 +18,24 @@ enum class ConsoleCode { Utf8, EightBit };
 // Whether a tab stays a tab (the lines of the run-time error report) or is shown as "?".
 enum class ConsoleTabs { Shown, Kept };
 
-// The console code of the locale the environment names (LC_ALL, LC_CTYPE, LANG),
-// whatever locale the program has set itself: UTF-8 where that locale's character
-// set is UTF-8, 8-bit otherwise (also where the locale is not installed).
+// The console code of the locale the environment names (the first of LC_ALL,
+// LC_CTYPE and LANG that is set), whatever locale the program has set itself: UTF-8
+// where the name's character set is UTF-8 ("C.UTF-8", "en_US.utf8"), 8-bit
+// otherwise. The name alone decides; no locale is loaded for it.
 inline ConsoleCode EnvironmentConsoleCode() {
-  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-  if (locale == static_cast<locale_t>(nullptr)) return ConsoleCode::EightBit;
-  const char* codeset = nl_langinfo_l(CODESET, locale);
-  bool utf8 = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-  freelocale(locale);
-  return utf8 ? ConsoleCode::Utf8 : ConsoleCode::EightBit;
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    name = std::getenv(variable);
+    if (name != nullptr && *name != '\0') break;
+  }
+  std::string_view locale = name != nullptr ? name : "";
+  std::size_t dot = locale.find('.');
+  std::string_view codeset = dot == std::string_view::npos ? std::string_view() : locale.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  std::string folded;
+  for (char c : codeset)
+    if (c != '-' && c != '_') folded.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  return folded == "utf8" ? ConsoleCode::Utf8 : ConsoleCode::EightBit;
 }
 
 // `text` as it may go to a console: every control character shown as "?". Those

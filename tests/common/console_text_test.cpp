@@ -67,25 +67,45 @@ TEST(ConsoleTextTest, TabsStayWhereKeptAndOtherControlsStillGo) {
   }
 }
 
-// The locale comes from the environment, whatever the program set: LC_ALL first.
-TEST(ConsoleTextTest, TheEnvironmentsLocaleGivesTheConsoleCode) {
-  const char* before = std::getenv("LC_ALL");
-  const std::string saved = before ? before : "";
+// The locale's name in the environment gives the console code, whatever the
+// program set: LC_ALL first, then LC_CTYPE, then LANG.
+TEST(ConsoleTextTest, TheEnvironmentsLocaleNameGivesTheConsoleCode) {
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  } saved[] = {{"LC_ALL", "", false}, {"LC_CTYPE", "", false}, {"LANG", "", false}};
+  for (Saved& s : saved)
+    if (const char* value = std::getenv(s.name)) s = {s.name, value, true};
   struct Case {
-    const char* locale;
+    const char* lc_all;
+    const char* lc_ctype;
+    const char* lang;
     ConsoleCode code;
   } cases[] = {
-      {"C.UTF-8", ConsoleCode::Utf8},
-      {"C", ConsoleCode::EightBit},
-      {"POSIX", ConsoleCode::EightBit},
-      {"xx_NOWHERE.UTF-8", ConsoleCode::EightBit},  // not installed: the C locale
+      {"C.UTF-8", "", "", ConsoleCode::Utf8},
+      {"en_US.utf8", "", "", ConsoleCode::Utf8},
+      {"de_DE.UTF-8@euro", "", "", ConsoleCode::Utf8},
+      {"C", "", "", ConsoleCode::EightBit},
+      {"POSIX", "", "", ConsoleCode::EightBit},
+      {"en_US", "", "", ConsoleCode::EightBit},
+      {"en_US.ISO-8859-1", "", "", ConsoleCode::EightBit},
+      {"ru_RU.KOI8-R", "", "", ConsoleCode::EightBit},
+      {"", "", "", ConsoleCode::EightBit},
+      {"", "C.UTF-8", "C", ConsoleCode::Utf8},
+      {"C", "C.UTF-8", "C.UTF-8", ConsoleCode::EightBit},
+      {"", "", "C.UTF-8", ConsoleCode::Utf8},
   };
   for (const Case& c : cases) {
-    ::setenv("LC_ALL", c.locale, 1);
-    EXPECT_EQ(talvo::EnvironmentConsoleCode(), c.code) << c.locale;
+    ::setenv("LC_ALL", c.lc_all, 1);
+    ::setenv("LC_CTYPE", c.lc_ctype, 1);
+    ::setenv("LANG", c.lang, 1);
+    EXPECT_EQ(talvo::EnvironmentConsoleCode(), c.code) << c.lc_all << " " << c.lc_ctype << " " << c.lang;
   }
-  if (before) ::setenv("LC_ALL", saved.c_str(), 1);
-  else ::unsetenv("LC_ALL");
+  for (const Saved& s : saved) {
+    if (s.set) ::setenv(s.name, s.value.c_str(), 1);
+    else ::unsetenv(s.name);
+  }
 }
 
 }  // namespace
