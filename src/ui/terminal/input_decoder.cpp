@@ -18,9 +18,13 @@ constexpr std::size_t kLongestCsi = 32;
 constexpr std::string_view kPasteStart = "\033[200~";
 constexpr std::string_view kPasteEnd = "\033[201~";
 
-bool IsParameterByte(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
-bool IsIntermediateByte(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
-bool IsFinalByte(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+bool InRange(char c, unsigned char low, unsigned char high) {
+  auto byte = static_cast<unsigned char>(c);
+  return byte >= low && byte <= high;
+}
+bool IsParameterByte(char c) { return InRange(c, 0x30, 0x3F); }
+bool IsIntermediateByte(char c) { return InRange(c, 0x20, 0x2F); }
+bool IsFinalByte(char c) { return InRange(c, 0x40, 0x7E); }
 
 // How many bytes at the end of `bytes` may be the start of the paste's end marker.
 std::size_t PartialEndMarker(std::string_view bytes) {
