@@ -3,9 +3,14 @@
 // mouse events with a cell and key events without one, at most one event per byte,
 // and the same events whether the bytes arrive at once or in pieces.
 //
-// The first byte chooses UTF-8 or single-byte input and how many key sequences the
-// terminal type "declares" (as terminfo would); each declared sequence is a length
-// byte, a key byte and that many bytes after an ESC. The rest is the input.
+// The first byte chooses UTF-8 or single-byte input, how many key sequences the
+// terminal type "declares" (as terminfo would) and how much of a paste is kept: the
+// decoder's own limit, or one of 0 to 30 bytes, so that pastes longer than what is
+// kept fit in the fuzzer's inputs. Each declared sequence is a length byte, a key
+// byte and that many bytes after an ESC. The rest is the input.
+//
+// Besides, the input wrapped in a bracketed paste (its end markers taken out) must
+// give exactly one paste event, whatever keys, markers and mouse reports it holds.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +43,7 @@ struct Declared {
 
 struct Input {
   bool utf8 = true;
+  std::size_t kept_paste = InputDecoder::kKeptPaste;
   std::vector<Declared> declared;
   std::string_view stream;
 };
@@ -48,6 +54,7 @@ Input ReadInput(std::string_view data) {
   auto flags = static_cast<unsigned char>(data[0]);
   data.remove_prefix(1);
   input.utf8 = (flags & 1) == 0;
+  if (int kept = flags >> 3; kept > 0) input.kept_paste = static_cast<std::size_t>(kept - 1);
   const auto& keys = ui::terminal::TerminfoKeys();
   for (int n = (flags >> 1) & 3; n > 0 && data.size() >= 2; --n) {
     std::size_t length = static_cast<unsigned char>(data[0]) % 8;
@@ -62,12 +69,12 @@ Input ReadInput(std::string_view data) {
 }
 
 InputDecoder MakeDecoder(const Input& input) {
-  InputDecoder decoder(input.utf8);
+  InputDecoder decoder(input.utf8, input.kept_paste);
   for (const Declared& d : input.declared) decoder.AddSequence(d.bytes, d.code);
   return decoder;
 }
 
-void CheckEvent(const ui::Event& event) {
+void CheckEvent(const ui::Event& event, std::size_t kept_paste) {
   int code = event.code;
   Check(code != key::kNone, "an event without a code");
   if (key::IsMouse(code)) {
@@ -77,7 +84,10 @@ void CheckEvent(const ui::Event& event) {
     return;
   }
   Check(event.col == 0 && event.row == 0, "a key event with a cell");
-  if (code == key::kPaste) return;  // pasted text, whatever bytes it held
+  if (code == key::kPaste) {  // pasted text, whatever bytes it held, as much as is kept
+    Check(event.text.size() <= kept_paste, "more of a paste than is kept");
+    return;
+  }
   bool character = key::IsCharacter(code);
   bool extended = code > 256 && code < 512;
   Check(character || extended || code == key::kForeign, "a code that is no character, key or mouse event");
@@ -127,15 +137,34 @@ std::vector<ui::Event> InPieces(const Input& input) {
   return events;
 }
 
+// The stream as the text of one bracketed paste, followed by a typed "x".
+std::string WrappedInPaste(std::string_view stream) {
+  constexpr std::string_view kEnd = "\033[201~";
+  std::string text(stream);
+  for (std::size_t at; (at = text.find(kEnd)) != std::string::npos;) text.erase(at, kEnd.size());
+  return "\033[200~" + text + std::string(kEnd) + "x";
+}
+
+void CheckOnePaste(const Input& input) {
+  Input wrapped = input;
+  std::string bytes = WrappedInPaste(input.stream);
+  wrapped.stream = bytes;
+  std::vector<ui::Event> events = AtOnce(wrapped);
+  Check(events.size() == 2 && events[0].code == key::kPaste && events[1].code == 'x',
+        "a bracketed paste that is not one paste event");
+  Check(SameEvents(events, InPieces(wrapped)), "a paste's events depend on how the bytes were split");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   Input input = ReadInput(std::string_view(reinterpret_cast<const char*>(bytes), size));
   std::vector<ui::Event> events = AtOnce(input);
   Check(events.size() <= input.stream.size(), "more events than bytes");
-  for (const ui::Event& event : events) CheckEvent(event);
+  for (const ui::Event& event : events) CheckEvent(event, input.kept_paste);
   Check(SameEvents(events, InPieces(input)), "the events depend on how the bytes were split");
-  if (input.declared.empty())
+  if (input.declared.empty() && input.kept_paste == InputDecoder::kKeptPaste)
     Check(SameEvents(events, InputDecoder::DecodeAll(input.stream, input.utf8)), "DecodeAll differs");
+  if (input.declared.empty()) CheckOnePaste(input);
   return 0;
 }

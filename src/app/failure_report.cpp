@@ -1,14 +1,24 @@
 #include "app/failure_report.h"
 
-#include <string_view>
-
 #include "os/runtime_error.h"
 #include "ui/toolkit.h"
 
 namespace talvo {
+namespace {
 
-void InstallFailureReport() {
-  os::SetFailureHandler([](int error_number, std::string_view report) { ui::FatalExit(report, error_number); });
+Cp437OnConsole g_shown = nullptr;
+
+void EndWithReport(int error_number, std::string_view report, std::string_view rescue) {
+  std::string text(report);
+  if (!rescue.empty()) text += "\n" + g_shown(rescue);
+  ui::FatalExit(text, error_number);
+}
+
+}  // namespace
+
+void InstallFailureReport(Cp437OnConsole shown) {
+  g_shown = shown;
+  os::SetFailureHandler(EndWithReport);
 }
 
 }  // namespace talvo

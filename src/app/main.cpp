@@ -11,6 +11,7 @@
 #include "os/directory.h"
 #include "os/file_system.h"
 #include "os/process.h"
+#include "ui/terminal/glyph_choice.h"
 #include "ui/terminal/terminal_backend.h"
 #include "ui/toolkit.h"
 
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     std::fputs(request.text.c_str(), request.exit_code == 0 ? stdout : stderr);
     return std::fflush(stdout) == 0 ? request.exit_code : 1;
   }
-  talvo::InstallFailureReport();
+  talvo::InstallFailureReport(ui::terminal::Cp437OnConsole);
   ui::TerminalBackend::InstallSignalHandlers();
   std::string error;
   std::unique_ptr<ui::TerminalBackend> terminal = ui::TerminalBackend::Open(error);

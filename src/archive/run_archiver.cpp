@@ -42,13 +42,14 @@ bool FromSettingsDir(const ArchiverInputs& inputs, const ArchiverRun& run) {
 }
 
 // A settings directory that may not be used (SettingsDirProblem) starts nothing;
-// the console line says why, as for a program that cannot be started.
-void Start(const ArchiverInputs& inputs, os::ProgramStarter& programs, const ArchiverRun& run) {
+// the console line says why, as for a program that cannot be started. False when
+// nothing was started.
+bool Start(const ArchiverInputs& inputs, os::ProgramStarter& programs, const ArchiverRun& run) {
   if (int problem = FromSettingsDir(inputs, run) ? SettingsDirProblem() : 0) {
     os::WriteConsoleLine("talvo: cannot use the settings directory " + SettingsDir() + ": " + os::ErrorText(problem));
-    return;
+    return false;
   }
-  programs.Run(run.program, run.args, run.stdin_file.empty() ? nullptr : &run.stdin_file);
+  return programs.Run(run.program, run.args, run.stdin_file.empty() ? nullptr : &run.stdin_file);
 }
 
 void SuspendScreen() {
@@ -59,9 +60,20 @@ void ResumeScreen() {
   if (ui::HasBackend()) ui::CurrentBackend().Resume();
 }
 
-void AddDescriptionFiles(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
-  if (inputs.Options.MakeDiz || !inputs.Options.MakeSdi) Start(inputs, programs, AddFileRun(inputs, "FILE_ID.DIZ"));
-  if (inputs.Options.MakeSdi) Start(inputs, programs, AddFileRun(inputs, "DESC.SDI"));
+// False when the archiver could not be started for one of them.
+bool AddDescriptionFiles(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
+  bool started = true;
+  if (inputs.Options.MakeDiz || !inputs.Options.MakeSdi)
+    started = Start(inputs, programs, AddFileRun(inputs, "FILE_ID.DIZ"));
+  if (inputs.Options.MakeSdi) started = Start(inputs, programs, AddFileRun(inputs, "DESC.SDI")) && started;
+  return started;
+}
+
+// The full screen would come back at once and hide the line that says the archiver
+// could not be started: the user reads it first, before anything clears the console.
+void ShowFailedStart() {
+  os::WriteConsoleLine(kFailedStartNotice);
+  if (ui::HasBackend()) ui::CurrentBackend().WaitForConsoleKey();
 }
 
 void SetComment(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
@@ -103,7 +115,7 @@ void RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
   SuspendScreen();
   os::ClearConsole();
   SayWhichArchiver(inputs);
-  AddDescriptionFiles(inputs, programs);
+  if (!AddDescriptionFiles(inputs, programs)) ShowFailedStart();
   if (inputs.Options.AddZipComment) SetComment(inputs, programs);
   ResumeScreen();
   if (inputs.Options.AddZipComment) ui::Speaker().TwoToneBeep();

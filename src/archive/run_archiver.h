@@ -21,8 +21,12 @@ struct ArchiverInputs {
 // archive/archiver_location.h), then sets the archive comment from COMMENT.DIZ when
 // AddZipComment is on. Every program is started through `programs`; nothing is
 // taken from a settings directory that may not be used (SettingsDirProblem), and a
-// console line says so.
+// console line says so. When the archiver cannot be started, kFailedStartNotice
+// follows the console's failure line and a key is waited for (on the console) before
+// anything goes on.
 void RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs);
+
+inline constexpr const char* kFailedStartNotice = "Press any key to continue . . .";
 
 // One start of the archiver, built from the inputs.
 struct ArchiverRun {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cctype>
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -8,23 +10,66 @@
 
 namespace talvo {
 
-// `text` as it may go to a console: every control character (C0, DEL, and C1 written
-// in UTF-8) shown as "?". Other bytes, printable UTF-8 and malformed bytes included,
+// How a console reads the bytes from 0x80 up: as UTF-8, or each as one character of
+// an 8-bit set (ISO 8859-1, KOI8-R, the C locale's ASCII), where 0x80 to 0x9F are
+// the C1 controls (0x9B is CSI).
+enum class ConsoleCode { Utf8, EightBit };
+
+// Whether a tab stays a tab (the lines of the run-time error report) or is shown as "?".
+enum class ConsoleTabs { Shown, Kept };
+
+// The console code of the locale the environment names (the first of LC_ALL,
+// LC_CTYPE and LANG that is set), whatever locale the program has set itself: UTF-8
+// where the name's character set is UTF-8 ("C.UTF-8", "en_US.utf8"), 8-bit
+// otherwise. The name alone decides; no locale is loaded for it.
+inline ConsoleCode EnvironmentConsoleCode() {
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    name = std::getenv(variable);
+    if (name != nullptr && *name != '\0') break;
+  }
+  std::string_view locale = name != nullptr ? name : "";
+  std::size_t dot = locale.find('.');
+  std::string_view codeset = dot == std::string_view::npos ? std::string_view() : locale.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  std::string folded;
+  for (char c : codeset)
+    if (c != '-' && c != '_') folded.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  return folded == "utf8" ? ConsoleCode::Utf8 : ConsoleCode::EightBit;
+}
+
+// `text` as it may go to a console: every control character shown as "?". Those
+// are C0 (a tab too, unless kept) and DEL, C1 written in UTF-8, and the bytes 0x80
+// to 0x9F that are no part of a UTF-8 character; on an 8-bit console every byte from
+// 0x80 to 0x9F. Other bytes, printable UTF-8 and the other malformed bytes included,
 // stay as they are.
-inline std::string PrintableOnConsole(std::string_view text) {
+inline std::string PrintableOnConsole(std::string_view text, ConsoleCode code, ConsoleTabs tabs = ConsoleTabs::Shown) {
   std::string shown;
   shown.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  auto c1 = [](unsigned char byte) { return byte >= 0x80 && byte <= 0x9F; };
+  for (std::size_t i = 0; i < text.size();) {
     auto byte = static_cast<unsigned char>(text[i]);
-    Utf8Sequence next = DecodeUtf8(text.substr(i, 4));
-    if (next.form == Utf8Form::Character && next.value >= 0x80 && next.value <= 0x9F) {
-      shown.push_back('?');
-      i += next.length - 1;
-    } else {
-      shown.push_back(byte < 0x20 || byte == 0x7F ? '?' : text[i]);
+    if (byte >= 0x80 && code == ConsoleCode::Utf8) {
+      Utf8Sequence next = DecodeUtf8(text.substr(i, 4));
+      if (next.form == Utf8Form::Character) {
+        if (next.value <= 0x9F) shown.push_back('?');
+        else shown.append(text.substr(i, next.length));
+        i += next.length;
+        continue;
+      }
     }
+    bool kept_tab = byte == '\t' && tabs == ConsoleTabs::Kept;
+    bool control = (byte < 0x20 && !kept_tab) || byte == 0x7F || c1(byte);
+    shown.push_back(control ? '?' : text[i]);
+    ++i;
   }
   return shown;
+}
+
+// By the console code of the environment's locale.
+inline std::string PrintableOnConsole(std::string_view text, ConsoleTabs tabs = ConsoleTabs::Shown) {
+  static const ConsoleCode code = EnvironmentConsoleCode();
+  return PrintableOnConsole(text, code, tabs);
 }
 
 }  // namespace talvo

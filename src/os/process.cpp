@@ -189,17 +189,17 @@ void WaitForEnd(pid_t pid) {
 
 }  // namespace
 
-void SpawnStarter::Run(const std::string& program, const std::vector<std::string>& args,
+bool SpawnStarter::Run(const std::string& program, const std::vector<std::string>& args,
                        const std::string* stdin_file) {
   EndOnTermination();  // nothing more is started once the program is to end
   if (!TrustedEntry(program)) {
     ReportFailure("cannot start", program, kNotTrusted);
-    return;
+    return false;
   }
   StandardInput input;
   if (stdin_file && !input.Open(files_, *stdin_file)) {
     ReportFailure("cannot open", *stdin_file, errno);
-    return;
+    return false;
   }
   std::vector<char*> argv = ArgumentVector(program, args);
   CleanSignalState signals;
@@ -209,16 +209,18 @@ void SpawnStarter::Run(const std::string& program, const std::vector<std::string
   int error = posix_spawn(&pid, program.c_str(), input.get(), signals.get(), argv.data(), environ);
   if (error != 0) {
     ReportFailure("cannot start", program, error);
-    return;
+    return false;
   }
   WaitForEnd(pid);
+  return true;
 }
 
-void RecordingStarter::Run(const std::string& program, const std::vector<std::string>& args,
+bool RecordingStarter::Run(const std::string& program, const std::vector<std::string>& args,
                            const std::string* stdin_file) {
   StartedProgram run{program, args, std::nullopt};
   if (stdin_file) run.stdin_file = *stdin_file;
   started_.push_back(std::move(run));
+  return true;
 }
 
 void ClearConsole() {

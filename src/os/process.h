@@ -9,15 +9,16 @@
 
 namespace os {
 
-// Starts an outside program and waits for its end. The outcome is not reported:
+// Starts an outside program and waits for its end. How it ended is not reported:
 // a program that cannot be started leaves one line on the console instead, as a
-// command interpreter would.
+// command interpreter would, and the caller learns that it did not start.
 class ProgramStarter {
  public:
   virtual ~ProgramStarter() = default;
   // `program` is a path, run as it is (no PATH search); `args` follow it as
   // arguments 1 and up. With `stdin_file`, the program's standard input is that file.
-  virtual void Run(const std::string& program, const std::vector<std::string>& args, const std::string* stdin_file) = 0;
+  // False when the program was not started (the console line says why).
+  virtual bool Run(const std::string& program, const std::vector<std::string>& args, const std::string* stdin_file) = 0;
 };
 
 // Starts programs directly with an argument vector, never through a shell, so
@@ -32,7 +33,7 @@ class ProgramStarter {
 class SpawnStarter : public ProgramStarter {
  public:
   explicit SpawnStarter(FileSystem& files) : files_(files) {}
-  void Run(const std::string& program, const std::vector<std::string>& args, const std::string* stdin_file) override;
+  bool Run(const std::string& program, const std::vector<std::string>& args, const std::string* stdin_file) override;
 
  private:
   FileSystem& files_;
@@ -46,10 +47,10 @@ struct StartedProgram {
   bool operator==(const StartedProgram&) const = default;
 };
 
-// Starts nothing; keeps every request in order (tests).
+// Starts nothing; keeps every request in order and counts it as started (tests).
 class RecordingStarter : public ProgramStarter {
  public:
-  void Run(const std::string& program, const std::vector<std::string>& args, const std::string* stdin_file) override;
+  bool Run(const std::string& program, const std::vector<std::string>& args, const std::string* stdin_file) override;
   const std::vector<StartedProgram>& started() const { return started_; }
 
  private:
@@ -59,8 +60,8 @@ class RecordingStarter : public ProgramStarter {
 // The console is the terminal's normal screen, used while full-screen mode is
 // suspended around started programs.
 void ClearConsole();
-// Writes `text` and a line break. Control characters are shown as "?", so a file
-// name cannot drive the terminal.
+// Writes `text` and a line break. Control characters are shown as "?" (the console
+// rule of common/console_text.h), so a file name cannot drive the terminal.
 void WriteConsoleLine(std::string_view text);
 
 }  // namespace os

@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "common/console_text.h"
 #include "os/paths.h"
 
 namespace os {
@@ -27,16 +29,27 @@ const char* Verb(FileOp op) {
   return "use";
 }
 
-// Bytes that would reach the terminal as controls are shown as "?"; NUL never
-// passes, since the report goes out as one C string.
+// On a terminal the console rule applies (common/console_text.h), tabs kept; NUL
+// never passes, since the report goes out as one C string.
 std::string Printable(std::string_view text, bool to_terminal) {
+  if (to_terminal) return talvo::PrintableOnConsole(text, talvo::ConsoleTabs::Kept);
   std::string out(text);
-  for (char& c : out) {
-    auto byte = static_cast<unsigned char>(c);
-    bool control = (byte < 32 && byte != '\t' && byte != '\n') || byte == 127;
-    if (byte == 0 || (to_terminal && control)) c = '?';
-  }
+  for (char& c : out)
+    if (c == '\0') c = '?';
   return out;
+}
+
+// Where no handler is installed: the rescue text's lines as they are, by the same rule.
+void ReportToStandardError(int, std::string_view report, std::string_view rescue) {
+  bool to_terminal = isatty(STDERR_FILENO) == 1;
+  std::string text(report);
+  for (std::size_t start = 0; start < rescue.size();) {
+    std::size_t end = std::min(rescue.find('\n', start), rescue.size());
+    text += "\n" + Printable(rescue.substr(start, end - start), to_terminal);
+    start = end + 1;
+  }
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
 }
 
 // A directory that is still in the file system: a removed one (the current directory,
@@ -49,11 +62,6 @@ bool DirectoryPresent(const std::string& path) {
 std::string ReportLine(int number, const FileFailure& failure, std::string_view file) {
   return "Runtime error " + std::to_string(number) + ": cannot " + Verb(failure.op) + " " + std::string(file) + " (" +
          ErrorText(failure.error) + ")";
-}
-
-void ReportToStandardError(int, std::string_view report) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(report.size()), report.data());
-  std::fflush(stderr);
 }
 
 FailureHandler failure_handler = ReportToStandardError;
@@ -95,10 +103,7 @@ void SetFailureHandler(FailureHandler handler) { failure_handler = handler ? han
 
 void RuntimeError(const FileFailure& failure, std::string_view file, std::string_view rescue) {
   int number = DosErrorNumber(failure.error, failure.op, file);
-  bool to_terminal = isatty(STDERR_FILENO) == 1;
-  std::string text = Printable(ReportLine(number, failure, file), to_terminal);
-  if (!rescue.empty()) text += "\n" + Printable(rescue, to_terminal);
-  failure_handler(number, text);
+  failure_handler(number, Printable(ReportLine(number, failure, file), isatty(STDERR_FILENO) == 1), rescue);
   std::exit(number);
 }
 

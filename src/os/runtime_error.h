@@ -42,18 +42,22 @@ int DosErrorNumber(int error, FileOp op, std::string_view path);
 // "Runtime error 5: cannot create FILE_ID.DIZ (Permission denied)".
 std::string RuntimeErrorLine(const FileFailure& failure, std::string_view file);
 
-// Receives a run-time failure before the program ends: the error number and the
-// report (the "Runtime error" line, then the rescue text if any, printable as it is).
-// The program exits with the number when the handler returns.
-using FailureHandler = void (*)(int error_number, std::string_view report);
+// Receives a run-time failure before the program ends: the error number, the
+// "Runtime error" line (printable as it is: when standard error is a terminal, by
+// the console rule of common/console_text.h, tabs kept) and the rescue text as
+// RuntimeError got it, code-page-437 lines split by LF (empty: none), for the
+// handler to show in the locale's characters. The program exits with the number
+// when the handler returns.
+using FailureHandler = void (*)(int error_number, std::string_view report, std::string_view rescue);
 
 // The handler RuntimeError reports to; nullptr restores the default, which writes the
-// report to standard error. The application installs one that first gives the
-// terminal back.
+// report to standard error, the rescue text's bytes after it by the same rule as the
+// line. The application installs one that first gives the terminal back.
 void SetFailureHandler(FailureHandler handler);
 
 // Ends the program: the report goes to the failure handler, then the program exits
-// with the error number.
+// with the error number. `rescue` is what the user would lose otherwise (the lines
+// of a description whose save failed), in code page 437.
 [[noreturn]] void RuntimeError(const FileFailure& failure, std::string_view file, std::string_view rescue = {});
 
 }  // namespace os

@@ -52,6 +52,10 @@ class Backend {
   // started program, and comes back afterwards.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+  // Between Suspend and Resume: waits for one key pressed on the console, which
+  // stays as it is (the normal screen with what was printed on it). A backend
+  // without a console returns at once.
+  virtual void WaitForConsoleKey() {}
   // Gives the terminal back as it was at start. Safe to call more than once.
   virtual void Shutdown() = 0;
   // A display without colours: the form look then starts from its monochrome defaults.

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <string>
 
 #include "os/runtime_error.h"
 #include "ui/backend.h"
+#include "ui/terminal/glyph_choice.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -52,9 +54,40 @@ TEST(FailureReportDeathTest, RestoresTerminalThenReportsThenExitsWithTheNumber) 
   };
   MarkingBackend backend;
   ui::SetBackend(&backend);
-  talvo::InstallFailureReport();
+  talvo::InstallFailureReport(ui::terminal::Cp437OnConsole);
   for (const Case& c : cases)
     EXPECT_EXIT(os::RuntimeError(c.failure, c.file, c.rescue), ::testing::ExitedWithCode(c.code), c.expected) << c.file;
+  os::SetFailureHandler(nullptr);
+  ui::SetBackend(nullptr);
+}
+
+// The description's lines after a failed save are printed as the screen showed
+// them, in the locale's characters, so that the user can copy the words back: code
+// page 437's glyphs where the locale has them, ASCII stand-ins where not, and no
+// control byte (the PC's picture glyphs of 1 to 31 included); tabs stay tabs.
+TEST(FailureReportDeathTest, TheRescuedLinesAreTheScreensGlyphsInTheLocalesCharacters) {
+  const std::string rescue = "caf\x82 \xC9\xCD\xBB \x9B\ttab\x1b\nline \x01\x7F";
+  struct Case {
+    const char* locale;
+    const char* lines;
+  } cases[] = {
+      {"C.UTF-8", "caf\u00E9 \u2554\u2550\u2557 \u00A2\ttab\u2190\nline \u263A\u2302"},
+      {"C", "cafe \\+-\\+ c\ttab<\nline o\\^"},
+  };
+  MarkingBackend backend;
+  ui::SetBackend(&backend);
+  talvo::InstallFailureReport(ui::terminal::Cp437OnConsole);
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          std::setlocale(LC_CTYPE, c.locale);
+          os::RuntimeError({FileOp::Create, EACCES}, "FILE_ID.DIZ", rescue);
+        },
+        ::testing::ExitedWithCode(5),
+        std::string("^terminal restored\nRuntime error 5: cannot create FILE_ID.DIZ \\(Permission denied\\)\n") +
+            c.lines + "\n$")
+        << c.locale;
+  }
   os::SetFailureHandler(nullptr);
   ui::SetBackend(nullptr);
 }

@@ -35,9 +35,10 @@ const std::vector<ui::SoundEvent> kTwoTones = {{ui::SoundEvent::Kind::Tone, 800,
 // clears and lines can be read from the console output.
 class MarkingStarter : public os::RecordingStarter {
  public:
-  void Run(const std::string& program, const std::vector<std::string>& args, const std::string* stdin_file) override {
+  bool Run(const std::string& program, const std::vector<std::string>& args, const std::string* stdin_file) override {
     os::RecordingStarter::Run(program, args, stdin_file);
     os::WriteConsoleLine("<run>");
+    return true;
   }
 };
 
@@ -281,12 +282,61 @@ TEST_F(RealArchiverTest, RunsThatCannotStartLeaveOneLineEachAndTheBeepStillSound
             .ArchiveName = kArchive,
             .Options = {.MakeDiz = true, .MakeSdi = true, .UseVerification = false, .AddZipComment = true},
             .installed_archiver = ""};
+  backend.Key('x');
 
   const std::string cannot_start = "talvo: cannot start " + pk + "/PKZIP.EXE: No such file or directory\n";
-  EXPECT_EQ(Run(), kClear + cannot_start + cannot_start + kClear + CommentLine(pk) + "talvo: cannot open " + pk +
-                       "/COMMENT.DIZ: No such file or directory\n");
+  EXPECT_EQ(Run(), kClear + cannot_start + cannot_start + talvo::kFailedStartNotice + "\n" + kClear + CommentLine(pk) +
+                       "talvo: cannot open " + pk + "/COMMENT.DIZ: No such file or directory\n");
   EXPECT_EQ(backend.sounds(), kTwoTones);
   EXPECT_EQ(backend.suspends(), 1);
+  EXPECT_EQ(backend.suspended_console_key_waits(), 1) << "the notice waits for a key before the comment step";
+  EXPECT_TRUE(backend.ScriptDone());
+}
+
+// An archiver that cannot be started, whatever the reason, leaves its line on the
+// console and a notice under it, and a key is waited for before the full screen
+// comes back; an archiver that starts (however it ends) waits for nothing.
+TEST_F(RealArchiverTest, AFailedStartIsShownUntilAKeyIsPressed) {
+  fs::create_directory(dir_ / "pk");
+  const std::string program = (dir_ / "pk" / "PKZIP.EXE").string();
+  struct Case {
+    const char* name;
+    const char* script;  // PKZIP.EXE's content; none when empty
+    fs::perms perms;
+    const char* reason;  // the failure line's reason; none when the archiver starts
+  } cases[] = {
+      {"no PKZIP.EXE and none installed", "", fs::perms::owner_all, "No such file or directory"},
+      {"PKZIP.EXE not executable", "#!/bin/sh\n", fs::perms::owner_read | fs::perms::owner_write, "Permission denied"},
+      {"its interpreter missing", "#!/nonexistent/sh\n", fs::perms::owner_all, "No such file or directory"},
+      {"an archiver that starts and fails", "#!/bin/sh\nexit 3\n", fs::perms::owner_all, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(program);
+    if (*c.script) {
+      std::ofstream(program) << c.script;
+      fs::permissions(program, c.perms);
+    }
+    ui::HeadlessBackend local;
+    ui::ResetToolkit();
+    ui::SetBackend(&local);
+    local.Key('x');
+    inputs = {.ArchiverDir = (dir_ / "pk").string(), .ArchiveName = kArchive, .Options = {}, .installed_archiver = ""};
+
+    std::string console = Run();
+    if (c.reason) {
+      EXPECT_EQ(console,
+                kClear + "talvo: cannot start " + program + ": " + c.reason + "\n" + talvo::kFailedStartNotice + "\n");
+      EXPECT_EQ(local.suspended_console_key_waits(), 1);
+      EXPECT_TRUE(local.ScriptDone()) << "the key went to the notice";
+    } else {
+      EXPECT_EQ(console, kClear);
+      EXPECT_EQ(local.console_key_waits(), 0);
+      EXPECT_FALSE(local.ScriptDone());
+    }
+    EXPECT_EQ(local.resumes(), 1);
+  }
+  ui::SetBackend(&backend);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
+#include "support/pty_child.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -54,10 +56,12 @@ TEST(RuntimeErrorTest, LineNamesNumberOperationFileAndReason) {
             "Runtime error 101: cannot write /opt/TALVO.CFG (No space left on device)");
 }
 
-// A handler that shows what it was given, so that the number, the report and the
-// exit after it can be seen.
-void MarkingHandler(int error_number, std::string_view report) {
-  std::fprintf(stderr, "handler %d [%.*s]\n", error_number, static_cast<int>(report.size()), report.data());
+// A handler that shows what it was given, so that the number, the report, the
+// rescue text after it and the exit after that can be seen.
+void MarkingHandler(int error_number, std::string_view report, std::string_view rescue) {
+  std::string text(report);
+  if (!rescue.empty()) text += "\n" + std::string(rescue);
+  std::fprintf(stderr, "handler %d [%s]\n", error_number, text.c_str());
 }
 
 TEST(RuntimeErrorDeathTest, HandlerGetsNumberAndReportThenTheProgramExitsWithTheNumber) {
@@ -80,6 +84,29 @@ TEST(RuntimeErrorDeathTest, RescueTextFollowsTheReportWithoutNulBytes) {
   EXPECT_EXIT(os::RuntimeError({FileOp::Create, EACCES}, "DESC.SDI", rescue), ::testing::ExitedWithCode(5),
               "^Runtime error 5: cannot create DESC.SDI \\(Permission denied\\)\n"
               "first line\nsecond\x1b\\[1m\\?end\n$");
+}
+
+// On a terminal the report goes out by the console rule: no control byte reaches
+// the terminal, whether C0, C1 in UTF-8 or a raw C1 byte, in the line or in the
+// rescue text after it; tabs stay tabs.
+TEST(RuntimeErrorTest, OnATerminalNoControlByteGoesOutAndTabsStay) {
+  const std::string path =
+      "in\tside\x1b[2J/\xC2\x9B"
+      "2J\x9B"
+      "7m/FILE_ID.DIZ";
+  const std::string rescue =
+      "first\tline\n\x1b]0;title\x07\x9B"
+      "7m";
+  testing_support::PtyChild child(80, 25, [&](int) {
+    dup2(STDOUT_FILENO, STDERR_FILENO);  // standard error on the terminal too
+    os::RuntimeError({FileOp::Create, EACCES}, path, rescue);
+    return 0;
+  });
+  ASSERT_TRUE(child.WaitForExit().has_value());
+  EXPECT_EQ(child.output(),
+            "Runtime error 5: cannot create in\tside?[2J/?2J?7m/FILE_ID.DIZ (Permission denied)\r\n"
+            "first\tline\r\n"
+            "?]0;title??7m\r\n");
 }
 
 }  // namespace

@@ -231,14 +231,18 @@ TEST_F(pkzip_update, StoresWhatDeflatingWouldEnlarge) {
 }
 
 // Names reach the terminal with their control characters shown as "?", whatever line
-// they are in; printable UTF-8 stays.
+// they are in, C1 bytes that are no UTF-8 too; printable UTF-8 stays.
 TEST_F(pkzip_update, PrintsControlCharactersInNamesAsQuestionMarks) {
   const std::string esc = "\x1b]0;owned\x07";
   const std::string c1 =
       "\xc2\x9b"
       "2J";  // CSI written in UTF-8
+  const std::string raw_csi =
+      "\x9b"
+      "7m";  // CSI as one byte: no UTF-8, a control to 8-bit terminals
   WriteFile("a" + esc + ".diz", "one\r\n");
   WriteFile("wïde" + c1 + ".diz", "two\r\n");
+  WriteFile("r" + raw_csi + ".diz", "three\r\n");
   struct Printed {
     std::vector<std::string> args;
     std::string input;
@@ -251,6 +255,9 @@ TEST_F(pkzip_update, PrintsControlCharactersInNamesAsQuestionMarks) {
       {{"t" + esc + ".zip", "-z"}, "comment\r\n", "Comment of 9 bytes written to t?]0;owned?.zip\n"},
       {{"n" + esc + ".zip", "-z"}, "", "PKZIP: (E13) Zip file not found: n?]0;owned?.zip\n"},
       {{"-a", "t.zip", "m" + esc + ".diz"}, "", "PKZIP: (W12) Nothing to do! File not found: m?]0;owned?.diz\n"},
+      {{"-a", "u" + raw_csi + ".zip", "r" + raw_csi + ".diz"}, "", "Creating ZIP: u?7m.zip\n"},
+      {{"-a", "u" + raw_csi + ".zip", "r" + raw_csi + ".diz"}, "", "Updating ZIP: u?7m.zip\n"},
+      {{"-a", "u" + raw_csi + ".zip", "r" + raw_csi + ".diz"}, "", "Updating: R?7M.DIZ  "},
   };
   for (const Printed& printed : cases) {
     SCOPED_TRACE(printed.line);
@@ -261,6 +268,7 @@ TEST_F(pkzip_update, PrintsControlCharactersInNamesAsQuestionMarks) {
     EXPECT_FALSE(Has(run.output, "\x1b")) << run.output;
     EXPECT_FALSE(Has(run.output, "\x07")) << run.output;
     EXPECT_FALSE(Has(run.output, "\xc2\x9b")) << run.output;
+    EXPECT_FALSE(Has(run.output, "\x9b")) << run.output;
   }
   ExpectAddedEntry("t" + esc + ".zip", "A\x1b]0;OWNED\x07.DIZ", "one\r\n");
 }

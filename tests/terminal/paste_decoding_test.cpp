@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "support/terminal_input.h"
 #include "ui/keys.h"
 #include "ui/paste.h"
 #include "ui/terminal/input_decoder.h"
 
 namespace {
 
+using testing_support::DecodeInReads;
+using testing_support::KeyLikeText;
 using ui::terminal::InputDecoder;
 namespace key = ui::key;
 
@@ -89,6 +92,64 @@ TEST(PasteDecoding, AnUnfinishedPasteCanBeTakenAsItStands) {
   EXPECT_FALSE(decoder.HasPendingBytes());
   decoder.Feed("x");
   EXPECT_EQ(decoder.Next(true)->code, 'x') << "typing goes on as keys";
+}
+
+}  // namespace
+
+namespace {
+
+// However long a paste is, it is one event: none of the keys inside it act, its
+// first kKeptPaste bytes are its text, and typing after its end marker is keys.
+TEST(PasteDecoding, ALongPasteIsOneEventKeptUpToItsLimit) {
+  const std::size_t kept = InputDecoder::kKeptPaste;
+  struct Case {
+    const char* name;
+    std::size_t size;
+    std::size_t piece;
+  } cases[] = {
+      {"just below what is kept", kept - 1, 4096},   {"exactly what is kept", kept, 4096},
+      {"1.2 MB in terminal reads", 1'200'000, 4096}, {"1.2 MB in odd reads", 1'200'000, 1000},
+      {"8 MB in terminal reads", 8'000'000, 4096},   {"8 MB at once", 8'000'000, 8'000'100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = KeyLikeText(c.size);
+    std::vector<ui::Event> events = DecodeInReads("\x1b[200~" + text + "\x1b[201~x\x1b[21~", c.piece);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].code, key::kPaste);
+    EXPECT_EQ(events[0].text, ui::PasteCodes(std::string_view(text).substr(0, kept), true));
+    EXPECT_EQ(events[1].code, 'x');
+    EXPECT_EQ(events[2].code, key::kF10);
+  }
+}
+
+// A long paste whose end marker never comes is taken as it stands once the
+// terminal falls silent, with as much of it kept as of any paste; its tail, the
+// start of an end marker included, is never decoded as keys.
+TEST(PasteDecoding, ALongPasteWithoutItsEndIsStillOneEvent) {
+  for (const std::string tail : {"", "\x1b", "\x1b[20", "\x1b[201"}) {
+    SCOPED_TRACE(tail.size());
+    const std::string text = KeyLikeText(1'200'000) + tail;
+    std::vector<ui::Event> events = DecodeInReads("\x1b[200~" + text, 4096);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].code, key::kPaste);
+    EXPECT_EQ(events[0].text.size(), ui::PasteCodes(text.substr(0, InputDecoder::kKeptPaste), true).size());
+  }
+}
+
+// The limit is the decoder's setting; an end marker split between reads right at
+// the limit still ends the paste.
+TEST(PasteDecoding, TheKeptPartEndsAtTheLimitWhereverTheReadsSplit) {
+  const std::string bytes = "\x1b[200~abcdefghij\x1b[201~z";
+  for (std::size_t kept : {0u, 1u, 9u, 10u, 11u}) {
+    for (std::size_t piece = 1; piece <= bytes.size(); ++piece) {
+      SCOPED_TRACE(std::to_string(kept) + " kept, reads of " + std::to_string(piece));
+      std::vector<ui::Event> events = DecodeInReads(bytes, piece, InputDecoder(true, kept));
+      ASSERT_EQ(events.size(), 2u);
+      EXPECT_EQ(events[0].text, Codes(std::string_view("abcdefghij").substr(0, kept)));
+      EXPECT_EQ(events[1].code, 'z');
+    }
+  }
 }
 
 }  // namespace

@@ -62,7 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusalCase{"StdinNotATerminal", "xterm-256color", true, false, "standard input"},
                       RefusalCase{"StdoutNotATerminal", "xterm-256color", false, true, "standard output"},
                       RefusalCase{"UnknownTerminalType", "no-such-terminal", false, false, "no-such-terminal"},
-                      RefusalCase{"NoTerminalType", "", false, false, "TERM"}),
+                      RefusalCase{"NoTerminalType", "", false, false, "TERM"},
+                      // The terminal type is repeated by the console rule: its
+                      // controls (C0, C1 in UTF-8, a raw C1 byte) are shown as "?".
+                      RefusalCase{"ControlsInTheTerminalType",
+                                  "x\x1b]0;t\x07\xc2\x9b"
+                                  "2J\x9b"
+                                  "7m",
+                                  false, false, "unknown terminal type \"x?]0;t??2J?7m\"\n"}),
     testing_support::CaseName());
 
 }  // namespace

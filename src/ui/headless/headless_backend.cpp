@@ -9,7 +9,12 @@
 namespace ui {
 
 HeadlessBackend& HeadlessBackend::Key(int code) {
-  script_.push_back({Step::Input, Event{code, 0, 0}});
+  script_.push_back({Step::Arrival, Event{code, 0, 0}});
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::Input(const Event& event) {
+  script_.push_back({Step::Arrival, event});
   return *this;
 }
 
@@ -24,22 +29,22 @@ HeadlessBackend& HeadlessBackend::Text(std::string_view bytes) {
 }
 
 HeadlessBackend& HeadlessBackend::Paste(std::string_view utf8) {
-  script_.push_back({Step::Input, Event{key::kPaste, 0, 0, PasteCodes(utf8, true)}});
+  script_.push_back({Step::Arrival, Event{key::kPaste, 0, 0, PasteCodes(utf8, true)}});
   return *this;
 }
 
 HeadlessBackend& HeadlessBackend::Press(int col, int row) {
-  script_.push_back({Step::Input, Event{key::kLeftButton, col, row}});
+  script_.push_back({Step::Arrival, Event{key::kLeftButton, col, row}});
   return *this;
 }
 
 HeadlessBackend& HeadlessBackend::Release(int col, int row) {
-  script_.push_back({Step::Input, Event{key::kLeftRelease, col, row}});
+  script_.push_back({Step::Arrival, Event{key::kLeftRelease, col, row}});
   return *this;
 }
 
 HeadlessBackend& HeadlessBackend::Drag(int col, int row) {
-  script_.push_back({Step::Input, Event{key::kMouseDrag, col, row}});
+  script_.push_back({Step::Arrival, Event{key::kMouseDrag, col, row}});
   return *this;
 }
 
@@ -63,6 +68,12 @@ void HeadlessBackend::Present(const CellScreen& screen, const CursorState& curso
   ++presents_;
   last_.screen = screen;
   last_.cursor = cursor;
+}
+
+void HeadlessBackend::WaitForConsoleKey() {
+  ++console_key_waits_;
+  if (suspends_ > resumes_) ++suspended_console_key_waits_;
+  WaitEvent(-1);
 }
 
 std::optional<Event> HeadlessBackend::WaitEvent(int timeout_ms) {

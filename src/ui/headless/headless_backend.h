@@ -27,6 +27,8 @@ class HeadlessBackend : public Backend {
 
   // Script building: each step happens in order.
   HeadlessBackend& Key(int code);
+  // One event exactly as given (one a terminal's decoder delivered, say).
+  HeadlessBackend& Input(const Event& event);
   HeadlessBackend& Keys(std::initializer_list<int> codes);
   HeadlessBackend& Text(std::string_view bytes);
   // One paste event of UTF-8 text, as a terminal's bracketed paste delivers it.
@@ -50,6 +52,10 @@ class HeadlessBackend : public Backend {
   int presents() const { return presents_; }
   int suspends() const { return suspends_; }
   int resumes() const { return resumes_; }
+  // How many console key waits there were, and how many of them came while
+  // suspended.
+  int console_key_waits() const { return console_key_waits_; }
+  int suspended_console_key_waits() const { return suspended_console_key_waits_; }
   bool shut_down() const { return shut_down_; }
 
   void Present(const CellScreen& screen, const CursorState& cursor) override;
@@ -59,6 +65,8 @@ class HeadlessBackend : public Backend {
   void Play(const SoundEvent& sound) override { sounds_.push_back(sound); }
   void Suspend() override { ++suspends_; }
   void Resume() override { ++resumes_; }
+  // Takes the next scripted event as the key.
+  void WaitForConsoleKey() override;
   void Shutdown() override { shut_down_ = true; }
   // Plays a display without colours (the toolkit then uses its monochrome look).
   void set_monochrome(bool on) { monochrome_ = on; }
@@ -66,7 +74,7 @@ class HeadlessBackend : public Backend {
 
  private:
   struct Step {
-    enum Kind { Input, Pause, Mark } kind;
+    enum Kind { Arrival, Pause, Mark } kind;  // an event arrives, time passes, a snapshot
     Event event;
     int ms = 0;
   };
@@ -80,6 +88,8 @@ class HeadlessBackend : public Backend {
   int presents_ = 0;
   int suspends_ = 0;
   int resumes_ = 0;
+  int console_key_waits_ = 0;
+  int suspended_console_key_waits_ = 0;
   bool shut_down_ = false;
   bool monochrome_ = false;
 };

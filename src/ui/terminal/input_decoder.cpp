@@ -1,5 +1,6 @@
 #include "ui/terminal/input_decoder.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "common/utf8.h"
@@ -16,12 +17,21 @@ constexpr std::size_t kLongestCsi = 32;
 // Bracketed paste (mode 2004): the terminal sends the pasted text between these.
 constexpr std::string_view kPasteStart = "\033[200~";
 constexpr std::string_view kPasteEnd = "\033[201~";
-// A paste whose end marker never comes is taken as it stands at this size.
-constexpr std::size_t kLongestPaste = 1 << 20;
 
-bool IsParameterByte(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
-bool IsIntermediateByte(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
-bool IsFinalByte(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+bool InRange(char c, unsigned char low, unsigned char high) {
+  auto byte = static_cast<unsigned char>(c);
+  return byte >= low && byte <= high;
+}
+bool IsParameterByte(char c) { return InRange(c, 0x30, 0x3F); }
+bool IsIntermediateByte(char c) { return InRange(c, 0x20, 0x2F); }
+bool IsFinalByte(char c) { return InRange(c, 0x40, 0x7E); }
+
+// How many bytes at the end of `bytes` may be the start of the paste's end marker.
+std::size_t PartialEndMarker(std::string_view bytes) {
+  for (std::size_t n = std::min(bytes.size(), kPasteEnd.size() - 1); n > 0; --n)
+    if (bytes.ends_with(kPasteEnd.substr(0, n))) return n;
+  return 0;
+}
 
 }  // namespace
 
@@ -30,14 +40,29 @@ void InputDecoder::AddSequence(std::string_view bytes, int code) {
   declared_.push_back({std::string(bytes), code});
 }
 
+void InputDecoder::Feed(std::string_view bytes) {
+  buffer_.append(bytes);
+  if (in_paste_) AbsorbPaste();
+}
+
 std::optional<Event> InputDecoder::Next(bool timed_out) {
-  while (!buffer_.empty()) {
+  for (;;) {
+    if (in_paste_) {
+      AbsorbPaste();
+      if (!std::string_view(buffer_).starts_with(kPasteEnd)) return std::nullopt;
+      buffer_.erase(0, kPasteEnd.size());
+      return FinishPaste();
+    }
+    if (buffer_.empty()) return std::nullopt;
     Step step = DecodeOne(buffer_, timed_out);
     if (step.kind == Step::Incomplete) return std::nullopt;
+    if (step.kind == Step::PasteStart) {
+      StartPaste();
+      continue;
+    }
     buffer_.erase(0, step.used);
     if (step.kind == Step::Produced) return step.event;
   }
-  return std::nullopt;
 }
 
 std::vector<Event> InputDecoder::DecodeAll(std::string_view bytes, bool utf8) {
@@ -86,30 +111,50 @@ InputDecoder::Step InputDecoder::DecodeEscape(std::string_view bytes, bool timed
   return {Step::Produced, 1, {key::kEsc}};
 }
 
+// Also true for a buffer that starts with a paste whose start Next has not taken yet.
 bool InputDecoder::InPaste() const {
-  return std::string_view(buffer_).starts_with(kPasteStart) &&
-         std::string_view(buffer_).find(kPasteEnd, kPasteStart.size()) == std::string_view::npos &&
-         buffer_.size() < kLongestPaste;
+  std::string_view buffer(buffer_);
+  if (in_paste_) return !buffer.starts_with(kPasteEnd);
+  return buffer.starts_with(kPasteStart) && buffer.find(kPasteEnd, kPasteStart.size()) == std::string_view::npos;
 }
 
 std::optional<Event> InputDecoder::TakeUnfinishedPaste() {
   if (!InPaste()) return std::nullopt;
-  Event event{key::kPaste, 0, 0, PasteCodes(std::string_view(buffer_).substr(kPasteStart.size()), utf8_)};
+  if (!in_paste_) StartPaste();
+  KeepPasted(buffer_);  // the start of an end marker that never came is text too
   buffer_.clear();
-  return event;
+  return FinishPaste();
 }
 
-// The text up to the end marker is one paste event, whatever bytes it holds; it
-// waits for the end marker however the bytes were split between reads.
-InputDecoder::Step InputDecoder::DecodePaste(std::string_view bytes) {
-  std::size_t end = bytes.find(kPasteEnd, kPasteStart.size());
-  if (end == std::string_view::npos && bytes.size() < kLongestPaste) return {Step::Incomplete};
-  std::size_t text_end = end == std::string_view::npos ? bytes.size() : end;
-  std::size_t used = end == std::string_view::npos ? bytes.size() : end + kPasteEnd.size();
-  std::string_view text = bytes.substr(kPasteStart.size(), text_end - kPasteStart.size());
-  Step step{Step::Produced, used, {key::kPaste}};
-  step.event.text = PasteCodes(text, utf8_);
-  return step;
+// The buffer starts with the paste's start marker: the text after it is the paste's.
+void InputDecoder::StartPaste() {
+  buffer_.erase(0, kPasteStart.size());
+  in_paste_ = true;
+  pasted_.clear();
+  AbsorbPaste();
+}
+
+// Moves the paste's text from the buffer to what is kept of it: up to the end
+// marker when that has come (the buffer then starts with it), else all but the
+// bytes that may be the start of the end marker.
+void InputDecoder::AbsorbPaste() {
+  std::size_t end = buffer_.find(kPasteEnd);
+  std::size_t text = end != std::string::npos ? end : buffer_.size() - PartialEndMarker(buffer_);
+  KeepPasted(std::string_view(buffer_).substr(0, text));
+  buffer_.erase(0, text);
+}
+
+// What goes beyond kept_paste_ bytes is dropped.
+void InputDecoder::KeepPasted(std::string_view text) {
+  std::size_t room = kept_paste_ - std::min(kept_paste_, pasted_.size());
+  pasted_.append(text.substr(0, room));
+}
+
+Event InputDecoder::FinishPaste() {
+  in_paste_ = false;
+  Event event{key::kPaste, 0, 0, PasteCodes(pasted_, utf8_)};
+  std::string().swap(pasted_);
+  return event;
 }
 
 // The Linux console's F1-F5: ESC [ [ A ... ESC [ [ E.
@@ -122,17 +167,17 @@ InputDecoder::Step InputDecoder::DecodeConsoleKey(std::string_view bytes, bool t
 
 InputDecoder::Step InputDecoder::DecodeCsi(std::string_view bytes, bool timed_out) {
   Step lone_esc{Step::Produced, 1, {key::kEsc}};
-  if (bytes.starts_with(kPasteStart)) return DecodePaste(bytes);
+  if (bytes.starts_with(kPasteStart)) return {Step::PasteStart, kPasteStart.size()};
   if (bytes.size() == 2) return timed_out ? lone_esc : Step{Step::Incomplete};
   if (bytes[2] == '[') return DecodeConsoleKey(bytes, timed_out);
   if (bytes[2] == 'M') return DecodeX10(bytes, timed_out);
   std::size_t i = 2;
-  while (i < bytes.size() && IsParameterByte(static_cast<unsigned char>(bytes[i])) && i < kLongestCsi) ++i;
+  while (i < bytes.size() && IsParameterByte(bytes[i]) && i < kLongestCsi) ++i;
   std::size_t params_end = i;
-  while (i < bytes.size() && IsIntermediateByte(static_cast<unsigned char>(bytes[i])) && i < kLongestCsi) ++i;
+  while (i < bytes.size() && IsIntermediateByte(bytes[i]) && i < kLongestCsi) ++i;
   if (i >= kLongestCsi) return {Step::Skipped, i};
   if (i == bytes.size()) return timed_out ? lone_esc : Step{Step::Incomplete};
-  if (!IsFinalByte(static_cast<unsigned char>(bytes[i]))) return lone_esc;
+  if (!IsFinalByte(bytes[i])) return lone_esc;
   std::string_view params = bytes.substr(2, params_end - 2);
   char final_byte = bytes[i];
   std::size_t used = i + 1;
@@ -145,10 +190,10 @@ InputDecoder::Step InputDecoder::DecodeCsi(std::string_view bytes, bool timed_ou
 InputDecoder::Step InputDecoder::DecodeSs3(std::string_view bytes, bool timed_out) {
   Step alt_o{Step::Produced, 2, {key::AltLetter('O')}};
   std::size_t i = 2;
-  while (i < bytes.size() && IsParameterByte(static_cast<unsigned char>(bytes[i])) && i < kLongestCsi) ++i;
+  while (i < bytes.size() && IsParameterByte(bytes[i]) && i < kLongestCsi) ++i;
   if (i >= kLongestCsi) return {Step::Skipped, i};
   if (i == bytes.size()) return timed_out ? alt_o : Step{Step::Incomplete};
-  if (!IsFinalByte(static_cast<unsigned char>(bytes[i]))) return alt_o;
+  if (!IsFinalByte(bytes[i])) return alt_o;
   int code = Ss3KeyCode(bytes.substr(2, i - 2), bytes[i]);
   if (code == key::kNone) return {Step::Skipped, i + 1};
   return {Step::Produced, i + 1, {code}};

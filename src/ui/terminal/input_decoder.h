@@ -20,18 +20,28 @@ namespace ui::terminal {
 // and End arrive in two forms whatever TERM says, and ncurses' mouse decoding loses
 // drags. One decoder over raw bytes handles all of that and can be tested without
 // a terminal.
+//
+// Everything between a bracketed paste's start and end markers is one paste event,
+// whatever its length: its first kept_paste bytes are kept, the rest is read and
+// dropped as it arrives, so memory stays bounded however long the paste is.
 class InputDecoder {
  public:
-  explicit InputDecoder(bool utf8 = true) : utf8_(utf8) {}
+  // What is kept of one paste: far more than any screen takes in (the description
+  // field holds ten lines of 45 characters).
+  static constexpr std::size_t kKeptPaste = 64 * 1024;
+
+  explicit InputDecoder(bool utf8 = true, std::size_t kept_paste = kKeptPaste) : utf8_(utf8), kept_paste_(kept_paste) {}
 
   // A sequence the terminal type declares for a key (from terminfo). Sequences not
   // starting with ESC are ignored: single bytes decode the same everywhere.
   void AddSequence(std::string_view bytes, int code);
 
-  void Feed(std::string_view bytes) { buffer_.append(bytes); }
-  bool HasPendingBytes() const { return !buffer_.empty(); }
-  // The buffer holds the start of a bracketed paste whose end has not come yet:
-  // no escape delay applies, the rest is waited for.
+  // Inside a paste the bytes go on to the paste's text at once; the buffer keeps
+  // only what may be the start of its end marker.
+  void Feed(std::string_view bytes);
+  bool HasPendingBytes() const { return !buffer_.empty() || in_paste_; }
+  // A bracketed paste has begun and its end marker has not come yet: no escape
+  // delay applies, the rest is waited for.
   bool InPaste() const;
   // The paste under way as it stands, for a terminal that fell silent before its
   // end marker; nothing when no paste is under way.
@@ -48,7 +58,7 @@ class InputDecoder {
 
  private:
   struct Step {
-    enum Kind { Produced, Skipped, Incomplete } kind;
+    enum Kind { Produced, Skipped, Incomplete, PasteStart } kind;
     std::size_t used = 0;
     Event event{};
   };
@@ -57,12 +67,15 @@ class InputDecoder {
   Step DecodeEscape(std::string_view bytes, bool timed_out);
   Step DecodeCsi(std::string_view bytes, bool timed_out);
   Step DecodeConsoleKey(std::string_view bytes, bool timed_out);
-  Step DecodePaste(std::string_view bytes);
   Step DecodeSs3(std::string_view bytes, bool timed_out);
   Step DecodeX10(std::string_view bytes, bool timed_out);
   Step DecodeUtf8(std::string_view bytes, bool timed_out);
   std::optional<Step> MatchDeclared(std::string_view bytes, bool timed_out) const;
   Step Mouse(std::optional<Event> event, std::size_t used);
+  void StartPaste();
+  void AbsorbPaste();
+  void KeepPasted(std::string_view text);
+  Event FinishPaste();
 
   struct Declared {
     std::string bytes;
@@ -70,8 +83,11 @@ class InputDecoder {
   };
 
   bool utf8_;
+  std::size_t kept_paste_;
   bool left_held_ = false;
   std::string buffer_;
+  bool in_paste_ = false;
+  std::string pasted_;  // what is kept of the paste under way
   std::vector<Declared> declared_;
 };
 

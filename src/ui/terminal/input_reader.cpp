@@ -56,7 +56,9 @@ InputReader::Outcome InputReader::Read(int timeout_ms, Event& event) {
       event = *next;
       return Outcome::Event;
     }
-    if (MonotonicMs() >= last_byte_ms_ + kPasteSilenceMs) {
+    // A silence is judged by the terminal, not by how long this program was busy:
+    // bytes that wait to be read end it.
+    if (decoder_.InPaste() && MonotonicMs() >= last_byte_ms_ + kPasteSilenceMs && !InputWaiting()) {
       if (auto paste = decoder_.TakeUnfinishedPaste()) {
         event = *paste;
         return Outcome::Event;
@@ -69,6 +71,11 @@ InputReader::Outcome InputReader::Read(int timeout_ms, Event& event) {
   }
 }
 
+bool InputReader::InputWaiting() const {
+  pollfd input{input_fd_, POLLIN, 0};
+  return poll(&input, 1, 0) > 0 && (input.revents & POLLIN);
+}
+
 // Waits for bytes or a wake-up; Event means "bytes read or poll time over".
 InputReader::Outcome InputReader::Fill(int poll_timeout) {
   pollfd fds[2] = {{input_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
@@ -77,7 +84,7 @@ InputReader::Outcome InputReader::Fill(int poll_timeout) {
   if (count == 0) return Outcome::Event;
   if (wake_fd_ >= 0 && (fds[1].revents & POLLIN)) return Outcome::Woken;
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-    char buffer[256];
+    char buffer[4096];
     ssize_t n = read(input_fd_, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return Outcome::Event;
     if (n <= 0) return Outcome::HungUp;

@@ -32,6 +32,7 @@ class InputReader {
  private:
   bool EscapeDelayOver() const;
   int PollTimeout(std::uint64_t deadline, bool limited) const;
+  bool InputWaiting() const;
   Outcome Fill(int poll_timeout);
 
   int input_fd_;

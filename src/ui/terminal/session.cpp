@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/console_text.h"
 #include "ui/terminal/glyph_choice.h"
 #include "ui/terminal/key_sequences.h"
 #include "ui/terminal/signals.h"
@@ -39,13 +40,15 @@ bool LoadTerminal(std::string& error) {
     return false;
   }
   int status = 0;
+  // The name is the environment's, so it is shown by the console rule.
+  std::string shown = talvo::PrintableOnConsole(name);
   if (setupterm(name, STDOUT_FILENO, &status) != OK) {
-    error = std::string("unknown terminal type \"") + name + "\"";
+    error = "unknown terminal type \"" + shown + "\"";
     return false;
   }
   if (TerminfoString("cup") == nullptr) {
     del_curterm(cur_term);
-    error = std::string("the terminal type \"") + name + "\" cannot address the cursor";
+    error = "the terminal type \"" + shown + "\" cannot address the cursor";
     return false;
   }
   return true;
@@ -129,6 +132,7 @@ void Session::Shutdown() {
   if (!open_) return;
   open_ = false;
   if (!suspended_) GiveTerminalBack();
+  if (console_key_wait_) EndConsoleKeyWait();
   SetProgramRunning(false);
   del_curterm(terminfo_);
   if (g_current == this) g_current = nullptr;
@@ -146,6 +150,40 @@ void Session::Resume() {
   SetProgramRunning(false);
   suspended_ = false;
   TakeTerminal();
+}
+
+// Keys typed before the wait are dropped: they were meant for the started program
+// or typed ahead of a notice not yet seen.
+void Session::WaitForConsoleKey() {
+  if (!open_ || !suspended_) return;
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  SetModes(STDIN_FILENO, RawModes(user_modes_));
+  Send(std::string(kPasteOn));
+  terminal::ArmCrashRestore(kPasteOff, user_modes_);
+  console_key_wait_ = true;
+  Event event;
+  for (bool key = false; !key;) {
+    DrainWake();
+    if (int sig = PendingTermination()) Terminate(sig);
+    if (TakeContinue()) {  // a stop gave the terminal back
+      SetModes(STDIN_FILENO, RawModes(user_modes_));
+      Send(std::string(kPasteOn));
+    }
+    switch (reader_.Read(-1, event)) {
+      case InputReader::Outcome::Event: key = true; break;
+      case InputReader::Outcome::Woken:
+      case InputReader::Outcome::TimedOut: break;
+      case InputReader::Outcome::HungUp: Terminate(SIGHUP);
+    }
+  }
+  EndConsoleKeyWait();
+}
+
+void Session::EndConsoleKeyWait() {
+  console_key_wait_ = false;
+  DisarmCrashRestore();
+  Send(std::string(kPasteOff));
+  SetModes(STDIN_FILENO, user_modes_);
 }
 
 void Session::Bell() {

@@ -31,6 +31,8 @@ class Session {
   void Bell();
   void Suspend();
   void Resume();
+  // While suspended: one key typed on the console (see TerminalBackend).
+  void WaitForConsoleKey();
   void Shutdown();
   // The terminal type shows no colours.
   bool Monochrome() const { return ChooseColourMode(renderer_.caps().colours) == ColourMode::None; }
@@ -43,6 +45,7 @@ class Session {
 
   void TakeTerminal();
   void GiveTerminalBack();
+  void EndConsoleKeyWait();
   void HandleSignals();
   [[noreturn]] void Terminate(int sig);
   // Reads until an event, the deadline or a signal; false at the deadline.
@@ -69,6 +72,7 @@ class Session {
   int width_ = 0;
   int height_ = 0;
   bool suspended_ = false;
+  bool console_key_wait_ = false;  // raw modes and bracketed paste on the console
   bool open_ = true;
   std::string armed_restore_;
 };

@@ -74,6 +74,8 @@ void TerminalBackend::Suspend() { session_->Suspend(); }
 
 void TerminalBackend::Resume() { session_->Resume(); }
 
+void TerminalBackend::WaitForConsoleKey() { session_->WaitForConsoleKey(); }
+
 void TerminalBackend::Shutdown() { session_->Shutdown(); }
 
 }  // namespace ui

@@ -37,6 +37,9 @@ class TerminalBackend : public Backend {
   void Play(const SoundEvent& sound) override;
   void Suspend() override;
   void Resume() override;
+  // In raw modes on the normal screen, with bracketed paste on so that a paste is
+  // one key; keys typed while the started program ran do not count.
+  void WaitForConsoleKey() override;
   void Shutdown() override;
   bool Monochrome() const override;
 
