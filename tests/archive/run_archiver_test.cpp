@@ -190,29 +190,39 @@ TEST_F(RunArchiverTest, NothingIsTakenFromASettingsDirectoryOthersMayWrite) {
   const std::string refused =
       "talvo: cannot use the settings directory " + settings + ": Group or others may write it\n";
   const std::string instead = "No PKZIP.EXE in " + settings + ": running " + installed + "\n";
+  // A refused archiver is a start that failed: its notice waits for a key.
+  const std::string notice = std::string(talvo::kFailedStartNotice) + "\n";
   struct Case {
     const char* name;
     bool own_archiver;
     std::vector<StartedProgram> started;
     std::string console;
+    int key_waits;
   } cases[] = {
-      {"its own PKZIP.EXE", true, {}, kClear + refused + kClear + CommentLine(settings) + refused},
+      {"its own PKZIP.EXE", true, {}, kClear + refused + notice + kClear + CommentLine(settings) + refused, 1},
       {"the installed PKZIP.EXE",
        false,
        {{installed, {"-a", kArchive, "FILE_ID.DIZ"}, std::nullopt}},
-       kClear + instead + "<run>\n" + kClear + CommentLine(settings) + instead + refused},
+       kClear + instead + "<run>\n" + kClear + CommentLine(settings) + instead + refused,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(settings + "/PKZIP.EXE");
     if (c.own_archiver) testing_support::WriteBytes(settings + "/PKZIP.EXE", "#!/bin/sh\n");
+    ui::HeadlessBackend local;
     ui::ResetToolkit();
+    ui::SetBackend(&local);
+    if (c.key_waits > 0) local.Key('x');
     starter = MarkingStarter();
     Set({true, false, false, true}, "");
     inputs.installed_archiver = installed;
     EXPECT_EQ(Run(), c.console);
     EXPECT_EQ(starter.started(), c.started);
+    EXPECT_EQ(local.suspended_console_key_waits(), c.key_waits);
+    EXPECT_TRUE(local.ScriptDone());
   }
+  ui::SetBackend(&backend);
 }
 
 TEST_F(RunArchiverTest, ParameterTexts) {
