@@ -215,14 +215,6 @@ bool SpawnStarter::Run(const std::string& program, const std::vector<std::string
   return true;
 }
 
-bool RecordingStarter::Run(const std::string& program, const std::vector<std::string>& args,
-                           const std::string* stdin_file) {
-  StartedProgram run{program, args, std::nullopt};
-  if (stdin_file) run.stdin_file = *stdin_file;
-  started_.push_back(std::move(run));
-  return true;
-}
-
 void ClearConsole() {
   std::fputs("\033[H\033[2J", stdout);
   std::fflush(stdout);

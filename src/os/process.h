@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,24 +36,6 @@ class SpawnStarter : public ProgramStarter {
 
  private:
   FileSystem& files_;
-};
-
-// One start request as a RecordingStarter saw it.
-struct StartedProgram {
-  std::string program;
-  std::vector<std::string> args;
-  std::optional<std::string> stdin_file;
-  bool operator==(const StartedProgram&) const = default;
-};
-
-// Starts nothing; keeps every request in order and counts it as started (tests).
-class RecordingStarter : public ProgramStarter {
- public:
-  bool Run(const std::string& program, const std::vector<std::string>& args, const std::string* stdin_file) override;
-  const std::vector<StartedProgram>& started() const { return started_; }
-
- private:
-  std::vector<StartedProgram> started_;
 };
 
 // The console is the terminal's normal screen, used while full-screen mode is

@@ -18,6 +18,7 @@
 #include "os/file_system.h"
 #include "os/process.h"
 #include "support/headless_fixture.h"
+#include "support/recording_starter.h"
 #include "support/stdout_capture.h"
 #include "ui/keys.h"
 #include "ui/toolkit.h"
@@ -79,7 +80,7 @@ class DescriptionJobTest : public testing_support::HeadlessTest {
   fs::path old_cwd_;
   os::FileSystem files_;
   os::SystemDirectories directories_;
-  os::RecordingStarter starter_;
+  testing_support::RecordingStarter starter_;
   talvo::Services services_{files_, directories_, starter_, ""};
   talvo::JobState job;
 };

@@ -8,6 +8,7 @@
 #include "os/file_system.h"
 #include "os/process.h"
 #include "support/headless_fixture.h"
+#include "support/recording_starter.h"
 #include "support/scratch_dir.h"
 #include "support/terminal_input.h"
 #include "ui/keys.h"
@@ -51,7 +52,7 @@ TEST_F(LongPasteTest, KeysInsideAPasteNeverActOnTheMainMenuOrInTheEditor) {
     for (const ui::Event& event :
          testing_support::DecodeInReads(testing_support::Bracketed(testing_support::KeyLikeText(c.size))))
       local.Input(event);
-    os::RecordingStarter programs;
+    testing_support::RecordingStarter programs;
 
     EXPECT_FALSE(RunScript([&] { talvo::RunMainLoop({files, directories, programs, ""}); })) << "the program ended";
     EXPECT_TRUE(programs.started().empty()) << "the archiver ran";

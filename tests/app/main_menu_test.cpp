@@ -8,6 +8,7 @@
 #include "os/file_system.h"
 #include "os/process.h"
 #include "support/headless_fixture.h"
+#include "support/recording_starter.h"
 #include "support/screen_matcher.h"
 #include "ui/keys.h"
 
@@ -90,7 +91,7 @@ class MainMenuTest : public HeadlessTest {
   talvo::MainMenuChoice choice = talvo::MainMenuChoice::None;
   os::FileSystem files;
   os::SystemDirectories directories;
-  os::RecordingStarter programs;
+  testing_support::RecordingStarter programs;
 };
 
 TEST_F(MainMenuTest, MainScreenAfterStartUpCellForCell) {

@@ -7,35 +7,19 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
 #include "support/headless_fixture.h"
+#include "support/hook_backend.h"
 #include "support/scratch_dir.h"
 #include "support/screen_matcher.h"
 
 namespace testing_support {
 
 constexpr std::int64_t kFixtureStamp = 1700000000;  // Tue 2023-11-14 22:13:20 UTC
-
-// A headless backend that can run a step when the program first waits for input
-// and deliver mouse events exactly as given before its script.
-class HookBackend : public ui::HeadlessBackend {
- public:
-  std::function<void()> on_first_wait;
-  std::deque<ui::Event> raw;
-
-  std::optional<ui::Event> WaitEvent(int timeout_ms) override {
-    if (on_first_wait) std::exchange(on_first_wait, nullptr)();
-    if (raw.empty()) return HeadlessBackend::WaitEvent(timeout_ms);
-    ui::Event event = raw.front();
-    raw.pop_front();
-    return event;
-  }
-};
 
 // A fresh directory that is the current directory for the test's length, with
 // local time in UTC; the directory and the earlier current directory come back.

@@ -15,6 +15,7 @@
 #include "config/settings_dir.h"
 #include "os/process.h"
 #include "support/headless_fixture.h"
+#include "support/recording_starter.h"
 #include "support/scratch_dir.h"
 #include "support/stdout_capture.h"
 #include "ui/sound.h"
@@ -23,7 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using os::StartedProgram;
+using testing_support::StartedProgram;
 using testing_support::StdoutCapture;
 
 const std::string kClear = "\033[H\033[2J";
@@ -33,10 +34,10 @@ const std::vector<ui::SoundEvent> kTwoTones = {{ui::SoundEvent::Kind::Tone, 800,
 
 // Records the runs and marks each on the console, so that the order of runs,
 // clears and lines can be read from the console output.
-class MarkingStarter : public os::RecordingStarter {
+class MarkingStarter : public testing_support::RecordingStarter {
  public:
   bool Run(const std::string& program, const std::vector<std::string>& args, const std::string* stdin_file) override {
-    os::RecordingStarter::Run(program, args, stdin_file);
+    testing_support::RecordingStarter::Run(program, args, stdin_file);
     os::WriteConsoleLine("<run>");
     return true;
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/recording_starter.h"
 #include "support/scratch_dir.h"
 #include "support/stdout_capture.h"
 
@@ -193,11 +194,11 @@ TEST_F(ProcessTest, TheStartedProgramBeginsWithDefaultSignals) {
 }
 
 TEST(RecordingStarterTest, KeepsEveryRequestInOrder) {
-  os::RecordingStarter starter;
+  testing_support::RecordingStarter starter;
   std::string input = "/pk/COMMENT.DIZ";
   starter.Run("/pk/PKZIP.EXE", {"-a", "/f/U.ZIP", "FILE_ID.DIZ"}, nullptr);
   starter.Run("/pk/PKZIP.EXE", {"/f/U.ZIP", "-z"}, &input);
-  std::vector<os::StartedProgram> expected = {
+  std::vector<testing_support::StartedProgram> expected = {
       {"/pk/PKZIP.EXE", {"-a", "/f/U.ZIP", "FILE_ID.DIZ"}, std::nullopt},
       {"/pk/PKZIP.EXE", {"/f/U.ZIP", "-z"}, "/pk/COMMENT.DIZ"},
   };

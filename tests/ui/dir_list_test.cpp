@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <deque>
 #include <optional>
 
+#include "support/fake_directories.h"
 #include "support/headless_fixture.h"
+#include "support/hook_backend.h"
 #include "ui/dir_list_entries.h"
-#include "ui/dir_list_fake.h"
 #include "ui/dir_list_message.h"
 #include "ui/dir_list_position.h"
 #include "ui/keys.h"
@@ -188,18 +188,6 @@ ui::WindowLook ChooserLook() {
   look.icons = 4;
   return look;
 }
-
-// A backend that can also deliver mouse events exactly as given, before its script.
-class RawEventBackend : public ui::HeadlessBackend {
- public:
-  std::deque<ui::Event> raw;
-  std::optional<ui::Event> WaitEvent(int timeout_ms) override {
-    if (raw.empty()) return HeadlessBackend::WaitEvent(timeout_ms);
-    ui::Event event = raw.front();
-    raw.pop_front();
-    return event;
-  }
-};
 
 class DirListTest : public HeadlessTest {
  protected:
@@ -427,7 +415,7 @@ TEST_F(DirListTest, DoubleClickOnADirectoryEntersItOnce) {
 }
 
 TEST_F(DirListTest, DoubleClickOnAFileChoosesIt) {
-  RawEventBackend raw;
+  testing_support::HookBackend raw;
   ui::SetBackend(&raw);
   raw.raw.push_back({key::kDoubleClick, 35, 12});  // cell 10: F22.ZIP
   std::optional<ui::DirListEnd> end;
