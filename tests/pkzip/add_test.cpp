@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "pkzip/pkzip_fixture.h"
+#include "pkzip_fixture.h"
 
 namespace pkzip_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <random>
 
-#include "pkzip/pkzip_fixture.h"
+#include "pkzip_fixture.h"
 #include "support/case_name.h"
 
 namespace pkzip_test {

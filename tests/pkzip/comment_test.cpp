@@ -2,7 +2,7 @@
 #include <pty.h>
 #include <unistd.h>
 
-#include "pkzip/pkzip_fixture.h"
+#include "pkzip_fixture.h"
 #include "support/case_name.h"
 
 namespace pkzip_test {

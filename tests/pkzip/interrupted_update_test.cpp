@@ -10,9 +10,9 @@
 #include <random>
 #include <set>
 
-#include "pkzip/pkzip_fixture.h"
-#include "pkzip/system_calls.h"
+#include "pkzip_fixture.h"
 #include "support/case_name.h"
+#include "system_calls.h"
 
 namespace pkzip_test {
 namespace {

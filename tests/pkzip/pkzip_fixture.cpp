@@ -1,4 +1,4 @@
-#include "pkzip/pkzip_fixture.h"
+#include "pkzip_fixture.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "pkzip/pkzip_fixture.h"
+#include "pkzip_fixture.h"
 #include "support/child_process.h"
 
 namespace pkzip_test {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "pkzip/pkzip_fixture.h"
+#include "pkzip_fixture.h"
 #include "support/case_name.h"
 
 namespace pkzip_test {

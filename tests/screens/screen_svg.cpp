@@ -1,4 +1,4 @@
-#include "screens/screen_svg.h"
+#include "screen_svg.h"
 
 #include <array>
 #include <cstdint>

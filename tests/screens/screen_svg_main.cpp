@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "screens/screen_svg.h"
+#include "screen_svg.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

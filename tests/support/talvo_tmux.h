@@ -34,11 +34,7 @@ inline const std::vector<std::string> kToolPath = {"PATH=/usr/bin:/bin"};
 inline const char* const kJobSettings = "../settings\r\n../pk\r\nN\r\nN\r\n";
 
 // `text` in single quotes for /bin/sh.
-inline std::string ShellQuoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+std::string ShellQuoted(const std::string& text);
 
 class TalvoInTmux : public ::testing::Test {
  public:
@@ -67,28 +63,13 @@ class TalvoInTmux : public ::testing::Test {
  protected:
   // The scratch directory is made in `parent`: kShortPathParent where its absolute
   // paths are typed into 40-character fields.
-  explicit TalvoInTmux(const std::filesystem::path& parent = std::filesystem::temp_directory_path())
-      : scratch_(parent),
-        work_(scratch_.path() + "/work"),
-        settings_(scratch_.path() + "/settings"),
-        archiver_(scratch_.path() + "/pk"),
-        record_(scratch_.path() + "/record") {
-    for (const std::string& dir : {work_, settings_, archiver_, record_}) MakeDir(dir);
-    std::filesystem::copy_file(ShippedPkzip(), archiver_ + "/PKZIP.EXE");
-    WriteBytes(scratch_.path() + "/readme.txt", "inside\n");
-  }
+  explicit TalvoInTmux(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
 
   // An archive in the work directory holding readme.txt.
-  void MakeArchive(const std::string& name = "UPLOAD.ZIP") {
-    archive_ = work_ + "/" + name;
-    ASSERT_EQ(RunCommand({"zip", "-q", "-j", archive_, scratch_.path() + "/readme.txt"}, kToolPath).status, 0);
-  }
+  void MakeArchive(const std::string& name = "UPLOAD.ZIP");
 
   // A stand-in PKZIP.EXE: a shell script.
-  void StandInArchiver(const std::string& dir, const std::string& script) {
-    WriteBytes(dir + "/PKZIP.EXE", "#!/bin/sh\n" + script + "\n");
-    ::chmod((dir + "/PKZIP.EXE").c_str(), 0755);
-  }
+  void StandInArchiver(const std::string& dir, const std::string& script);
 
   // The program's PATH: TALVO.CFG may be found in the settings directory; the
   // stand-in archivers find the system's tools. (tmux gives the pane the server's
@@ -96,46 +77,12 @@ class TalvoInTmux : public ::testing::Test {
   std::string SearchPath() const { return "/nowhere:" + settings_ + ":/usr/bin:/bin"; }
 
   // Starts the program in a fresh tmux session and waits for options.wait_for.
-  void Start(const Options& options) {
-    tmux_.reset();
-    options_ = options;
-    for (const char* name : {"before", "after", "pid", "rc", "err"}) std::remove((record_ + "/" + name).c_str());
-    if (options.settings)
-      WriteBytes((options.settings_in.empty() ? settings_ : options.settings_in) + "/TALVO.CFG", *options.settings);
-    std::string program_env = "HOME=" + ShellQuoted(scratch_.path()) + " PATH=" + ShellQuoted(SearchPath()) +
-                              " LC_ALL=" + ShellQuoted(options.locale);
-    if (!options.locale_path.empty()) program_env += " LOCPATH=" + ShellQuoted(options.locale_path);
-    for (const auto& [name, value] : options.env) program_env += " " + name + "=" + ShellQuoted(value);
-    std::string program = ShellQuoted(TalvoProgram());
-    for (const std::string& arg : options.args) program += " " + ShellQuoted(arg);
-    TmuxSession::Options session;
-    session.command = "stty -g > " + Record("before") + "; ";
-    if (options.ready_handshake) session.command += "echo ready; read -r go; ";
-    session.command += program_env + " sh -c 'echo $$ > \"$0\"; exec \"$@\"' " + Record("pid") + " " + program;
-    if (options.record_errors) session.command += " 2> " + Record("err");
-    session.command += "; echo $? > " + Record("rc") + "; stty -g > " + Record("after");
-    if (!options.then.empty()) session.command += "; " + options.then;
-    session.working_dir = options.working_dir.empty() ? work_ : options.working_dir;
-    session.term = options.term;
-    session.without_bce = options.without_bce;
-    session.width = options.width;
-    session.height = options.height;
-    tmux_ = std::make_unique<TmuxSession>(session);
-    ASSERT_TRUE(tmux_->started());
-    if (!options.wait_for.empty()) {
-      ASSERT_TRUE(tmux_->WaitForText(options.wait_for)) << Screen();
-    }
-  }
+  void Start(const Options& options);
   void Start() { Start(defaults_); }
 
   // The options of a whole job: kJobSettings in the settings directory, standard
   // error recorded.
-  static Options JobOptions() {
-    Options options;
-    options.settings = kJobSettings;
-    options.record_errors = true;
-    return options;
-  }
+  static Options JobOptions();
 
   std::string Record(const std::string& name) const { return ShellQuoted(record_ + "/" + name); }
   std::string Recorded(const std::string& name) const { return ReadBytes(record_ + "/" + name); }
@@ -144,67 +91,25 @@ class TalvoInTmux : public ::testing::Test {
   // The pane's rows, one line each.
   // The screen, and once the pane has ended what its command recorded: enough to
   // tell a program that never started from one that drew something else.
-  std::string Screen() const {
-    std::string text;
-    for (const std::string& row : tmux_->Capture()) text += row + "\n";
-    if (tmux_->Dead()) {
-      text += "pane ended with " + tmux_->Format("#{pane_dead_status}") + "; recorded:";
-      for (const char* name : {"before", "pid", "rc", "err", "after"})
-        text += std::string(" ") + name + "=[" + Recorded(name) + "]";
-      text += "\n";
-    }
-    return text;
-  }
+  std::string Screen() const;
 
   // Start Program, then Enter on the only archive: the editor is up.
-  void OpenEditor() {
-    tmux_->SendKeys({"s"});
-    ASSERT_TRUE(tmux_->WaitForText("Press ESC to Quit")) << Screen();
-    tmux_->SendKeys({"Enter"});
-    ASSERT_TRUE(tmux_->WaitForText("Enter the FILE_ID.DIZ Text for File")) << Screen();
-  }
+  void OpenEditor();
 
   // Replaces line 1 by `text`, finishes, ticks the given options and processes.
-  void ComposeAndProcess(const std::string& text, const std::vector<std::string>& options = {}) {
-    tmux_->SendKeys({"-N", "45", "DC"});
-    tmux_->SendKeys({"-l", text});
-    ASSERT_TRUE(tmux_->WaitForText(text)) << Screen();
-    tmux_->SendKeys({"F10"});
-    ASSERT_TRUE(tmux_->WaitForText("Choose Processing Options for File")) << Screen();
-    for (const std::string& key : options) tmux_->SendKeys({key});
-    tmux_->SendKeys({"F10"});
-  }
+  void ComposeAndProcess(const std::string& text, const std::vector<std::string>& options = {});
 
-  void WaitForMainMenu() {
-    ASSERT_TRUE(tmux_->WaitFor([&] { return tmux_->Row(11).find("Main Menu") != std::string::npos; }, 30000))
-        << Screen();
-  }
+  void WaitForMainMenu();
 
   // Waits for the shell to record the exit code; checks that the terminal modes and
   // the normal screen came back and, when nothing runs after the program, that the
   // shell ended normally.
-  int ExitCodeWithTerminalRestored(int timeout_ms = 30000) {
-    EXPECT_TRUE(tmux_->WaitFor([&] { return !Recorded("after").empty(); }, timeout_ms)) << Screen();
-    EXPECT_EQ(Recorded("before"), Recorded("after")) << "stty -g before and after";
-    EXPECT_EQ(tmux_->Format("#{alternate_on}"), "0");
-    if (options_.then.empty()) {
-      EXPECT_EQ(tmux_->WaitForExit(timeout_ms), 0) << "the shell ends normally";
-    }
-    std::string rc = Recorded("rc");
-    return rc.empty() ? -1 : std::stoi(rc);
-  }
+  int ExitCodeWithTerminalRestored(int timeout_ms = 30000);
 
   // Exit Program from the main menu.
-  void Quit() {
-    tmux_->SendKeys({"e"});
-    EXPECT_EQ(ExitCodeWithTerminalRestored(), 0);
-  }
+  void Quit();
 
-  std::string Unzip(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv = {"unzip"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunCommand(argv, kToolPath).output;
-  }
+  std::string Unzip(const std::vector<std::string>& args) const;
 
   ScratchDir scratch_;
   std::string work_, settings_, archiver_, record_, archive_;
