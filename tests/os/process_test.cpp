@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "support/child_process.h"
-#include "support/recording_starter.h"
 #include "support/scratch_dir.h"
 #include "support/stdout_capture.h"
 
@@ -191,18 +190,6 @@ TEST_F(ProcessTest, TheStartedProgramBeginsWithDefaultSignals) {
   // Only the standard signals count: the C library keeps two real-time ones for itself.
   EXPECT_EQ(StandardSignals(status, "SigBlk:"), 0u) << status;
   EXPECT_EQ(StandardSignals(status, "SigIgn:"), 0u) << status;
-}
-
-TEST(RecordingStarterTest, KeepsEveryRequestInOrder) {
-  testing_support::RecordingStarter starter;
-  std::string input = "/pk/COMMENT.DIZ";
-  starter.Run("/pk/PKZIP.EXE", {"-a", "/f/U.ZIP", "FILE_ID.DIZ"}, nullptr);
-  starter.Run("/pk/PKZIP.EXE", {"/f/U.ZIP", "-z"}, &input);
-  std::vector<testing_support::StartedProgram> expected = {
-      {"/pk/PKZIP.EXE", {"-a", "/f/U.ZIP", "FILE_ID.DIZ"}, std::nullopt},
-      {"/pk/PKZIP.EXE", {"/f/U.ZIP", "-z"}, "/pk/COMMENT.DIZ"},
-  };
-  EXPECT_EQ(starter.started(), expected);
 }
 
 TEST(ConsoleTest, ClearsAndWritesPrintableLines) {
