@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/case_name.h"
 #include "support/child_process.h"
 #include "support/scratch_dir.h"
 
@@ -28,8 +29,6 @@ struct TrustCase {
 };
 
 void PrintTo(const TrustCase& c, std::ostream* out) { *out << c.name; }
-
-std::string TrustCaseName(const ::testing::TestParamInfo<TrustCase>& case_info) { return case_info.param.name; }
 
 class TrustRuleTest : public ::testing::TestWithParam<TrustCase> {};
 
@@ -79,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, TrustRuleTest,
                              // who may write there could have put it there as well.
                              TrustCase{"DirectoryOwnersLinkInStickyWorldWritable", true, 0777, true, true, true, false},
                              TrustCase{"DirectoryOwnersLinkInOwnerOnly", true, 0755, false, true, true, true}),
-                         TrustCaseName);
+                         testing_support::CaseName());
 
 TEST(TrustRule, BareNamesAreLookedAtInTheCurrentDirectory) {
   if (::geteuid() != 0) GTEST_SKIP() << "planting a link of another user needs root";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "ui/keys.h"
 #include "ui/terminal/input_decoder.h"
 #include "ui/terminal/key_sequences.h"
@@ -34,8 +35,6 @@ void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 class KeyTable : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyTable, Decodes) { EXPECT_EQ(Codes(GetParam().bytes), GetParam().codes); }
-
-std::string CaseName(const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; }
 
 // What xterm sends (cursor keys in both modes), what tmux sends from its key names,
 // and what the Linux console and rxvt send.
@@ -65,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"EscThenDigit", "\0331", {key::kEsc, '1'}}, KeyCase{"FocusReportIgnored", "\033[I", {}},
                       KeyCase{"PasteIsOneEventNotKeys", "\033[200~a\033[201~", {key::kPaste}},
                       KeyCase{"SeveralInARow", "\033[B\033[Bx\033OA", {key::kDown, key::kDown, 'x', key::kUp}}),
-    CaseName);
+    testing_support::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     LinuxConsoleRxvtTmux, KeyTable,
@@ -75,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"TmuxHome", "\033[1~", {key::kHome}}, KeyCase{"TmuxEnd", "\033[4~", {key::kEnd}},
                       KeyCase{"RxvtHome", "\033[7~", {key::kHome}}, KeyCase{"RxvtEnd", "\033[8~", {key::kEnd}},
                       KeyCase{"RxvtF1", "\033[11~", {key::kF1}}, KeyCase{"RxvtF4", "\033[14~", {key::kF4}}),
-    CaseName);
+    testing_support::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     ControlAndCharacters, KeyTable,
@@ -112,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {key::kForeign, 'a'}},
                       KeyCase{"AboveLastCodePointIsOneCharacter", "\xf4\x90\x80\x80", {key::kForeign}},
                       KeyCase{"FourByteTruncatedAtEnd", "\xf0\x9f\x98", {key::kForeign}}),
-    CaseName);
+    testing_support::CaseName());
 
 TEST(KeyDecodingTest, LatinOneBytesOutsideUtf8Locales) {
   EXPECT_EQ(Codes("\xe9\xdf", false), (std::vector<int>{130, 225}));
