@@ -5,17 +5,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/case_table.h"
+
 namespace {
 
 using talvo::ConsoleCode;
 using talvo::ConsoleTabs;
 
 TEST(ConsoleTextTest, ControlCharactersBecomeQuestionMarksOtherBytesStay) {
-  struct Case {
-    const char* name;
-    std::string text, shown;
-  };
-  const Case cases[] = {
+  const testing_support::NamedCase<std::string> cases[] = {
       {"plain", "UPLOAD.ZIP", "UPLOAD.ZIP"},
       {"C0, tab and DEL", "a\033[2J\tb\x7F", "a?[2J?b?"},
       {"NUL", std::string("a\0b", 3), "a?b"},
@@ -38,17 +36,14 @@ TEST(ConsoleTextTest, ControlCharactersBecomeQuestionMarksOtherBytesStay) {
       {"C1 as an overlong form", "\xE0\x82\x85", "\xE0??"},
       {"stray bytes above 9F stay", "\x85\xA0\xFF", "?\xA0\xFF"},
   };
-  for (const Case& c : cases) EXPECT_EQ(talvo::PrintableOnConsole(c.text, ConsoleCode::Utf8), c.shown) << c.name;
+  testing_support::ExpectEachRow(
+      cases, [](const std::string& text) { return talvo::PrintableOnConsole(text, ConsoleCode::Utf8); });
 }
 
 // An 8-bit console takes every byte as a character of its own: each of 80 to 9F is
 // a C1 control there, also inside what would be UTF-8.
 TEST(ConsoleTextTest, OnAnEightBitConsoleEveryByteFrom80To9FIsAControl) {
-  struct Case {
-    const char* name;
-    std::string text, shown;
-  };
-  const Case cases[] = {
+  const testing_support::NamedCase<std::string> cases[] = {
       {"Latin-1 letters", "caf\xE9 \xC0\xFF", "caf\xE9 \xC0\xFF"},
       {"CSI and NEL",
        "\x9B"
@@ -57,7 +52,8 @@ TEST(ConsoleTextTest, OnAnEightBitConsoleEveryByteFrom80To9FIsAControl) {
       {"CSI inside a UTF-8 character", "\xC3\x9B", "\xC3?"},
       {"C0 and DEL", "a\033b\x7F", "a?b?"},
   };
-  for (const Case& c : cases) EXPECT_EQ(talvo::PrintableOnConsole(c.text, ConsoleCode::EightBit), c.shown) << c.name;
+  testing_support::ExpectEachRow(
+      cases, [](const std::string& text) { return talvo::PrintableOnConsole(text, ConsoleCode::EightBit); });
 }
 
 TEST(ConsoleTextTest, TabsStayWhereKeptAndOtherControlsStillGo) {

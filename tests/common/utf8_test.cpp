@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/case_table.h"
+
 namespace {
 
 using talvo::DecodeUtf8;
@@ -111,11 +113,7 @@ TEST(Utf8DecodeTest, SequenceLengthComesFromTheLeadByteAlone) {
 }
 
 TEST(Utf8EncodeTest, OneToFourBytesAndNothingForWhatHasNoForm) {
-  struct Case {
-    char32_t code_point;
-    std::string bytes;
-  };
-  const Case cases[] = {
+  const testing_support::TestCase<char32_t, std::string> cases[] = {
       {0, std::string(1, '\0')},
       {0x41, "A"},
       {0x7F, "\x7F"},
@@ -135,8 +133,7 @@ TEST(Utf8EncodeTest, OneToFourBytesAndNothingForWhatHasNoForm) {
       {0x110000, ""},
       {0xFFFFFFFF, ""},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(EncodeUtf8(c.code_point), c.bytes) << "U+" << std::hex << static_cast<std::uint32_t>(c.code_point);
+  testing_support::ExpectEachRow(cases, EncodeUtf8);
 }
 
 // Every character the encoder writes decodes to itself, in exactly the bytes written.

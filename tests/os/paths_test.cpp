@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_table.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
 TEST(PathsTest, SearchPathSplitsAtColonsKeepingEmptyEntries) {
-  struct Case {
-    const char* list;
-    std::vector<std::string> entries;
-  } cases[] = {
+  const testing_support::TestCase<const char*, std::vector<std::string>> cases[] = {
       {"", {}},
       {"/bin", {"/bin"}},
       {"/bin:/usr/bin", {"/bin", "/usr/bin"}},
@@ -18,7 +16,7 @@ TEST(PathsTest, SearchPathSplitsAtColonsKeepingEmptyEntries) {
       {"/bin:", {"/bin", ""}},
       {"/bin::/sbin", {"/bin", "", "/sbin"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(os::SplitSearchPath(c.list), c.entries) << c.list;
+  testing_support::ExpectEachRow(cases, os::SplitSearchPath);
 }
 
 TEST(PathsTest, InDirectoryInsertsOneSlashOnlyWhereMissing) {
@@ -41,10 +39,7 @@ TEST(PathsTest, FullPathIsAbsoluteWithDotStepsResolvedAndCaseKept) {
   testing_support::ScratchDir dir;
   const std::string& cwd = dir.path();
   EXPECT_EQ(os::CurrentDirectory(), cwd);
-  struct Case {
-    std::string path;
-    std::string full;
-  } cases[] = {
+  const testing_support::TestCase<std::string> cases[] = {
       {"TALVO.CFG", cwd + "/TALVO.CFG"},
       {"./Sub/../MixedCase/Talvo.Cfg", cwd + "/MixedCase/Talvo.Cfg"},
       {"/a/./b/../C.CFG", "/a/C.CFG"},
@@ -52,7 +47,7 @@ TEST(PathsTest, FullPathIsAbsoluteWithDotStepsResolvedAndCaseKept) {
       {"/../..", "/"},
       {"missing/../x", cwd + "/x"},
   };
-  for (const Case& c : cases) EXPECT_EQ(os::FullPath(c.path), c.full) << c.path;
+  testing_support::ExpectEachRow(cases, os::FullPath);
 }
 
 }  // namespace

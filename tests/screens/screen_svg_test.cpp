@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_table.h"
+
 namespace {
 
 using testing_support::ParseCapture;
@@ -20,15 +22,12 @@ bool Has(const std::string& svg, const std::string& part) { return svg.find(part
 
 TEST(ScreenSvg, TerminalColoursAreThePcPalette) {
   // The terminal shows DOS colour n as ANSI colour n with red and blue swapped.
-  const struct {
-    int ansi;
-    const char* rgb;
-  } cases[] = {
+  const testing_support::TestCase<int, std::string> cases[] = {
       {0, "#000000"},  {4, "#0000AA"},  {2, "#00AA00"},  {6, "#00AAAA"},  {1, "#AA0000"},  {5, "#AA00AA"},
       {3, "#AA5500"},  {7, "#AAAAAA"},  {8, "#555555"},  {12, "#5555FF"}, {11, "#FFFF55"}, {9, "#FF5555"},
       {15, "#FFFFFF"}, {14, "#55FFFF"}, {13, "#FF55FF"}, {10, "#55FF55"},
   };
-  for (const auto& c : cases) EXPECT_EQ(screens::PaletteColour(c.ansi), c.rgb) << c.ansi;
+  testing_support::ExpectEachRow(cases, screens::PaletteColour);
 }
 
 TEST(ScreenSvg, CellsAreDrawnInTheirColours) {

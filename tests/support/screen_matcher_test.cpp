@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "support/case_table.h"
 #include "ui/cell_screen.h"
 
 namespace {
@@ -65,13 +67,11 @@ TEST(ScreenMatcher, FailureShowsTheDifferingRowsAsGlyphsWithTheirAttributes) {
 }
 
 TEST(ScreenMatcher, GlyphsOfCodePage437) {
-  struct Case {
-    unsigned char byte;
-    const char* glyph;
-  } cases[] = {{0x00, "\u2400"}, {0x01, "\u263A"}, {0x1F, "\u25BC"}, {'A', "A"},       {0x7F, "\u2302"},
-               {0x80, "\u00C7"}, {0x82, "\u00E9"}, {0xB0, "\u2591"}, {0xC9, "\u2554"}, {0xDB, "\u2588"},
-               {0xE1, "\u00DF"}, {0xF9, "\u2219"}, {0xFA, "\u00B7"}, {0xFE, "\u25A0"}, {0xFF, "\u00A0"}};
-  for (const Case& c : cases) EXPECT_EQ(testing_support::Cp437Glyph(c.byte), c.glyph) << int{c.byte};
+  const testing_support::TestCase<std::uint8_t, std::string> cases[] = {
+      {0x00, "\u2400"}, {0x01, "\u263A"}, {0x1F, "\u25BC"}, {'A', "A"},       {0x7F, "\u2302"},
+      {0x80, "\u00C7"}, {0x82, "\u00E9"}, {0xB0, "\u2591"}, {0xC9, "\u2554"}, {0xDB, "\u2588"},
+      {0xE1, "\u00DF"}, {0xF9, "\u2219"}, {0xFA, "\u00B7"}, {0xFE, "\u25A0"}, {0xFF, "\u00A0"}};
+  testing_support::ExpectEachRow(cases, testing_support::Cp437Glyph);
 }
 
 // A capture's cells: white on blue is attribute 0x1F, bright yellow on red 0x4E;

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <optional>
 
+#include "support/case_table.h"
 #include "support/fake_directories.h"
 #include "support/headless_fixture.h"
 #include "support/hook_backend.h"
@@ -43,14 +44,10 @@ using testing_support::ListingOf;
 using testing_support::Names;
 
 TEST(MaskTest, MatchesDosWildcardsInAnyCase) {
-  struct Case {
-    const char* name;
-    bool matches;
-  };
-  const Case cases[] = {{"UPLOAD.ZIP", true}, {"upload.zip", true}, {"a.Zip", true},
-                        {".zip", true},       {"x.tar.zip", true},  {"zip", false},
-                        {"a.zipx", false},    {"a.zi", false},      {"a_zip", false}};
-  for (const Case& c : cases) EXPECT_EQ(ui::MatchesMask(c.name, "*.ZIP"), c.matches) << c.name;
+  const testing_support::TestCase<const char*, bool> cases[] = {
+      {"UPLOAD.ZIP", true}, {"upload.zip", true}, {"a.Zip", true}, {".zip", true},  {"x.tar.zip", true},
+      {"zip", false},       {"a.zipx", false},    {"a.zi", false}, {"a_zip", false}};
+  testing_support::ExpectEachRow(cases, [](const char* name) { return ui::MatchesMask(name, "*.ZIP"); });
   EXPECT_TRUE(ui::MatchesMask("AB.ZIP", "?B.*"));
   EXPECT_FALSE(ui::MatchesMask("ABC.ZIP", "?B.*"));
   EXPECT_TRUE(ui::MatchesMask("*.zip", "\\*.ZIP") == false);

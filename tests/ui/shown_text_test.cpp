@@ -5,13 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "support/case_table.h"
+
 namespace {
 
 TEST(ShownNameTest, Utf8DecodedToOneCellEachUndecodableBytesAsTheyAre) {
-  struct Case {
-    std::string bytes, shown;
-  };
-  const Case cases[] = {
+  const testing_support::TestCase<std::string> cases[] = {
       {"plain.zip", "plain.zip"},
       {"caf\xC3\xA9.zip", "caf\x82.zip"},  // e acute
       {"\xE2\x96\x91.zip", "\xB0.zip"},    // light shade
@@ -30,7 +29,7 @@ TEST(ShownNameTest, Utf8DecodedToOneCellEachUndecodableBytesAsTheyAre) {
       {"a\xE2\x82", "a\xE2\x82"},                // cut at the end of the name
       {"\x80\xBF\xFF", "\x80\xBF\xFF"},          // stray bytes
   };
-  for (const Case& c : cases) EXPECT_EQ(ui::ShownName(c.bytes), c.shown);
+  testing_support::ExpectEachRow(cases, ui::ShownName);
 }
 
 // A text field of names moves and erases by these characters: a decoded sequence is
