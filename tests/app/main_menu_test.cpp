@@ -189,7 +189,7 @@ TEST_F(MainMenuTest, ExitSequenceClearsTheScreenWithCursorTopLeft) {
   ASSERT_TRUE(RunLoop());
   EXPECT_TRUE(ui::Startup().rows_checked);
   EXPECT_TRUE(ui::Startup().restored);
-  EXPECT_TRUE(testing_support::AllChar(ui::Screen(), 1, 1, 80, 25, ' '));
+  EXPECT_TRUE(Shows(ui::Screen(), testing_support::CharBlock(1, 1, 80, 25, ' ')));
   EXPECT_EQ(ui::Cursor().col, 1);
   EXPECT_EQ(ui::Cursor().row, 1);
 }

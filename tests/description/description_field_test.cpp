@@ -8,6 +8,7 @@
 #include "field_keys.h"
 #include "support/case_name.h"
 #include "support/headless_fixture.h"
+#include "support/screen_matcher.h"
 #include "ui/keys.h"
 #include "ui/toolkit.h"
 
@@ -17,8 +18,8 @@ using field_keys::Keys;
 using field_keys::Lines;
 using field_keys::Text;
 using field_keys::Times;
-using testing_support::AllAttr;
-using testing_support::AllChar;
+using testing_support::AttrBlock;
+using testing_support::CharBlock;
 using testing_support::RowText;
 namespace key = ui::key;
 
@@ -280,16 +281,17 @@ TEST_F(FieldTest, FocusedLook) {
   EXPECT_EQ(s.at(64, 18).ch, 188);
   EXPECT_EQ(s.at(40, 8).ch, 205);
   EXPECT_EQ(s.at(17, 12).ch, 186);
-  EXPECT_TRUE(AllAttr(s, 17, 8, 64, 8, 79));
-  EXPECT_TRUE(AllAttr(s, 17, 18, 64, 18, 79));
-  EXPECT_TRUE(AllAttr(s, 17, 9, 17, 17, 79) && AllAttr(s, 64, 9, 64, 17, 79));
+  EXPECT_TRUE(Shows(s, AttrBlock(17, 8, 64, 8, 79)));
+  EXPECT_TRUE(Shows(s, AttrBlock(17, 18, 64, 18, 79)));
+  EXPECT_TRUE(Shows(s, AttrBlock(17, 9, 17, 17, 79)));
+  EXPECT_TRUE(Shows(s, AttrBlock(64, 9, 64, 17, 79)));
   EXPECT_EQ(RowText(s, 9, 18, 62), "Fast tool" + Repeat(' ', 36));
   EXPECT_EQ(RowText(s, 10, 18, 62), "\x01\xb0" + Repeat(' ', 43));
-  EXPECT_TRUE(AllChar(s, 18, 11, 62, 17, ' '));
-  EXPECT_TRUE(AllAttr(s, 18, 9, 63, 17, 31));
+  EXPECT_TRUE(Shows(s, CharBlock(18, 11, 62, 17, ' ')));
+  EXPECT_TRUE(Shows(s, AttrBlock(18, 9, 63, 17, 31)));
   EXPECT_EQ(RowText(s, 9, 63, 63), "\x18");
   EXPECT_EQ(std::string(1, static_cast<char>(s.at(63, 10).ch)), "\x08");
-  EXPECT_TRUE(AllChar(s, 63, 11, 63, 16, 176));
+  EXPECT_TRUE(Shows(s, CharBlock(63, 11, 63, 16, 176)));
   EXPECT_EQ(s.at(63, 17).ch, 25);
   EXPECT_EQ(ui::Cursor().col, 18);
   EXPECT_EQ(ui::Cursor().row, 9);
@@ -303,10 +305,11 @@ TEST_F(FieldTest, UnfocusedLook) {
   EXPECT_EQ(s.at(64, 18).ch, 217);
   EXPECT_EQ(s.at(40, 18).ch, 196);
   EXPECT_EQ(s.at(64, 12).ch, 179);
-  EXPECT_TRUE(AllAttr(s, 17, 8, 64, 8, 78) && AllAttr(s, 17, 18, 64, 18, 78));
-  EXPECT_TRUE(AllAttr(s, 18, 9, 63, 17, 48));
+  EXPECT_TRUE(Shows(s, AttrBlock(17, 8, 64, 8, 78)));
+  EXPECT_TRUE(Shows(s, AttrBlock(17, 18, 64, 18, 78)));
+  EXPECT_TRUE(Shows(s, AttrBlock(18, 9, 63, 17, 48)));
   EXPECT_EQ(RowText(s, 9, 18, 63), "Fast tool" + Repeat(' ', 37));
-  EXPECT_TRUE(AllChar(s, 63, 9, 63, 17, ' '));
+  EXPECT_TRUE(Shows(s, CharBlock(63, 9, 63, 17, ' ')));
 }
 
 TEST_F(FieldTest, ScrollMarkStandsOnCellLineTimesSevenDivTen) {

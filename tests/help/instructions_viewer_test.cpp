@@ -16,7 +16,6 @@
 
 namespace {
 
-using testing_support::AllAttr;
 using testing_support::Attrs;
 using testing_support::Cells;
 using testing_support::HeadlessTest;
@@ -71,9 +70,8 @@ struct Place {
   }
 };
 
-bool AllShaded(const CellScreen& s) {
-  return testing_support::AllChar(s, 1, 1, ui::kColumns, ui::kRows, 176) &&
-         AllAttr(s, 1, 1, ui::kColumns, ui::kRows, 15);
+::testing::AssertionResult AllShaded(const CellScreen& s) {
+  return Shows(s, testing_support::Block(1, 1, ui::kColumns, ui::kRows, 176, 15));
 }
 
 // Frame, title, close icon and shadow of the window at `at`, the shaded screen around.
@@ -114,7 +112,7 @@ void ExpectText(const CellScreen& s, int top, int thumb_row, Place at = {}) {
   std::string column;
   for (int row = at.row1 + 1; row < at.row2(); ++row) column.push_back(static_cast<char>(s.at(at.col2(), row).ch));
   EXPECT_EQ(column, bar);
-  EXPECT_TRUE(AllAttr(s, at.col2(), at.row1 + 1, at.col2(), at.row2() - 1, 23));
+  EXPECT_TRUE(Shows(s, testing_support::AttrBlock(at.col2(), at.row1 + 1, at.col2(), at.row2() - 1, 23)));
 }
 
 class InstructionsViewerTest : public HeadlessTest {

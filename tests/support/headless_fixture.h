@@ -59,21 +59,6 @@ inline std::vector<std::uint8_t> Attrs(int count, std::uint8_t attr) {
   return std::vector<std::uint8_t>(static_cast<std::size_t>(count), attr);
 }
 
-// Every cell of a rectangle has this attribute / this character.
-inline bool AllAttr(const ui::CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t attr) {
-  for (int row = row1; row <= row2; ++row)
-    for (int col = col1; col <= col2; ++col)
-      if (s.at(col, row).attr != attr) return false;
-  return true;
-}
-
-inline bool AllChar(const ui::CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t ch) {
-  for (int row = row1; row <= row2; ++row)
-    for (int col = col1; col <= col2; ++col)
-      if (s.at(col, row).ch != ch) return false;
-  return true;
-}
-
 // Cells that differ between two screens, as (col, row) pairs.
 inline std::vector<std::pair<int, int>> Differences(const ui::CellScreen& a, const ui::CellScreen& b) {
   std::vector<std::pair<int, int>> cells;

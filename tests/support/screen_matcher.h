@@ -8,6 +8,7 @@
 // compared the same way.
 //
 //   EXPECT_TRUE(Shows(screen, Cells(35, 7, "/prog" + Dots(15), 31)));
+//   EXPECT_TRUE(Shows(screen, AttrBlock(17, 9, 64, 17, 79)));
 //   EXPECT_TRUE(Shows(screen, SameAs(expected_screen)));
 
 #include <gtest/gtest.h>
@@ -69,6 +70,21 @@ inline ExpectedCells TextRows(int col, int row, const std::vector<std::string>& 
 // Attributes only, of one row.
 inline ExpectedCells AttrsOf(int col, int row, std::vector<std::uint8_t> attrs) {
   return {col, row, {}, {std::move(attrs)}};
+}
+
+// Every cell of the rectangle from (col1, row1) to (col2, row2): this character in
+// this attribute, this character only, or this attribute only.
+inline ExpectedCells Block(int col1, int row1, int col2, int row2, std::uint8_t ch, std::uint8_t attr) {
+  const std::string text(static_cast<std::size_t>(col2 - col1 + 1), static_cast<char>(ch));
+  return CellRows(col1, row1, std::vector<std::string>(static_cast<std::size_t>(row2 - row1 + 1), text), attr);
+}
+inline ExpectedCells CharBlock(int col1, int row1, int col2, int row2, std::uint8_t ch) {
+  const std::string text(static_cast<std::size_t>(col2 - col1 + 1), static_cast<char>(ch));
+  return TextRows(col1, row1, std::vector<std::string>(static_cast<std::size_t>(row2 - row1 + 1), text));
+}
+inline ExpectedCells AttrBlock(int col1, int row1, int col2, int row2, std::uint8_t attr) {
+  const std::vector<std::uint8_t> attrs(static_cast<std::size_t>(col2 - col1 + 1), attr);
+  return {col1, row1, {}, std::vector<std::vector<std::uint8_t>>(static_cast<std::size_t>(row2 - row1 + 1), attrs)};
 }
 
 // Every cell of `screen` in columns col1..col2 of rows row1..row2 (the whole

@@ -11,6 +11,7 @@
 #include "support/fake_directories.h"
 #include "support/headless_fixture.h"
 #include "support/hook_backend.h"
+#include "support/screen_matcher.h"
 #include "ui/dir_list_entries.h"
 #include "ui/dir_list_message.h"
 #include "ui/dir_list_position.h"
@@ -287,14 +288,14 @@ TEST_F(DirListTest, FirstFrameCellForCell) {
   EXPECT_EQ(RowAttrs(s, 18, 16, 64), testing_support::Attrs(49, 116));
   ExpectScrollBars(s, 11, 17);
   // Shadow: 2 columns right, 1 row below, attribute 7 over the characters under it.
-  EXPECT_TRUE(testing_support::AllAttr(s, 66, 10, 67, 20, 7));
-  EXPECT_TRUE(testing_support::AllAttr(s, 17, 20, 67, 20, 7));
+  EXPECT_TRUE(Shows(s, testing_support::AttrBlock(66, 10, 67, 20, 7)));
+  EXPECT_TRUE(Shows(s, testing_support::AttrBlock(17, 20, 67, 20, 7)));
   EXPECT_EQ(s.at(66, 10).ch, 178);
   EXPECT_EQ(s.at(16, 20).attr, 15);
   EXPECT_EQ(backend.snapshots()[0].cursor.shape, ui::CursorShape::Hidden);
   // Removed: the screen under it is back.
-  EXPECT_TRUE(testing_support::AllChar(ui::Screen(), 1, 1, 80, 25, 178));
-  EXPECT_TRUE(testing_support::AllAttr(ui::Screen(), 1, 1, 80, 25, 15));
+  EXPECT_TRUE(Shows(ui::Screen(), testing_support::CharBlock(1, 1, 80, 25, 178)));
+  EXPECT_TRUE(Shows(ui::Screen(), testing_support::AttrBlock(1, 1, 80, 25, 15)));
 }
 
 TEST_F(DirListTest, MovesShowTheHighlightMessageAndScrollBars) {

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "support/headless_fixture.h"
+#include "support/screen_matcher.h"
 #include "ui/keys.h"
 #include "ui/toolkit.h"
 
 namespace {
 
-using testing_support::AllAttr;
+using testing_support::AttrBlock;
 using testing_support::HeadlessTest;
 using testing_support::RowText;
 using ui::HeadlessBackend;
@@ -133,7 +134,7 @@ TEST_F(TextViewerTest, ScrollsSidewaysWithinTheLimit) {
       EXPECT_EQ(RowText(s, row, 12, 39), Shown(lines[static_cast<std::size_t>(row - 6)], c.first_column, 28))
           << "row " << row;
     EXPECT_EQ(RowText(s, 14, 12, 39), Bar('\x1B', '\x1A', 26, c.thumb_offset));
-    EXPECT_TRUE(AllAttr(s, 12, 14, 39, 14, 23));
+    EXPECT_TRUE(Shows(s, AttrBlock(12, 14, 39, 14, 23)));
   }
 }
 
