@@ -35,8 +35,6 @@ class ChooserEndToEnd : public testing_support::TalvoInTmux {
   }
 
   void OpenChooser(TmuxSession& tmux) const {
-    ASSERT_TRUE(tmux.started());
-    ASSERT_TRUE(tmux.WaitForText("Main Menu"));
     tmux.SendKeys({"s"});
     ASSERT_TRUE(tmux.WaitForText(ShownTitle(work_ + "/*.ZIP")));
   }
@@ -68,7 +66,6 @@ TEST_F(ChooserEndToEnd, NamesWithEscapeSequencesDoNotReachTheTerminal) {
   PutArchive("caf\xC3\xA9.zip");
   ASSERT_NO_FATAL_FAILURE(Start(StartOptions()));
   TmuxSession& tmux = *tmux_;
-  ASSERT_TRUE(tmux.WaitForText("Main Menu"));
   const std::string title = tmux.Format("#{pane_title}");
   OpenChooser(tmux);
   // Sorted: sub, café, the two escape names (ESC as its arrow, BEL as its bullet), "..".

@@ -33,8 +33,6 @@ class ConfigScreenEndToEnd : public testing_support::TalvoInTmux {
 TEST_F(ConfigScreenEndToEnd, F10SavesTheFourLinesAndEscLeavesTheFileAsItWas) {
   ASSERT_NO_FATAL_FAILURE(Start(StartOptions()));
   TmuxSession& tmux = *tmux_;
-  ASSERT_TRUE(tmux.started());
-  ASSERT_TRUE(tmux.WaitForText("Main Menu"));
 
   tmux.SendKeys({"c"});
   ASSERT_TRUE(tmux.WaitForText("Configuration Screen"));
@@ -67,8 +65,6 @@ TEST_F(ConfigScreenEndToEnd, TypedNonAsciiPathIsSavedInThatDirectory) {
   testing_support::MakeDir(dir);
   ASSERT_NO_FATAL_FAILURE(Start(StartOptions()));
   TmuxSession& tmux = *tmux_;
-  ASSERT_TRUE(tmux.started());
-  ASSERT_TRUE(tmux.WaitForText("Main Menu"));
 
   tmux.SendKeys({"c"});
   ASSERT_TRUE(tmux.WaitForText("Enter TALVO.EXE Path, 40 chars Max"));

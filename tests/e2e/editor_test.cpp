@@ -39,8 +39,6 @@ TEST_F(EditorEndToEnd, WrappedLinesAndCodePage437BytesReachFileIdDiz) {
   ASSERT_TRUE(std::filesystem::exists(work_ + "/TEST.ZIP"));
   ASSERT_NO_FATAL_FAILURE(Start(StartOptions()));
   TmuxSession& tmux = *tmux_;
-  ASSERT_TRUE(tmux.started());
-  ASSERT_TRUE(tmux.WaitForText("Main Menu"));
   tmux.SendKeys({"s"});
   ASSERT_TRUE(tmux.WaitForText("*.ZIP"));
   ASSERT_TRUE(tmux.WaitForText("TEST.ZIP"));

@@ -46,8 +46,6 @@ class InstructionsEndToEnd : public testing_support::TalvoInTmux {};
 TEST_F(InstructionsEndToEnd, PgDnShowsLines21To40AndEscReturnsToTheMainMenu) {
   ASSERT_NO_FATAL_FAILURE(Start());
   TmuxSession& tmux = *tmux_;
-  ASSERT_TRUE(tmux.started());
-  ASSERT_TRUE(tmux.WaitForText("Main Menu"));
 
   tmux.SendKeys({"i"});
   ASSERT_TRUE(tmux.WaitForText("TALVO Version 1.12S Instructions"));

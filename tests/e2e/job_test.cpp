@@ -83,8 +83,6 @@ TEST_F(JobEndToEnd, CancelledJobWritesAndRunsNothing) {
   const std::string before = ReadBytes(archive_);
   ASSERT_NO_FATAL_FAILURE(Start());
   TmuxSession& tmux = *tmux_;
-  ASSERT_TRUE(tmux.started());
-  ASSERT_TRUE(tmux.WaitForText("Main Menu"));
   tmux.SendKeys({"s"});
   ASSERT_TRUE(tmux.WaitForText("Press ESC to Quit"));
   tmux.SendKeys({"Escape"});
