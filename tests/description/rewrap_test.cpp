@@ -64,6 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
         AllCase{"LongLineBreaksAfterItsLastSpaceIntoANewLine", Text({kLongWithSpaces, "", "Next"}),
                 Text({Repeat('a', 40) + " ", "bcdef", "", "Next"})},
         AllCase{"LongLineWithoutSpacesBreaksAfterColumn45", Text({Repeat('x', 50)}), Text({Repeat('x', 45), "xxxxx"})},
+        // The cut falls after the last space within columns 1 to 45: a space in
+        // column 45 is the last one that counts, one in column 46 is not.
+        AllCase{"SpaceInColumn45IsTheBreakPoint", Text({Repeat('a', 40) + " bbb cd"}),
+                Text({Repeat('a', 40) + " bbb ", "cd"})},
+        AllCase{"SpaceInColumn46IsPassedOverForAnEarlierOne", Text({Repeat('a', 40) + " bbbb cd"}),
+                Text({Repeat('a', 40) + " ", "bbbb cd"})},
+        AllCase{"SpaceInColumn46AloneLeavesTheCutAfterColumn45", Text({Repeat('a', 45) + " bcdef"}),
+                Text({Repeat('a', 45), " bcdef"})},
         AllCase{"CutOffTextGoesInFrontOfTheNextLineWithNothingBetween", Text({kLongWithSpaces, "gh"}),
                 Text({Repeat('a', 40) + " ", "bcdefgh"})},
         AllCase{"BreakingCascadesThroughTheParagraph", Text({kLongWithSpaces, Repeat('c', 38) + " dd"}),
