@@ -19,6 +19,7 @@
 #include "os/process.h"
 #include "support/headless_fixture.h"
 #include "support/recording_starter.h"
+#include "support/scratch_dir.h"
 #include "support/stdout_capture.h"
 #include "ui/keys.h"
 #include "ui/toolkit.h"
@@ -50,16 +51,8 @@ std::vector<std::string> Names(const fs::path& dir) {
 class DescriptionJobTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/talvo-job-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_);
     WriteFile(dir_ / "UPLOAD.ZIP", "");
     WriteFile(dir_ / "TALVO.CFG", "/opt/talvo\r\n/opt/pkzip\r\nN\r\nN\r\n");
-  }
-  void TearDown() override {
-    fs::current_path(old_cwd_);
-    fs::remove_all(dir_);
   }
 
   // Runs one job to its end; the script must finish it.
@@ -76,8 +69,8 @@ class DescriptionJobTest : public testing_support::HeadlessTest {
     backend.Key(key::kF10);
   }
 
-  fs::path dir_;
-  fs::path old_cwd_;
+  testing_support::ScratchDir scratch_;  // the current directory while the test runs
+  fs::path dir_ = fs::canonical(scratch_.path());
   os::FileSystem files_;
   os::SystemDirectories directories_;
   testing_support::RecordingStarter starter_;
