@@ -1,7 +1,9 @@
 // talvo add through the program itself: the archiver a job runs, the files a job
 // writes, and the archiver's errorlevel passed on.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -166,28 +168,29 @@ TEST_F(AddTest, SetsTheCommentFromCommentDiz) {
   EXPECT_NE(Tool({"unzip", "-z", "X.ZIP"}).output.find("Uploaded by a script"), std::string::npos);
 }
 
-// An archiver of the user's own, named by TALVO.CFG in the current directory, that
-// notes its arguments and ends with `errorlevel`. Its directory must fit the
-// setting's 40 characters, whatever TMPDIR is.
+// An archiver of the user's own, named by TALVO.CFG in the current directory: a
+// shell script that notes its arguments, then runs `body`. Its directory must fit
+// the setting's 40 characters, whatever TMPDIR is.
 class OwnArchiver {
  public:
-  OwnArchiver(const std::string& cwd, int errorlevel) {
+  OwnArchiver(const std::string& cwd, const std::string& body) {
     testing_support::MakeDir(dir_.path() + "/own", 0755);
-    WriteBytes(dir_.path() + "/own/PKZIP.EXE",
-               "#!/bin/sh\nprintf '%s\\n' \"$@\" >>\"${0%/*}/args\"\necho 'OWN ARCHIVER'\nexit " +
-                   std::to_string(errorlevel) + "\n");
-    ::chmod((dir_.path() + "/own/PKZIP.EXE").c_str(), 0755);
-    WriteBytes(cwd + "/TALVO.CFG", "\r\n" + dir_.path() + "/own\r\nN\r\nN\r\n");
+    WriteBytes(program(), "#!/bin/sh\nprintf '%s\\n' \"$@\" >>\"${0%/*}/args\"\n" + body + "\n");
+    ::chmod(program().c_str(), 0755);
+    WriteBytes(cwd + "/TALVO.CFG", "\r\n" + dir() + "\r\nN\r\nN\r\n");
   }
-  std::string args() const { return ReadBytes(dir_.path() + "/own/args"); }
+  static std::string EndingWith(int errorlevel) { return "echo 'OWN ARCHIVER'\nexit " + std::to_string(errorlevel); }
+
+  std::string args() const { return ReadBytes(dir() + "/args"); }
   std::string dir() const { return dir_.path() + "/own"; }
+  std::string program() const { return dir() + "/PKZIP.EXE"; }
 
  private:
   testing_support::ScratchDir dir_{testing_support::kShortPathParent};
 };
 
 TEST_F(AddTest, PassesTheArchiversErrorlevelOn) {
-  OwnArchiver own(dir_.path(), 12);
+  OwnArchiver own(dir_.path(), OwnArchiver::EndingWith(12));
   ChildResult added = Talvo({"add", "--both", "--verify", "--text", "-", "ONE.ZIP", "TWO.ZIP"}, kText);
   EXPECT_EQ(added.exit_code, 1);
   EXPECT_EQ(added.output, "") << "the archiver's output goes to standard error";
@@ -210,7 +213,7 @@ TEST_F(AddTest, FailsWhereTheArchiverFailsOrCannotRun) {
   EXPECT_EQ(Unzipped("GOOD.ZIP", "FILE_ID.DIZ"), kDiz);
 
   // The comment run cannot start without the COMMENT.DIZ it reads.
-  OwnArchiver own(dir_.path(), 0);
+  OwnArchiver own(dir_.path(), OwnArchiver::EndingWith(0));
   added = Talvo({"add", "--comment", "--text", "-", "X.ZIP"}, kText);
   EXPECT_EQ(added.exit_code, 1);
   EXPECT_NE(added.errors.find("talvo: cannot open " + own.dir() + "/COMMENT.DIZ: No such file or directory\n"),
@@ -218,6 +221,25 @@ TEST_F(AddTest, FailsWhereTheArchiverFailsOrCannotRun) {
       << added.errors;
   EXPECT_NE(added.errors.find("talvo add: X.ZIP: the archiver did not start\n"), std::string::npos) << added.errors;
   EXPECT_EQ(own.args(), "-a\n" + Path("X.ZIP") + "\nFILE_ID.DIZ\n");
+}
+
+// As on the screen, the signal reaches the archiver, which the command waits for
+// before it ends with 128 + the signal.
+TEST_F(AddTest, ATerminatingSignalIsPassedOnToTheArchiver) {
+  OwnArchiver own(dir_.path(), "echo $$ >\"${0%/*}/pid\"\nexec sleep 60");
+  testing_support::ChildOptions options;
+  options.cwd = dir_.path();
+  options.input = kText;
+  testing_support::RunningChild talvo({testing_support::TalvoProgram(), "add", "--text", "-", "X.ZIP"}, options);
+  std::string pid;
+  for (int waited = 0; waited < testing_support::kWaitMs && pid.empty(); waited += 10) {
+    pid = ReadBytes(own.dir() + "/pid");
+    if (pid.empty()) ::usleep(10000);
+  }
+  ASSERT_FALSE(pid.empty()) << "the archiver did not start";
+  ASSERT_EQ(::kill(talvo.pid(), SIGTERM), 0);
+  EXPECT_EQ(talvo.WaitForExit(), 128 + SIGTERM);
+  EXPECT_NE(::kill(std::stoi(pid), 0), 0) << "the archiver ended with it";
 }
 
 struct Refused {
