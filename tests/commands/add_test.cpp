@@ -269,4 +269,13 @@ TEST_P(AddRefused, WritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AddRefused, testing::ValuesIn(kRefused), testing_support::CaseName());
 
+// A job ends with its run-time error; a command gives the same line and status 1.
+TEST_F(AddTest, ARunTimeErrorEndsTheCommandWithItsLine) {
+  testing_support::MakeDir(Path("FILE_ID.DIZ"));
+  ChildResult added = Talvo({"add", "X.ZIP"});
+  EXPECT_EQ(added.exit_code, 1);
+  EXPECT_EQ(added.errors, "talvo add: Runtime error 5: cannot open FILE_ID.DIZ (Is a directory)\n");
+  EXPECT_EQ(testing_support::Listing(dir_.path()), std::vector<std::string>{"FILE_ID.DIZ"});
+}
+
 }  // namespace

@@ -1,7 +1,6 @@
 #include "app/commands/command.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
