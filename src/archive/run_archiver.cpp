@@ -45,8 +45,8 @@ bool FromSettingsDir(const ArchiverInputs& inputs, const ArchiverRun& run) {
 // the console line says why, as for a program that cannot be started. False when
 // nothing was started.
 bool Start(const ArchiverInputs& inputs, os::ProgramStarter& programs, const ArchiverRun& run) {
-  if (int problem = FromSettingsDir(inputs, run) ? SettingsDirProblem() : 0) {
-    os::WriteConsoleLine("talvo: cannot use the settings directory " + SettingsDir() + ": " + os::ErrorText(problem));
+  if (std::string refused = RefusedRun(inputs, run); !refused.empty()) {
+    os::WriteConsoleLine(refused);
     return false;
   }
   return programs.Run(run.program, run.args, run.stdin_file.empty() ? nullptr : &run.stdin_file);
@@ -63,9 +63,7 @@ void ResumeScreen() {
 // False when the archiver could not be started for one of them.
 bool AddDescriptionFiles(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
   bool started = true;
-  if (inputs.Options.MakeDiz || !inputs.Options.MakeSdi)
-    started = Start(inputs, programs, AddFileRun(inputs, "FILE_ID.DIZ"));
-  if (inputs.Options.MakeSdi) started = Start(inputs, programs, AddFileRun(inputs, "DESC.SDI")) && started;
+  for (const ArchiverRun& run : AddFileRuns(inputs)) started = Start(inputs, programs, run) && started;
   return started;
 }
 
@@ -108,6 +106,19 @@ ArchiverRun CommentRun(const ArchiverInputs& inputs) {
   run.params = Joined({inputs.ArchiveName, " -z < ", run.stdin_file});
   run.args = {inputs.ArchiveName, "-z"};
   return run;
+}
+
+std::vector<ArchiverRun> AddFileRuns(const ArchiverInputs& inputs) {
+  std::vector<ArchiverRun> runs;
+  if (inputs.Options.MakeDiz || !inputs.Options.MakeSdi) runs.push_back(AddFileRun(inputs, "FILE_ID.DIZ"));
+  if (inputs.Options.MakeSdi) runs.push_back(AddFileRun(inputs, "DESC.SDI"));
+  return runs;
+}
+
+std::string RefusedRun(const ArchiverInputs& inputs, const ArchiverRun& run) {
+  int problem = FromSettingsDir(inputs, run) ? SettingsDirProblem() : 0;
+  if (problem == 0) return {};
+  return "talvo: cannot use the settings directory " + SettingsDir() + ": " + os::ErrorText(problem);
 }
 
 void RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs) {

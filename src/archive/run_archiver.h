@@ -48,5 +48,12 @@ ArchiverRun AddFileRun(const ArchiverInputs& inputs, const std::string& file_nam
 // settings directory's when ArchiverDir is empty. The archiver reads the comment
 // from that file as its standard input.
 ArchiverRun CommentRun(const ArchiverInputs& inputs);
+// The runs that add the description files, in their order: FILE_ID.DIZ when MakeDiz
+// is set or neither MakeDiz nor MakeSdi is, then DESC.SDI when MakeSdi is set.
+std::vector<ArchiverRun> AddFileRuns(const ArchiverInputs& inputs);
+// Why `run` may not start: the console line that says so when it would take its
+// program or its standard input from a settings directory that may not be used
+// (SettingsDirProblem); empty when it may start.
+std::string RefusedRun(const ArchiverInputs& inputs, const ArchiverRun& run);
 
 }  // namespace talvo

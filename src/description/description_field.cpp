@@ -185,20 +185,26 @@ bool DescriptionField::PasteLine(const std::vector<int>& codes, bool& replaced) 
   return kept;
 }
 
-void DescriptionField::Paste() {
-  if (!text_.lines) return;
-  const std::vector<std::vector<int>>& lines = ui::LastPaste().lines;
-  bool replaced = false, dropped = false;
-  for (std::size_t i = 0; i < lines.size() && !dropped; ++i) {
+DescriptionField::PasteOutcome DescriptionField::PasteText(const ui::PastedText& text) {
+  PasteOutcome outcome;
+  if (!text_.lines) return outcome;
+  const std::vector<std::vector<int>>& lines = text.lines;
+  for (std::size_t i = 0; i < lines.size() && !outcome.dropped; ++i) {
     if (i > 0 && !PasteLineEnd()) {
-      dropped = std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end(),
-                            [](const std::vector<int>& rest) { return !rest.empty(); });
+      outcome.dropped = std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end(),
+                                    [](const std::vector<int>& rest) { return !rest.empty(); });
       break;
     }
-    dropped = !PasteLine(lines[i], replaced);
+    outcome.dropped = !PasteLine(lines[i], outcome.replaced);
   }
   pasted_line_start_ = -1;
-  if (replaced || dropped) ui::Speaker().Beep();
+  return outcome;
+}
+
+void DescriptionField::Paste() {
+  if (!text_.lines) return;
+  PasteOutcome outcome = PasteText(ui::LastPaste());
+  if (outcome.replaced || outcome.dropped) ui::Speaker().Beep();
   Draw(true);
 }
 

@@ -171,6 +171,11 @@ void InterruptedSaveTest::ExpectEveryStopLeavesTheOldOrTheNewText() {
       names.erase(aside);
     }
     EXPECT_TRUE(names == before || names == after) << "after " << last;
+    if (!done) {
+      ASSERT_EQ(Save(0), 0) << "the next save, after " << last;
+      EXPECT_EQ(NamesIn(SavedDir()), after) << "the next save leaves no name but the file's, after " << last;
+      EXPECT_EQ(Read(), kReadsNew);
+    }
   }
   EXPECT_TRUE(done) << "the save took more than " << kMostCalls << " calls";
   const std::vector<Call> calls = ReadLog(log_);

@@ -2,9 +2,10 @@
 
 // Every save stopped after each of its file calls in turn, as a crash or SIGKILL
 // stops it: what the program's own readers then make of the files is the old text
-// or the new one, and no other name is left. The log of a whole save shows that
-// every step is synced before the next one depends on it, which is what keeps the
-// old or the new text after a power loss as well.
+// or the new one, and no other name is left, or none once the next save is done.
+// The log of a whole save shows that every step is synced before the next one
+// depends on it, which is what keeps the old or the new text after a power loss as
+// well.
 //
 // A directory's test gives the cases of its saves (SaveCase) to a test of its own
 // derived from InterruptedSaveTest, whose checks are the tests' bodies.
@@ -52,7 +53,8 @@ class InterruptedSaveTest : public ::testing::TestWithParam<SaveCase> {
   ~InterruptedSaveTest() override;
 
   // Stops the save after each call in turn until it is done: every stop leaves the
-  // old or the new text and no other name than those the case allows.
+  // old or the new text and no other name than those the case allows, and the next
+  // save after it leaves the new text and no name but the file's.
   void ExpectEveryStopLeavesTheOldOrTheNewText();
 
   // The rules a power loss needs, on the log of a whole save: whatever was written
