@@ -23,7 +23,7 @@ void DrawOptionsScreen(const std::string& archive_name) {
   s.FillAll(178, 15);
   ui::DrawShadowedBox(s, 20, 3, 61, 6, 30, 1);
   s.WriteCentred(4, 30, "Choose Processing Options for File");
-  std::string name = ui::CutWithMark(ui::ShownName(ArchiveDisplayName(archive_name)), kNameCells);
+  std::string name = ui::CutWithMark(ui::ShownName(ui::ArchiveDisplayName(archive_name)), kNameCells);
   s.WriteCentred(5, 31, name);
   // Frame first, then covered by the shadowed box: the defined drawing order.
   ui::DrawFrame(s, 20, 11, 61, 16, 30, 2);

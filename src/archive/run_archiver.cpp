@@ -60,12 +60,12 @@ void ResumeScreen() {
   if (ui::HasBackend()) ui::CurrentBackend().Resume();
 }
 
-// False when the archiver could not be started for one of them.
+// Each one in turn, also after a start that failed; false when the archiver could
+// not be started for one of them.
 bool AddDescriptionFiles(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
   bool started = true;
-  if (inputs.Options.MakeDiz || !inputs.Options.MakeSdi)
-    started = Start(inputs, programs, AddFileRun(inputs, "FILE_ID.DIZ"));
-  if (inputs.Options.MakeSdi) started = Start(inputs, programs, AddFileRun(inputs, "DESC.SDI")) && started;
+  for (const char* name : DescriptionFiles(inputs.Options))
+    started = Start(inputs, programs, AddFileRun(inputs, name)) && started;
   return started;
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/processing_options.h"
+#include "job/processing_options.h"
 #include "os/process.h"
 
 namespace talvo {

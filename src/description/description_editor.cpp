@@ -1,6 +1,5 @@
 #include "description/description_editor.h"
 
-#include "archive/processing_options.h"
 #include "description/description_field.h"
 #include "description/description_text.h"
 #include "ui/box.h"
@@ -22,7 +21,7 @@ void DrawEditorScreen(const std::string& archive_name) {
   ui::SetCursorShape(ui::CursorShape::Underline);
   ui::DrawFilledBox(s, 20, 2, 60, 5, 30, 1);
   s.WriteCentred(3, 30, "Enter the FILE_ID.DIZ Text for File");
-  s.WriteCentred(4, 31, ui::CutWithMark(ui::ShownName(ArchiveDisplayName(archive_name)), kNameCells));
+  s.WriteCentred(4, 31, ui::CutWithMark(ui::ShownName(ui::ArchiveDisplayName(archive_name)), kNameCells));
   ui::DrawFilledBox(s, 14, 7, 67, 19, 18, 1);
 }
 

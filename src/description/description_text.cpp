@@ -9,9 +9,6 @@ namespace talvo {
 
 namespace {
 
-constexpr const char* kDizName = "FILE_ID.DIZ";
-constexpr const char* kSdiName = "DESC.SDI";
-
 // Reads all ten lines from `file_name`. False, with nothing read, when the name is
 // passed over (os::TextReader::passed_over); a directory ends the program.
 bool ReadDescriptionFrom(os::FileSystem& files, const std::string& file_name, DescriptionLines& text) {
@@ -58,8 +55,7 @@ void LoadExistingDescription(os::FileSystem& files, DescriptionLines& text) {
 }
 
 void SaveDescription(os::FileSystem& files, const DescriptionLines& text, const ProcessingOptions& options) {
-  if (options.MakeDiz || !options.MakeSdi) WriteDescriptionFile(files, text, kDizName);
-  if (options.MakeSdi) WriteDescriptionFile(files, text, kSdiName);
+  for (const char* name : DescriptionFiles(options)) WriteDescriptionFile(files, text, name);
 }
 
 void WriteDescriptionFile(os::FileSystem& files, const DescriptionLines& text, const char* file_name) {

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "archive/processing_options.h"
 #include "archive/run_archiver.h"
 #include "config/config_file.h"
 #include "description/description_text.h"
+#include "job/processing_options.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_dir.h"
 #include "support/stdout_capture.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "archive/archiver_location.h"
-#include "archive/processing_options.h"
 #include "config/settings_dir.h"
+#include "job/processing_options.h"
 #include "os/process.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_dir.h"
