@@ -8,6 +8,7 @@
 #include "app/main_menu.h"
 #include "app/services.h"
 #include "archive/archiver_location.h"
+#include "os/console.h"
 #include "os/directory.h"
 #include "os/file_system.h"
 #include "os/process.h"
@@ -18,7 +19,7 @@
 int main(int argc, char** argv) {
   talvo::CommandLineRequest request = talvo::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (request.kind != talvo::CommandLineRequest::RunProgram) {
-    std::fputs(request.text.c_str(), request.exit_code == 0 ? stdout : stderr);
+    os::WriteConsoleLines(request.text, request.exit_code == 0 ? stdout : stderr);
     return std::fflush(stdout) == 0 ? request.exit_code : 1;
   }
   talvo::InstallFailureReport(ui::terminal::Cp437OnConsole);
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
   std::string error;
   std::unique_ptr<ui::TerminalBackend> terminal = ui::TerminalBackend::Open(error);
   if (!terminal) {
-    std::fprintf(stderr, "talvo: %s\n", error.c_str());
+    os::WriteConsoleLine("talvo: " + error, stderr);
     return 1;
   }
   ui::SetBackend(terminal.get());

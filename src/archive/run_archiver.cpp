@@ -5,6 +5,7 @@
 
 #include "archive/archiver_location.h"
 #include "config/settings_dir.h"
+#include "os/console.h"
 #include "os/runtime_error.h"
 #include "ui/toolkit.h"
 

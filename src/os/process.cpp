@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/console_text.h"
+#include "os/console.h"
 #include "os/file_system.h"
 #include "os/runtime_error.h"
 #include "os/shared_directory.h"
@@ -221,18 +221,6 @@ bool RecordingStarter::Run(const std::string& program, const std::vector<std::st
   if (stdin_file) run.stdin_file = *stdin_file;
   started_.push_back(std::move(run));
   return true;
-}
-
-void ClearConsole() {
-  std::fputs("\033[H\033[2J", stdout);
-  std::fflush(stdout);
-}
-
-void WriteConsoleLine(std::string_view text) {
-  std::string line = talvo::PrintableOnConsole(text);
-  line.push_back('\n');
-  std::fputs(line.c_str(), stdout);
-  std::fflush(stdout);
 }
 
 }  // namespace os

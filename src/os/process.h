@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "os/file_system.h"
@@ -56,12 +55,5 @@ class RecordingStarter : public ProgramStarter {
  private:
   std::vector<StartedProgram> started_;
 };
-
-// The console is the terminal's normal screen, used while full-screen mode is
-// suspended around started programs.
-void ClearConsole();
-// Writes `text` and a line break. Control characters are shown as "?" (the console
-// rule of common/console_text.h), so a file name cannot drive the terminal.
-void WriteConsoleLine(std::string_view text);
 
 }  // namespace os

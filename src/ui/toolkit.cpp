@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "os/console.h"
 #include "ui/form_look.h"
 #include "ui/keys.h"
 #include "ui/paste.h"
@@ -157,9 +158,10 @@ void RestoreStartupMode() {
   State().cursor.shape = CursorShape::Underline;
 }
 
-void FatalExit(std::string_view line, int exit_code) {
+void FatalExit(std::string_view line, int exit_code, std::string_view shown_lines) {
   if (HasBackend()) CurrentBackend().Shutdown();
-  std::string text(line);
+  std::string text = os::PrintableOnStandardError(line);
+  if (!shown_lines.empty()) (text += '\n') += shown_lines;
   std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);
   std::exit(exit_code);

@@ -71,8 +71,12 @@ StartupState& Startup();
 void EnsureRows25();
 void RestoreStartupMode();
 
-// Ends the program: terminal given back first, then one line on standard error.
-[[noreturn]] void FatalExit(std::string_view line, int exit_code);
+// Ends the program with `exit_code`: the backend is shut down first (the terminal
+// given back), then `line` goes to standard error, by the console rule where that is
+// a terminal (os::PrintableOnStandardError); then, unless it is empty, a line break
+// and `shown_lines` as they are (lines already in the console's characters: code
+// page 437 shown by the screen's glyphs, see app/failure_report.h); then a line break.
+[[noreturn]] void FatalExit(std::string_view line, int exit_code, std::string_view shown_lines = {});
 
 // Resets all toolkit state, the form look included, and keeps the backend (tests).
 void ResetToolkit();

@@ -13,6 +13,7 @@
 #include "archive/archiver_location.h"
 #include "config/settings_dir.h"
 #include "job/processing_options.h"
+#include "os/console.h"
 #include "os/process.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_dir.h"
