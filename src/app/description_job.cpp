@@ -32,7 +32,7 @@ void RunDescriptionJob(JobState& job, const Services& services) {
                  .ArchiveName = job.ArchiveName,
                  .Options = job.Options,
                  .installed_archiver = services.installed_archiver},
-                services.programs);
+                services.programs, ui::CurrentBackend());
   }
   // Hidden here even when RunArchiver has already hidden it: defined behaviour.
   ui::HidePointer();

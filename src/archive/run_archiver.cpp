@@ -53,14 +53,6 @@ bool Start(const ArchiverInputs& inputs, os::ProgramStarter& programs, const Arc
   return programs.Run(run.program, run.args, run.stdin_file.empty() ? nullptr : &run.stdin_file);
 }
 
-void SuspendScreen() {
-  if (ui::HasBackend()) ui::CurrentBackend().Suspend();
-}
-
-void ResumeScreen() {
-  if (ui::HasBackend()) ui::CurrentBackend().Resume();
-}
-
 // Each one in turn, also after a start that failed; false when the archiver could
 // not be started for one of them.
 bool AddDescriptionFiles(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
@@ -72,9 +64,9 @@ bool AddDescriptionFiles(const ArchiverInputs& inputs, os::ProgramStarter& progr
 
 // The full screen would come back at once and hide the line that says the archiver
 // could not be started: the user reads it first, before anything clears the console.
-void ShowFailedStart() {
+void ShowFailedStart(ui::Backend& screen) {
   os::WriteConsoleLine(kFailedStartNotice);
-  if (ui::HasBackend()) ui::CurrentBackend().WaitForConsoleKey();
+  screen.WaitForConsoleKey();
 }
 
 void SetComment(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
@@ -111,14 +103,14 @@ ArchiverRun CommentRun(const ArchiverInputs& inputs) {
   return run;
 }
 
-void RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
+void RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs, ui::Backend& screen) {
   ui::HidePointer();
-  SuspendScreen();
+  screen.Suspend();
   os::ClearConsole();
   SayWhichArchiver(inputs);
-  if (!AddDescriptionFiles(inputs, programs)) ShowFailedStart();
+  if (!AddDescriptionFiles(inputs, programs)) ShowFailedStart(screen);
   if (inputs.Options.AddZipComment) SetComment(inputs, programs);
-  ResumeScreen();
+  screen.Resume();
   if (inputs.Options.AddZipComment) ui::Speaker().TwoToneBeep();
 }
 

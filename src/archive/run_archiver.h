@@ -5,6 +5,7 @@
 
 #include "job/processing_options.h"
 #include "os/process.h"
+#include "ui/backend.h"
 
 namespace talvo {
 
@@ -19,12 +20,13 @@ struct ArchiverInputs {
 // Adds the written description file(s) to ArchiveName with PKZIP.EXE from
 // ArchiverDir (the installed one when ArchiverDir holds none, see
 // archive/archiver_location.h), then sets the archive comment from COMMENT.DIZ when
-// AddZipComment is on. Every program is started through `programs`; nothing is
-// taken from a settings directory that may not be used (SettingsDirProblem), and a
-// console line says so. When the archiver cannot be started, kFailedStartNotice
-// follows the console's failure line and a key is waited for (on the console) before
+// AddZipComment is on. Every program is started through `programs`, with `screen`
+// suspended around the runs (the console shows their lines). Nothing is taken from a
+// settings directory that may not be used (SettingsDirProblem), and a console line
+// says so. When the archiver cannot be started, kFailedStartNotice follows the
+// console's failure line and a key is waited for on `screen`'s console before
 // anything goes on.
-void RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs);
+void RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs, ui::Backend& screen);
 
 inline constexpr const char* kFailedStartNotice = "Press any key to continue . . .";
 

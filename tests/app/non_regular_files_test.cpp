@@ -260,7 +260,7 @@ TEST_P(SpecialCommentTest, CommentDizLeavesOneLineAndTheCommentRunIsNotStarted) 
         std::string console;
         {
           testing_support::StdoutCapture capture;
-          talvo::RunArchiver(inputs, starter);
+          talvo::RunArchiver(inputs, starter, backend);
           console = capture.Take();
         }
         if (console != expected) std::fprintf(stderr, "console:\n%s\n", console.c_str());

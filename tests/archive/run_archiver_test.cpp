@@ -65,7 +65,7 @@ class RunArchiverTest : public testing_support::HeadlessTest {
   std::string Run() {
     ui::ShowPointer();
     StdoutCapture capture;
-    talvo::RunArchiver(inputs, starter);
+    talvo::RunArchiver(inputs, starter, ui::CurrentBackend());
     return capture.Take();
   }
 
@@ -258,7 +258,7 @@ class RealArchiverTest : public testing_support::HeadlessTest {
  protected:
   std::string Run() {
     StdoutCapture capture;
-    talvo::RunArchiver(inputs, starter);
+    talvo::RunArchiver(inputs, starter, ui::CurrentBackend());
     return capture.Take();
   }
 
