@@ -31,8 +31,8 @@ void RunDescriptionJob(JobState& job, const Services& services) {
     RunArchiver({.ArchiverDir = job.ConfigEntries.ArchiverDir,
                  .ArchiveName = job.ArchiveName,
                  .Options = job.Options,
-                 .installed_archiver = services.installed_archiver},
-                services.programs, ui::CurrentBackend());
+                 .InstalledArchiver = services.installed_archiver},
+                services.files, services.programs, ui::CurrentBackend());
   }
   // Hidden here even when RunArchiver has already hidden it: defined behaviour.
   ui::HidePointer();

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   os::FileSystem files;
   os::SystemDirectories directories;
   os::SpawnStarter programs(files);
-  talvo::RunMainLoop({files, directories, programs, talvo::InstalledArchiver()});
+  talvo::RunMainLoop({files, directories, programs, talvo::InstalledArchiver(files)});
   terminal->Shutdown();
   ui::SetBackend(nullptr);
   return 0;

@@ -21,32 +21,32 @@ std::string Joined(std::initializer_list<std::string_view> pieces) {
 
 std::string CommentFile(const ArchiverInputs& inputs) { return ArchiverDirectory(inputs.ArchiverDir) + "/COMMENT.DIZ"; }
 
-ArchiverChoice Choice(const ArchiverInputs& inputs) {
-  return ChooseArchiver(inputs.ArchiverDir, inputs.installed_archiver);
+ArchiverChoice Choice(os::FileSystem& files, const ArchiverInputs& inputs) {
+  return ChooseArchiver(files, inputs.ArchiverDir, inputs.InstalledArchiver);
 }
 
 // ArchiverPath(), or the installed PKZIP.EXE when ArchiverDir holds none.
-std::string ProgramToRun(const ArchiverInputs& inputs) {
-  ArchiverChoice choice = Choice(inputs);
+std::string ProgramToRun(os::FileSystem& files, const ArchiverInputs& inputs) {
+  ArchiverChoice choice = Choice(files, inputs);
   if (choice.installed || inputs.ArchiverDir.empty()) return choice.program;
   return ArchiverPath(inputs.ArchiverDir);
 }
 
-void SayWhichArchiver(const ArchiverInputs& inputs) {
-  ArchiverChoice choice = Choice(inputs);
+void SayWhichArchiver(os::FileSystem& files, const ArchiverInputs& inputs) {
+  ArchiverChoice choice = Choice(files, inputs);
   if (choice.installed) os::WriteConsoleLine(InstalledArchiverLine(choice, inputs.ArchiverDir));
 }
 
 // Whether the run takes its program or its standard input from the settings directory.
-bool FromSettingsDir(const ArchiverInputs& inputs, const ArchiverRun& run) {
-  return inputs.ArchiverDir.empty() && (!Choice(inputs).installed || !run.stdin_file.empty());
+bool FromSettingsDir(os::FileSystem& files, const ArchiverInputs& inputs, const ArchiverRun& run) {
+  return inputs.ArchiverDir.empty() && (!Choice(files, inputs).installed || !run.stdin_file.empty());
 }
 
 // A settings directory that may not be used (SettingsDirProblem) starts nothing;
 // the console line says why, as for a program that cannot be started. False when
 // nothing was started.
-bool Start(const ArchiverInputs& inputs, os::ProgramStarter& programs, const ArchiverRun& run) {
-  if (int problem = FromSettingsDir(inputs, run) ? SettingsDirProblem() : 0) {
+bool Start(os::FileSystem& files, const ArchiverInputs& inputs, os::ProgramStarter& programs, const ArchiverRun& run) {
+  if (int problem = FromSettingsDir(files, inputs, run) ? SettingsDirProblem() : 0) {
     os::WriteConsoleLine("talvo: cannot use the settings directory " + SettingsDir() + ": " + os::ErrorText(problem));
     return false;
   }
@@ -55,10 +55,10 @@ bool Start(const ArchiverInputs& inputs, os::ProgramStarter& programs, const Arc
 
 // Each one in turn, also after a start that failed; false when the archiver could
 // not be started for one of them.
-bool AddDescriptionFiles(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
+bool AddDescriptionFiles(os::FileSystem& files, const ArchiverInputs& inputs, os::ProgramStarter& programs) {
   bool started = true;
   for (const char* name : DescriptionFiles(inputs.Options))
-    started = Start(inputs, programs, AddFileRun(inputs, name)) && started;
+    started = Start(files, inputs, programs, AddFileRun(files, inputs, name)) && started;
   return started;
 }
 
@@ -69,12 +69,12 @@ void ShowFailedStart(ui::Backend& screen) {
   screen.WaitForConsoleKey();
 }
 
-void SetComment(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
+void SetComment(os::FileSystem& files, const ArchiverInputs& inputs, os::ProgramStarter& programs) {
   os::ClearConsole();
-  ArchiverRun run = CommentRun(inputs);
+  ArchiverRun run = CommentRun(files, inputs);
   os::WriteConsoleLine(run.params);
-  SayWhichArchiver(inputs);
-  Start(inputs, programs, run);
+  SayWhichArchiver(files, inputs);
+  Start(files, inputs, programs, run);
 }
 
 }  // namespace
@@ -83,9 +83,9 @@ std::string VerifySwitch(const ProcessingOptions& options) { return options.UseV
 
 std::string ArchiverPath(const std::string& archiver_dir) { return Joined({archiver_dir, "/PKZIP.EXE"}); }
 
-ArchiverRun AddFileRun(const ArchiverInputs& inputs, const std::string& file_name) {
+ArchiverRun AddFileRun(os::FileSystem& files, const ArchiverInputs& inputs, const std::string& file_name) {
   ArchiverRun run;
-  run.program = ProgramToRun(inputs);
+  run.program = ProgramToRun(files, inputs);
   run.params = Joined({"-a ", VerifySwitch(inputs.Options), inputs.ArchiveName, " ", file_name});
   run.args.push_back("-a");
   if (inputs.Options.UseVerification) run.args.push_back("-!");
@@ -94,22 +94,23 @@ ArchiverRun AddFileRun(const ArchiverInputs& inputs, const std::string& file_nam
   return run;
 }
 
-ArchiverRun CommentRun(const ArchiverInputs& inputs) {
+ArchiverRun CommentRun(os::FileSystem& files, const ArchiverInputs& inputs) {
   ArchiverRun run;
-  run.program = ProgramToRun(inputs);
+  run.program = ProgramToRun(files, inputs);
   run.stdin_file = CommentFile(inputs);
   run.params = Joined({inputs.ArchiveName, " -z < ", run.stdin_file});
   run.args = {inputs.ArchiveName, "-z"};
   return run;
 }
 
-void RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs, ui::Backend& screen) {
+void RunArchiver(const ArchiverInputs& inputs, os::FileSystem& files, os::ProgramStarter& programs,
+                 ui::Backend& screen) {
   ui::HidePointer();
   screen.Suspend();
   os::ClearConsole();
-  SayWhichArchiver(inputs);
-  if (!AddDescriptionFiles(inputs, programs)) ShowFailedStart(screen);
-  if (inputs.Options.AddZipComment) SetComment(inputs, programs);
+  SayWhichArchiver(files, inputs);
+  if (!AddDescriptionFiles(files, inputs, programs)) ShowFailedStart(screen);
+  if (inputs.Options.AddZipComment) SetComment(files, inputs, programs);
   screen.Resume();
   if (inputs.Options.AddZipComment) ui::Speaker().TwoToneBeep();
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "job/processing_options.h"
+#include "os/file_system.h"
 #include "os/process.h"
 #include "ui/backend.h"
 
@@ -14,19 +15,20 @@ struct ArchiverInputs {
   std::string ArchiverDir;  // the setting, as it stands
   std::string ArchiveName;  // the chosen archive
   ProcessingOptions Options;
-  std::string installed_archiver;  // the PKZIP.EXE installed with TALVO; empty: none
+  std::string InstalledArchiver;  // the PKZIP.EXE installed with TALVO; empty: none
 };
 
 // Adds the written description file(s) to ArchiveName with PKZIP.EXE from
 // ArchiverDir (the installed one when ArchiverDir holds none, see
 // archive/archiver_location.h), then sets the archive comment from COMMENT.DIZ when
-// AddZipComment is on. Every program is started through `programs`, with `screen`
-// suspended around the runs (the console shows their lines). Nothing is taken from a
-// settings directory that may not be used (SettingsDirProblem), and a console line
-// says so. When the archiver cannot be started, kFailedStartNotice follows the
-// console's failure line and a key is waited for on `screen`'s console before
-// anything goes on.
-void RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs, ui::Backend& screen);
+// AddZipComment is on. Which PKZIP.EXE there is, is looked at through `files`;
+// every program is started through `programs`, with `screen` suspended around the
+// runs (the console shows their lines). Nothing is taken from a settings directory
+// that may not be used (SettingsDirProblem), and a console line says so. When the
+// archiver cannot be started, kFailedStartNotice follows the console's failure line
+// and a key is waited for on `screen`'s console before anything goes on.
+void RunArchiver(const ArchiverInputs& inputs, os::FileSystem& files, os::ProgramStarter& programs,
+                 ui::Backend& screen);
 
 inline constexpr const char* kFailedStartNotice = "Press any key to continue . . .";
 
@@ -45,10 +47,11 @@ std::string VerifySwitch(const ProcessingOptions& options);
 // ArchiverDir + "/PKZIP.EXE".
 std::string ArchiverPath(const std::string& archiver_dir);
 // Adds one description file of the current directory: "-a " + VerifySwitch + ArchiveName + " " + file.
-ArchiverRun AddFileRun(const ArchiverInputs& inputs, const std::string& file_name);
+// The program is the one RunArchiver starts, as `files` tells which there is.
+ArchiverRun AddFileRun(os::FileSystem& files, const ArchiverInputs& inputs, const std::string& file_name);
 // ArchiveName + " -z < " + the COMMENT.DIZ that is read: the one in ArchiverDir, the
 // settings directory's when ArchiverDir is empty. The archiver reads the comment
 // from that file as its standard input.
-ArchiverRun CommentRun(const ArchiverInputs& inputs);
+ArchiverRun CommentRun(os::FileSystem& files, const ArchiverInputs& inputs);
 
 }  // namespace talvo

@@ -37,9 +37,9 @@ void Describe(ui::TextField& field, const std::string& value, const char* label,
 
 void ConfigScreen(os::FileSystem& files, std::string& config_path, ConfigEntryTable& entries) {
   ui::ShowPointer();
-  config_path = LocateConfig();
+  config_path = LocateConfig(files);
   // Looked at again although the search found it there: defined behaviour.
-  if (!config_path.empty() && os::EntryExists(config_path)) LoadConfig(files, config_path, entries);
+  if (!config_path.empty() && files.EntryExists(config_path)) LoadConfig(files, config_path, entries);
   DrawConfigScreen();
 
   ui::TextField program_dir(kFieldCol, 5, 20, kDirCapacity, ui::FieldText::FileSystem);
@@ -66,7 +66,7 @@ void ConfigScreen(os::FileSystem& files, std::string& config_path, ConfigEntryTa
 
 void EnsureConfig(os::FileSystem& files, std::string& config_path, ConfigEntryTable& entries) {
   // ConfigScreen searches again itself; the second search is defined behaviour.
-  config_path = LocateConfig();
+  config_path = LocateConfig(files);
   if (config_path.empty()) ConfigScreen(files, config_path, entries);
 }
 

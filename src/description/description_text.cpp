@@ -50,7 +50,7 @@ void PresetDescription(DescriptionLines& text) { text[0] = kDescriptionPrompt; }
 
 void LoadExistingDescription(os::FileSystem& files, DescriptionLines& text) {
   for (const char* name : {kDizName, kSdiName}) {
-    if (os::EntryExists(name) && ReadDescriptionFrom(files, name, text)) return;
+    if (files.EntryExists(name) && ReadDescriptionFrom(files, name, text)) return;
   }
 }
 

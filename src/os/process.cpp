@@ -192,7 +192,7 @@ void WaitForEnd(pid_t pid) {
 bool SpawnStarter::Run(const std::string& program, const std::vector<std::string>& args,
                        const std::string* stdin_file) {
   EndOnTermination();  // nothing more is started once the program is to end
-  if (!TrustedEntry(program)) {
+  if (!TrustedEntry(files_, program)) {
     ReportFailure("cannot start", program, kNotTrusted);
     return false;
   }

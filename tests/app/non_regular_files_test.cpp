@@ -171,7 +171,7 @@ TEST_P(SpecialFileTest, TalvoCfgIsPassedOverForTheOneOnPath) {
   EXPECT_EXIT(
       {
         ::alarm(kWatchdogSeconds);
-        ConfigPath = talvo::LocateConfig();
+        ConfigPath = talvo::LocateConfig(files);
         talvo::LoadConfig(files, ConfigPath, ConfigEntries);
         std::exit(ConfigPath == expected && ConfigEntries.ArchiverDir == "/pk" ? 0 : 1);
       },
@@ -249,7 +249,7 @@ TEST_P(SpecialCommentTest, CommentDizLeavesOneLineAndTheCommentRunIsNotStarted) 
   const talvo::ArchiverInputs inputs{.ArchiverDir = pk,
                                      .ArchiveName = "UPLOAD.ZIP",
                                      .Options = {.MakeDiz = true, .AddZipComment = true},
-                                     .installed_archiver = ""};
+                                     .InstalledArchiver = ""};
   EXPECT_EXIT(
       {
         ::alarm(kWatchdogSeconds);
@@ -260,7 +260,7 @@ TEST_P(SpecialCommentTest, CommentDizLeavesOneLineAndTheCommentRunIsNotStarted) 
         std::string console;
         {
           testing_support::StdoutCapture capture;
-          talvo::RunArchiver(inputs, starter, backend);
+          talvo::RunArchiver(inputs, files, starter, backend);
           console = capture.Take();
         }
         if (console != expected) std::fprintf(stderr, "console:\n%s\n", console.c_str());
