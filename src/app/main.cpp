@@ -5,7 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/failure_report.h"
-#include "app/main_menu.h"
+#include "app/main_loop.h"
 #include "app/services.h"
 #include "archive/archiver_location.h"
 #include "os/console.h"

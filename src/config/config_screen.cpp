@@ -35,9 +35,9 @@ void Describe(ui::TextField& field, const std::string& value, const char* label,
 
 }  // namespace
 
-void ConfigScreen(os::FileSystem& files, std::string& config_path, ConfigEntryTable& entries) {
+std::string ConfigScreen(os::FileSystem& files, ConfigEntryTable& entries) {
   ui::ShowPointer();
-  config_path = LocateConfig(files);
+  std::string config_path = LocateConfig(files);
   // Looked at again although the search found it there: defined behaviour.
   if (!config_path.empty() && files.EntryExists(config_path)) LoadConfig(files, config_path, entries);
   DrawConfigScreen();
@@ -62,12 +62,7 @@ void ConfigScreen(os::FileSystem& files, std::string& config_path, ConfigEntryTa
   AssignCut(entries.VerifyDefault, verify.Value(), kAnswerCapacity);
   AssignCut(entries.CommentDefault, comment.Value(), kAnswerCapacity);
   if (result == ui::FormResult::Finished) SaveConfig(files, entries);
-}
-
-void EnsureConfig(os::FileSystem& files, std::string& config_path, ConfigEntryTable& entries) {
-  // ConfigScreen searches again itself; the second search is defined behaviour.
-  config_path = LocateConfig(files);
-  if (config_path.empty()) ConfigScreen(files, config_path, entries);
+  return config_path;
 }
 
 }  // namespace talvo

@@ -171,18 +171,21 @@ bool DescriptionField::PasteLineEnd() {
   return true;
 }
 
-bool DescriptionField::PasteLine(const std::vector<int>& codes, bool& replaced) {
-  bool kept = true;
+DescriptionField::PastedLine DescriptionField::PasteLine(const std::vector<int>& codes) {
+  PastedLine pasted;
   for (int code : codes) {
-    if (line_ == LastLine() && offset_ >= text_.width) return false;
+    if (line_ == LastLine() && offset_ >= text_.width) {
+      pasted.kept = false;
+      return pasted;
+    }
     bool is_character = ui::key::IsCharacter(code);
-    replaced = replaced || !is_character;
+    pasted.replaced = pasted.replaced || !is_character;
     std::size_t before = TotalCharacters();
     bool adds = insert_ || offset_ >= buffer_.size();
     TypeCharacter(is_character ? static_cast<unsigned char>(code) : '?');
-    if (TotalCharacters() < before + (adds ? 1 : 0)) kept = false;  // a re-wrap lost text off the last line
+    if (TotalCharacters() < before + (adds ? 1 : 0)) pasted.kept = false;  // a re-wrap lost text off the last line
   }
-  return kept;
+  return pasted;
 }
 
 void DescriptionField::Paste() {
@@ -195,7 +198,9 @@ void DescriptionField::Paste() {
                             [](const std::vector<int>& rest) { return !rest.empty(); });
       break;
     }
-    dropped = !PasteLine(lines[i], replaced);
+    PastedLine pasted = PasteLine(lines[i]);
+    replaced = replaced || pasted.replaced;
+    dropped = !pasted.kept;
   }
   pasted_line_start_ = -1;
   if (replaced || dropped) ui::Speaker().Beep();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "config/config_file.h"
+#include "config/ensure_config.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_dir.h"
 #include "support/screen_matcher.h"
@@ -52,7 +53,7 @@ class ConfigScreenTest : public testing_support::HeadlessTest {
 
   // Runs the screen; true when it returned by itself.
   bool Run() {
-    return RunScript([this] { talvo::ConfigScreen(files, ConfigPath, ConfigEntries); });
+    return RunScript([this] { ConfigPath = talvo::ConfigScreen(files, ConfigEntries); });
   }
   const ui::CellScreen& Shot(std::size_t i = 0) const { return backend.snapshots().at(i).screen; }
 
@@ -288,14 +289,14 @@ TEST_F(ConfigScreenTest, F10SavesIntoTheTypedDirectoryNotTheFileFound) {
 TEST_F(ConfigScreenTest, EnsureConfigOpensTheScreenOnlyWithoutAFile) {
   backend.Key(key::kEsc);
   ConfigEntries.ArchiverDir = "/pk";
-  ASSERT_TRUE(RunScript([this] { talvo::EnsureConfig(files, ConfigPath, ConfigEntries); }));
+  ASSERT_TRUE(RunScript([this] { ConfigPath = talvo::EnsureConfig(files, ConfigEntries); }));
   EXPECT_TRUE(backend.ScriptDone());
   EXPECT_TRUE(ConfigPath.empty());
   EXPECT_EQ(ConfigEntries.ArchiverDir, "/pk");
 
   WriteBytes("TALVO.CFG", "/a\r\n/b\r\n\r\n\r\n");
   backend.Key(key::kEsc);
-  ASSERT_TRUE(RunScript([this] { talvo::EnsureConfig(files, ConfigPath, ConfigEntries); }));
+  ASSERT_TRUE(RunScript([this] { ConfigPath = talvo::EnsureConfig(files, ConfigEntries); }));
   EXPECT_FALSE(backend.ScriptDone());
   EXPECT_EQ(ConfigPath, dir.path() + "/TALVO.CFG");
   EXPECT_EQ(ConfigEntries.ArchiverDir, "/pk");
