@@ -1,7 +1,7 @@
 #include "archive/archive_chooser.h"
 
 #include "ui/box.h"
-#include "ui/dir_list.h"
+#include "ui/dir_list/dir_list.h"
 #include "ui/ticker.h"
 #include "ui/toolkit.h"
 

@@ -8,8 +8,8 @@
 
 #include "chooser_fixture.h"
 #include "os/directory.h"
-#include "ui/dir_list.h"
-#include "ui/dir_list_entries.h"
+#include "ui/dir_list/dir_list.h"
+#include "ui/dir_list/dir_list_entries.h"
 #include "ui/dir_list_fake.h"
 #include "ui/keys.h"
 

@@ -1,6 +1,6 @@
-#include "ui/dir_list.h"
+#include "ui/dir_list/dir_list.h"
 
-#include "ui/dir_list_entries.h"
+#include "ui/dir_list/dir_list_entries.h"
 #include "ui/keys.h"
 #include "ui/scroll_bar.h"
 #include "ui/toolkit.h"
