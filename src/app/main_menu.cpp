@@ -8,10 +8,14 @@
 namespace talvo {
 namespace {
 
+// The box under the menu that its item descriptions are written into.
+constexpr ui::Rect kDescriptionBox{22, 20, 58, 22};
+constexpr ui::BoxLook kDescriptionLook{.attr = 30, .style = 1};
+
 void DrawMainScreen() {
   ui::CellScreen& s = ui::Screen();
   s.FillAll(178, 15);
-  ui::DrawShadowedBox(s, 22, 20, 58, 22, 30, 1);
+  ui::DrawShadowedBox(s, kDescriptionBox, kDescriptionLook);
 }
 
 void BuildMainMenu(ui::Menu& menu) {

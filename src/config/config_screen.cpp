@@ -17,13 +17,19 @@ constexpr int kMessageCol = 24;
 constexpr int kMessageRow = 13;
 constexpr const char* kYesNo = "YyNn";
 
+// The box of the four fields, and the one with the keys' hint below it.
+constexpr ui::Rect kFieldsBox{15, 3, 65, 14};
+constexpr ui::TitledBoxLook kFieldsLook{.frame = 27, .title = 31, .body = 30, .style = 2};
+constexpr ui::Rect kHintBox{10, 19, 70, 21};
+constexpr ui::BoxLook kHintLook{.attr = 18, .style = 1};
+
 void DrawConfigScreen() {
   ui::CellScreen& s = ui::Screen();
   s.FillAll(176, 15);
-  ui::DrawTitledBox(s, 15, 3, 65, 14, 27, 31, 30, 2, " Configuration Screen ");
+  ui::DrawTitledBox(s, kFieldsBox, kFieldsLook, " Configuration Screen ");
   // Frame first, then the same rectangle as a filled box: the defined drawing order.
-  ui::DrawFrame(s, 10, 19, 70, 21, 18, 1);
-  ui::DrawFilledBox(s, 10, 19, 70, 21, 18, 1);
+  ui::DrawFrame(s, kHintBox, kHintLook);
+  ui::DrawFilledBox(s, kHintBox, kHintLook);
   s.WriteCentred(20, 31, "Press TAB to switch fields, F10 to save and ESC to quit");
 }
 

@@ -352,7 +352,7 @@ void DescriptionField::Draw(bool focused) {
   const ui::FormLook& look = ui::Look();
   ui::CellScreen& s = ui::Screen();
   std::uint8_t frame_attr = focused ? look.label.focus : look.label.normal;
-  if (framed_) ui::DrawFrame(s, col_, row_, col_ + width_ - 1, row_ + height_ - 1, frame_attr, focused ? 2 : 1);
+  if (framed_) ui::DrawFrame(s, {col_, row_, col_ + width_ - 1, row_ + height_ - 1}, {frame_attr, focused ? 2 : 1});
   if (!label_.empty()) s.Write(col_ - 1 - static_cast<int>(label_.size()), row_, frame_attr, label_);
   Area area = EditingArea();
   DrawText(area, focused ? look.field.focus : look.field.normal);

@@ -69,8 +69,8 @@ class ConfigScreenTest : public testing_support::HeadlessTest {
 ui::CellScreen ExpectedFirstScreen() {
   ui::CellScreen s;
   s.FillAll(176, 15);
-  ui::DrawTitledBox(s, 15, 3, 65, 14, 27, 31, 30, 2, " Configuration Screen ");
-  ui::DrawFilledBox(s, 10, 19, 70, 21, 18, 1);
+  ui::DrawTitledBox(s, {15, 3, 65, 14}, {27, 31, 30, 2}, " Configuration Screen ");
+  ui::DrawFilledBox(s, {10, 19, 70, 21}, {18, 1});
   s.Write(13, 20, 31, "Press TAB to switch fields, F10 to save and ESC to quit");
   s.Write(19, 5, 79, "TALVO Path Name");
   s.Write(19, 7, 78, "PKZip Path Name");

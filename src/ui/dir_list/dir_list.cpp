@@ -130,7 +130,7 @@ bool DirList::HandleKey(int key) {
 }
 
 DirListEnd DirList::Run() {
-  window_ = std::make_unique<Window>(kLeft, kTop, kRight, kBottom, window_look_);
+  window_ = std::make_unique<Window>(Rect{kLeft, kTop, kRight, kBottom}, window_look_);
   window_->Draw();
   SetCursorShape(CursorShape::Hidden);
   end_ = DirListEnd::Chosen;
