@@ -50,8 +50,6 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
 set(CPACK_PACKAGE_NAME talvo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The TALVO developers")
-set(TALVO_MAINTAINER "The TALVO developers <talvo@example.org>" CACHE STRING
-    "The package's Maintainer field: name <address> of whoever answers for the package")
 set(CPACK_PACKAGE_CONTACT "${TALVO_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "BBS archive description writer (FILE_ID.DIZ, DESC.SDI)")
 set(CPACK_PACKAGE_DESCRIPTION

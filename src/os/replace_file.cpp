@@ -1,6 +1,8 @@
 // ReplaceFile (declared in os/text_file.h): the one way the program saves a file.
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +54,58 @@ std::string RandomTempName(const std::string& target) {
   std::string name = TempTemplate(target);
   for (std::size_t i = name.size() - 6; i < name.size(); ++i) name[i] = kLetters[pick(source)];
   return name;
+}
+
+// Whether `name`, a name in the target's directory, is one of the temporary names
+// of the target `base`: "." + base + "." and six letters or digits.
+bool IsTemporaryName(std::string_view name, std::string_view base) {
+  const std::size_t stem = base.size() + 2;
+  if (name.size() != stem + 6 || name[0] != '.' || name.substr(1, base.size()) != base || name[stem - 1] != '.')
+    return false;
+  for (char c : name.substr(stem))
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+// Removes the temporary name `name` in the open directory `dir` when it is what an
+// interrupted save left: a regular file of the user's own (never a link), that no
+// save holds. Every save holds an flock on its new file until the file has its
+// place, and the lock is taken here on the file that the name still leads to.
+void RemoveIfLeftBehind(int dir, const char* name) {
+  int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat opened, named;
+  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+      ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+    ::unlinkat(dir, name, 0);
+  ::close(fd);
+}
+
+// Takes away what interrupted saves of `target` left beside it. A save stopped
+// between the two calls that give a finished file the target's name leaves it under
+// a temporary name; so does one stopped anywhere where the file system has no files
+// without a name. The next save of the same name removes them.
+void RemoveLeftTemporaries(const std::string& target) {
+  const std::size_t slash = target.find_last_of('/');
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::string dir_name = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  DIR* dir = ::opendir(dir_name.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir))
+    if (IsTemporaryName(entry->d_name, base)) RemoveIfLeftBehind(::dirfd(dir), entry->d_name);
+  ::closedir(dir);
+}
+
+// Holds the new file against RemoveLeftTemporaries of other saves until it is closed.
+// Taken on a named file, the lock may come after another save took the name away:
+// false then, and the file is to be made anew.
+bool HoldNewFile(int fd, const std::string* name) {
+  ::flock(fd, LOCK_EX);
+  if (!name) return true;
+  struct stat opened, named;
+  return ::fstat(fd, &opened) == 0 && ::lstat(name->c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+         named.st_ino == opened.st_ino;
 }
 
 mode_t NewFileMode() {
@@ -164,16 +218,25 @@ std::optional<FileFailure> OverwriteInPlace(FileSystem& files, const std::string
 
 // The new file under a temporary name from the start, renamed over the target: the
 // way where the file system has no files without a name. A failure removes the
-// temporary file; an interrupted save leaves it.
+// temporary file; an interrupted save leaves it, for the next save to remove.
 std::optional<FileFailure> WriteNamedAndRename(FileSystem& files, const std::string& target, const struct stat* old,
                                                std::string_view content) {
-  std::string temp = TempTemplate(target);
-  int fd = files.CreateUnique(temp);
-  if (fd < 0) {
-    int error = errno;
-    if (old && error == EACCES) return OverwriteInPlace(files, target, content);
-    return FileFailure{FileOp::Create, error};
+  std::string temp;
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < kTemporaryNameTries; ++tries) {
+    temp = TempTemplate(target);
+    fd = files.CreateUnique(temp);
+    if (fd < 0) {
+      int error = errno;
+      if (old && error == EACCES) return OverwriteInPlace(files, target, content);
+      return FileFailure{FileOp::Create, error};
+    }
+    if (!HoldNewFile(fd, &temp)) {
+      files.Close(fd);
+      fd = -1;
+    }
   }
+  if (fd < 0) return FileFailure{FileOp::Create, EEXIST};
   TakeOver(fd, old);
   std::optional<FileFailure> failure = WriteAndSync(files, fd, content);
   // A failing close means the data did not all arrive.
@@ -227,6 +290,7 @@ std::optional<FileFailure> WriteUnnamedAndLink(FileSystem& files, const std::str
   int fd = files.OpenTmpFile(dir.c_str(), 0600);
   available = fd >= 0;
   if (!available) return std::nullopt;
+  HoldNewFile(fd, nullptr);
   TakeOver(fd, old);
   std::optional<FileFailure> failure = WriteAndSync(files, fd, content);
   if (!failure) failure = LinkOverTarget(files, fd, target, old != nullptr, available);
@@ -249,6 +313,7 @@ std::optional<FileFailure> ReplaceFile(FileSystem& files, const std::string& pat
   // A FIFO, device or socket of that name is neither written into nor replaced.
   if (exists && !S_ISREG(old.st_mode)) return FileFailure{FileOp::Create, kNotRegularFile};
   if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return FileFailure{FileOp::Create, errno};
+  RemoveLeftTemporaries(target);
   bool unnamed = false;
   std::optional<FileFailure> failure = WriteUnnamedAndLink(files, target, exists ? &old : nullptr, content, unnamed);
   if (unnamed) return failure;

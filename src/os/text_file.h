@@ -71,7 +71,9 @@ inline constexpr char kCtrlZ = 26;
 // under a temporary name that it is renamed from at once (no call links over an
 // existing name; a stop between those two calls leaves the temporary name, holding the
 // whole new file). Elsewhere it is made under a temporary name from the start, which
-// an interrupted save leaves. A writable file in a directory where no file may be made
+// an interrupted save leaves. The next save of the same name removes such names: its
+// temporaries that are regular files of the user's own and that no running save holds
+// (each holds an flock on its new file). A writable file in a directory where no file may be made
 // is written over in place so that it too reads as the old text or the new one at
 // every step (see OverwriteInPlace in replace_file.cpp). The old file stays as it was
 // on any failure (written over in place: until the new text is in). A failing sync of

@@ -1,6 +1,6 @@
 // Every save stopped after each of its file calls in turn, as a crash or SIGKILL
 // stops it: what the program's own readers then make of the files is the old text
-// or the new one, and no other name is left. The log of a whole save shows that
+// or the new one, and no other name is left, or none once the next save is done. The log of a whole save shows that
 // every step is synced before the next one depends on it, which is what keeps the
 // old or the new text after a power loss as well.
 
@@ -318,6 +318,11 @@ TEST_P(InterruptedSaveTest, EveryStopLeavesTheOldOrTheNewTextAndNoOtherName) {
       names.erase(aside);
     }
     EXPECT_TRUE(names == before || names == after) << "after " << last;
+    if (!done) {
+      ASSERT_EQ(Save(0), 0) << "the next save, after " << last;
+      EXPECT_EQ(NamesIn(SavedDir()), after) << "the next save leaves no name but the file's, after " << last;
+      EXPECT_EQ(Read(), kReadsNew);
+    }
   }
   EXPECT_TRUE(done) << "the save took more than " << kMostCalls << " calls";
   const std::vector<Call> calls = ReadLog(log_);

@@ -1,9 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include "os/text_file.h"
 #include "support/child_process.h"
@@ -198,6 +201,63 @@ TEST_F(ReplaceFileTest, AnotherUsersFileInADirectoryOthersMayWriteIsNotReplaced)
     EXPECT_EQ(ReadBytes("shared/THEIRS.TXT"), "theirs");
     EXPECT_EQ(Listing("shared"), std::vector<std::string>{"THEIRS.TXT"});
   }
+}
+
+// What interrupted saves left beside a file goes with the next save of that file:
+// its temporary names that are regular files of the user's own and that no running
+// save holds. Nothing else of that form is touched.
+TEST_F(ReplaceFileTest, TheNextSaveRemovesWhatInterruptedSavesOfTheSameNameLeft) {
+  struct Case {
+    const char* name;
+    std::string left;  // the name beside FILE_ID.DIZ
+    std::function<void(const std::string&)> make;
+    bool removed;
+  };
+  const auto file = [](const std::string& name) { WriteBytes(name, "new text\r\n"); };
+  const Case cases[] = {
+      {"a temporary of the saved name", ".FILE_ID.DIZ.aB3xY9", file, true},
+      {"a temporary of another name", ".DESC.SDI.aB3xY9", file, false},
+      {"five characters after the name", ".FILE_ID.DIZ.aB3xY", file, false},
+      {"seven characters after the name", ".FILE_ID.DIZ.aB3xY9z", file, false},
+      {"a character that no temporary name has", ".FILE_ID.DIZ.aB3x-9", file, false},
+      {"a link of that name", ".FILE_ID.DIZ.aB3xY9",
+       [](const std::string& name) {
+         WriteBytes("elsewhere", "kept");
+         std::filesystem::create_symlink("elsewhere", name);
+       },
+       false},
+      {"a directory of that name", ".FILE_ID.DIZ.aB3xY9",
+       [](const std::string& name) { testing_support::MakeDir(name); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : Listing(".")) std::filesystem::remove_all(name);
+    c.make(c.left);
+    EXPECT_EQ(os::ReplaceFile(files, "FILE_ID.DIZ", "saved\r\n"), std::nullopt);
+    EXPECT_EQ(ReadBytes("FILE_ID.DIZ"), "saved\r\n");
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(c.left)), !c.removed);
+  }
+}
+
+// A temporary that another save holds is that save's new file, about to take its
+// place: it stays, and so does another user's in a directory others may write.
+TEST_F(ReplaceFileTest, TemporariesThatASaveHoldsOrAnotherUserOwnsStay) {
+  WriteBytes(".FILE_ID.DIZ.held01", "held");
+  int held = ::open(".FILE_ID.DIZ.held01", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  // The save runs in a child: a lock of this process's own would not keep it out.
+  EXPECT_EQ(testing_support::RunInChild([&] { return os::ReplaceFile(files, "FILE_ID.DIZ", "saved\r\n") ? 1 : 0; }), 0);
+  ::close(held);
+  EXPECT_EQ(ReadBytes(".FILE_ID.DIZ.held01"), "held");
+  EXPECT_EQ(ReadBytes("FILE_ID.DIZ"), "saved\r\n");
+
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root (chown)";
+  testing_support::MakeDir("shared", 0777);
+  WriteBytes("shared/.FILE_ID.DIZ.theirs", "theirs");
+  ASSERT_EQ(::chown("shared/.FILE_ID.DIZ.theirs", testing_support::kNobody, testing_support::kNobody), 0);
+  EXPECT_EQ(os::ReplaceFile(files, "shared/FILE_ID.DIZ", "mine\r\n"), std::nullopt);
+  EXPECT_EQ(ReadBytes("shared/.FILE_ID.DIZ.theirs"), "theirs");
 }
 
 }  // namespace

@@ -228,6 +228,74 @@ std::string MethodText(const NewEntry& entry) {
   return std::string(entry.method == kDeflated ? "Deflating" : "Storing") + " (" + std::to_string(saved) + "%), done.";
 }
 
+// The archive as it stands, open and locked; no info when there is none yet.
+struct OldArchive {
+  Descriptor from;
+  std::optional<struct stat> info;
+  ZipLayout layout;
+};
+
+// Opens the archive under its lock and reads its layout. One that is gone by the
+// time the lock is had (another run was replacing it) is made anew.
+MaybeFailure ReadOldArchive(const std::string& target, const std::string& archive, bool exists, OldArchive& old) {
+  if (!exists) return std::nullopt;
+  auto locked = OpenLockedArchive(target, archive);
+  if (auto* failure = std::get_if<Failure>(&locked)) return *failure;
+  old.from.fd = std::get<int>(locked);
+  if (old.from.fd < 0) return std::nullopt;
+  struct stat info {};
+  if (fstat(old.from.fd, &info) != 0)
+    return Failure{kCannotOpenFile, "Can't open " + archive + " (" + std::strerror(errno) + ")"};
+  if (!S_ISREG(info.st_mode)) return Failure{kDamagedZip, archive + " is not a zip file"};
+  old.info = info;
+  if (info.st_size <= 0) return std::nullopt;
+  auto layout = ReadLayout(FileSource(old.from.fd, static_cast<std::uint64_t>(info.st_size)), archive);
+  if (auto* failure = std::get_if<Failure>(&layout)) return *failure;
+  old.layout = std::move(std::get<ZipLayout>(layout));
+  return std::nullopt;
+}
+
+std::vector<NewEntry> NewEntries(const std::vector<InputFile>& inputs) {
+  std::vector<NewEntry> added(inputs.size());
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    added[i].name = inputs[i].entry;
+    if (IsUtf8Beyond7Bit(added[i].name)) added[i].flags |= kUtf8Name;
+    SetDosTime(inputs[i].mtime, added[i]);
+  }
+  return added;
+}
+
+// Writes the new archive: the kept entries, the added ones, the central directory
+// and the end records.
+MaybeFailure WriteEntries(NewArchive& out, const OldArchive& old, const std::vector<bool>& removed,
+                          const std::vector<InputFile>& inputs, const std::vector<std::string>& paths,
+                          std::vector<NewEntry>& added, const std::string& archive) {
+  const std::size_t kept = static_cast<std::size_t>(std::count(removed.begin(), removed.end(), false));
+  const std::size_t entries = kept + static_cast<std::size_t>(std::count_if(
+                                         added.begin(), added.end(), [](const NewEntry& e) { return !e.superseded; }));
+  std::string central;
+  if (MaybeFailure failure = CopyKeptEntries(out, old.from.fd, old.layout, removed, central, archive)) return failure;
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    if (added[i].superseded) continue;
+    if (MaybeFailure failure = WriteEntry(out, fileno(inputs[i].file.get()), paths[i], added[i])) return failure;
+    AppendCentralRecord(added[i], central);
+  }
+  const std::uint64_t central_offset = out.position();
+  const std::uint64_t central_size = central.size();
+  central += EndRecords(entries, central_size, central_offset, old.layout.comment);
+  return out.Write(central);
+}
+
+void PrintAdded(const std::vector<NewEntry>& added) {
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    const NewEntry* final_entry = &added[i];
+    for (std::size_t k = i + 1; final_entry->superseded && k < added.size(); ++k)
+      if (SameName(added[k].name, added[i].name)) final_entry = &added[k];
+    PrintLine(std::string(added[i].replaced ? "Updating:" : "  Adding:") + " " + added[i].name + "  " +
+              MethodText(*final_entry));
+  }
+}
+
 // One try at the update. `made_meanwhile` tells that a new archive was not put in place
 // because another run made one in the meantime.
 MaybeFailure AddInputs(const std::string& archive, const std::vector<std::string>& paths,
@@ -237,66 +305,20 @@ MaybeFailure AddInputs(const std::string& archive, const std::vector<std::string
   const std::string& target = std::get<std::string>(resolved);
   bool exists = false;
   if (MaybeFailure failure = CheckArchivePath(target, archive, exists)) return failure;
+  OldArchive old;
+  if (MaybeFailure failure = ReadOldArchive(target, archive, exists, old)) return failure;
 
-  Descriptor from;
-  std::optional<struct stat> old_info;
-  ZipLayout old;
-  if (exists) {
-    auto locked = OpenLockedArchive(target, archive);
-    if (auto* failure = std::get_if<Failure>(&locked)) return *failure;
-    from.fd = std::get<int>(locked);
-    exists = from.fd >= 0;  // gone while this run waited for it: made anew
-  }
-  if (exists) {
-    struct stat info {};
-    if (fstat(from.fd, &info) != 0)
-      return Failure{kCannotOpenFile, "Can't open " + archive + " (" + std::strerror(errno) + ")"};
-    if (!S_ISREG(info.st_mode)) return Failure{kDamagedZip, archive + " is not a zip file"};
-    old_info = info;
-    if (info.st_size > 0) {
-      auto layout = ReadLayout(FileSource(from.fd, static_cast<std::uint64_t>(info.st_size)), archive);
-      if (auto* failure = std::get_if<Failure>(&layout)) return *failure;
-      old = std::move(std::get<ZipLayout>(layout));
-    }
-  }
-
-  std::vector<NewEntry> added(inputs.size());
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    added[i].name = inputs[i].entry;
-    if (IsUtf8Beyond7Bit(added[i].name)) added[i].flags |= kUtf8Name;
-    SetDosTime(inputs[i].mtime, added[i]);
-  }
-  const std::vector<bool> removed = PlanReplacements(old, added);
-  const std::size_t kept = static_cast<std::size_t>(std::count(removed.begin(), removed.end(), false));
-  const std::size_t entries = kept + static_cast<std::size_t>(std::count_if(
-                                         added.begin(), added.end(), [](const NewEntry& e) { return !e.superseded; }));
-
-  PrintLine(std::string(exists ? "Updating" : "Creating") + " ZIP: " + archive);
+  std::vector<NewEntry> added = NewEntries(inputs);
+  const std::vector<bool> removed = PlanReplacements(old.layout, added);
+  PrintLine(std::string(old.info ? "Updating" : "Creating") + " ZIP: " + archive);
   NewArchive out;
   if (MaybeFailure failure = out.Create(target, archive)) return failure;
-  std::string central;
-  if (MaybeFailure failure = CopyKeptEntries(out, from.fd, old, removed, central, archive)) return failure;
-  for (std::size_t i = 0; i < added.size(); ++i) {
-    if (added[i].superseded) continue;
-    if (MaybeFailure failure = WriteEntry(out, fileno(inputs[i].file.get()), paths[i], added[i])) return failure;
-    AppendCentralRecord(added[i], central);
-  }
-  const std::uint64_t central_offset = out.position();
-  const std::uint64_t central_size = central.size();
-  central += EndRecords(entries, central_size, central_offset, old.comment);
-  if (MaybeFailure failure = out.Write(central)) return failure;
-  if (MaybeFailure failure = out.Install(old_info)) {
+  if (MaybeFailure failure = WriteEntries(out, old, removed, inputs, paths, added, archive)) return failure;
+  if (MaybeFailure failure = out.Install(old.info)) {
     made_meanwhile = out.made_meanwhile();
     return failure;
   }
-
-  for (std::size_t i = 0; i < added.size(); ++i) {
-    const NewEntry* final_entry = &added[i];
-    for (std::size_t k = i + 1; final_entry->superseded && k < added.size(); ++k)
-      if (SameName(added[k].name, added[i].name)) final_entry = &added[k];
-    PrintLine(std::string(added[i].replaced ? "Updating:" : "  Adding:") + " " + added[i].name + "  " +
-              MethodText(*final_entry));
-  }
+  PrintAdded(added);
   return std::nullopt;
 }
 

@@ -40,7 +40,7 @@ std::variant<std::string, Failure> ResolveArchive(const std::string& archive) {
     if (length < 0 || static_cast<std::size_t>(length) >= target.size())
       return CannotOpen(archive, std::strerror(length < 0 ? errno : ENAMETOOLONG));
     target.resize(static_cast<std::size_t>(length));
-    path = target.starts_with('/') ? target : DirectoryOf(path) + "/" + target;
+    path = target.starts_with('/') ? target : DirectoryOf(path).append("/").append(target);
   }
   if (path == archive) return path;
   char* directory = realpath(DirectoryOf(path).c_str(), nullptr);

@@ -7,9 +7,9 @@
 
 namespace pkzip {
 
-bool FileSource::Read(std::uint64_t offset, std::size_t length, char* bytes) const {
+bool ReadAt(int fd, std::uint64_t offset, std::size_t length, char* bytes) {
   for (std::size_t done = 0; done < length;) {
-    const ssize_t got = pread(fd_, bytes + done, length - done, static_cast<off_t>(offset + done));
+    const ssize_t got = pread(fd, bytes + done, length - done, static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) {
@@ -19,6 +19,10 @@ bool FileSource::Read(std::uint64_t offset, std::size_t length, char* bytes) con
     done += static_cast<std::size_t>(got);
   }
   return true;
+}
+
+bool FileSource::Read(std::uint64_t offset, std::size_t length, char* bytes) const {
+  return ReadAt(fd_, offset, length, bytes);
 }
 
 bool MemorySource::Read(std::uint64_t offset, std::size_t length, char* bytes) const {

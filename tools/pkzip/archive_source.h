@@ -16,6 +16,10 @@ class ArchiveSource {
   virtual bool Read(std::uint64_t offset, std::size_t length, char* bytes) const = 0;
 };
 
+// Reads exactly `length` bytes of the open file `fd` at `offset`; false (errno set,
+// EIO past the end) otherwise.
+bool ReadAt(int fd, std::uint64_t offset, std::size_t length, char* bytes);
+
 class FileSource : public ArchiveSource {
  public:
   FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}

@@ -73,20 +73,6 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-bool ReadAt(int fd, std::uint64_t offset, std::size_t length, char* bytes) {
-  for (std::size_t done = 0; done < length;) {
-    const ssize_t got = pread(fd, bytes + done, length - done, static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) {
-      errno = EIO;
-      return false;
-    }
-    done += static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
 // The name goes while the file is still locked, so that no other run can take it for
 // one left behind in between.
 NewArchive::~NewArchive() {

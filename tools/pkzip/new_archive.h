@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "archive_source.h"
 #include "failure.h"
 
 namespace pkzip {
@@ -56,8 +57,5 @@ class NewArchive {
   bool kernel_copy_ = true;
   bool made_meanwhile_ = false;
 };
-
-// Reads exactly `length` bytes at `offset`; false (errno set, EIO at end of file) otherwise.
-bool ReadAt(int fd, std::uint64_t offset, std::size_t length, char* bytes);
 
 }  // namespace pkzip

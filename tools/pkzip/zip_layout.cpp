@@ -26,7 +26,7 @@ constexpr std::uint64_t kZip64EndRemainder = 44;  // the size it states: all but
 constexpr std::uint16_t kZip64ExtraId = 0x0001;
 constexpr std::uint16_t kDataDescriptorFlag = 0x0008;
 constexpr std::uint16_t kUtf8Flag = 0x0800;
-constexpr std::size_t kHeaderWindow = 16 * 1024;
+constexpr std::size_t kHeaderWindow = std::size_t{16} * 1024;
 
 Failure Damaged(const std::string& archive, const std::string& why) {
   return {kDamagedZip, archive + " is not a zip file or is damaged (" + why + ")"};
@@ -282,6 +282,26 @@ std::variant<std::uint64_t, Failure> ReadZip64End(const ArchiveSource& source, s
   return at;
 }
 
+// Every entry, with its data, lies before the next one in the file, behind a local
+// header that agrees with its central record.
+MaybeFailure CheckEntries(const ArchiveSource& source, const ZipLayout& layout, const std::vector<EntryFields>& fields,
+                          const std::string& archive) {
+  std::vector<std::size_t> order(layout.entries.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return layout.entries[a].local_offset < layout.entries[b].local_offset;
+  });
+  HeaderReader headers(source);
+  for (std::size_t n = 0; n < order.size(); ++n) {
+    const CentralEntry& entry = layout.entries[order[n]];
+    const std::uint64_t next = n + 1 < order.size() ? layout.entries[order[n + 1]].local_offset : layout.central_start;
+    if (next <= entry.local_offset)
+      return Damaged(archive, next == entry.local_offset ? "entries overlap" : "entry out of the file");
+    if (MaybeFailure failure = CheckLocalHeader(headers, entry, fields[order[n]], next, archive)) return failure;
+  }
+  return std::nullopt;
+}
+
 // The central directory that the end record at `at` in `tail` announces, or why not.
 std::variant<ZipLayout, Failure> LayoutAt(const ArchiveSource& source, std::string_view tail, std::uint64_t tail_start,
                                           std::size_t at, const std::string& archive) {
@@ -330,20 +350,7 @@ std::variant<ZipLayout, Failure> LayoutAt(const ArchiveSource& source, std::stri
       return *failure;
   if (central.left() != 0) return Damaged(archive, "bad central directory");
 
-  // Every entry, with its data, lies before the next one in the file.
-  std::vector<std::size_t> order(layout.entries.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return layout.entries[a].local_offset < layout.entries[b].local_offset;
-  });
-  HeaderReader headers(source);
-  for (std::size_t n = 0; n < order.size(); ++n) {
-    const CentralEntry& entry = layout.entries[order[n]];
-    const std::uint64_t next = n + 1 < order.size() ? layout.entries[order[n + 1]].local_offset : layout.central_start;
-    if (next <= entry.local_offset)
-      return Damaged(archive, next == entry.local_offset ? "entries overlap" : "entry out of the file");
-    if (MaybeFailure failure = CheckLocalHeader(headers, entry, fields[order[n]], next, archive)) return *failure;
-  }
+  if (MaybeFailure failure = CheckEntries(source, layout, fields, archive)) return *failure;
   layout.comment.assign(tail.substr(at + kEndRecordSize));
   layout.comment_length_at = end_at + kCommentLengthOffset;
   return layout;
