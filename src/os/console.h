@@ -8,8 +8,10 @@
 
 // The console: the terminal's normal screen (full-screen mode is suspended around
 // started programs), and standard output and standard error before and after the
-// full screen. Every line the program writes there goes through here, by the console
-// rule of common/console_text.h, so that no name or setting can drive the terminal.
+// full screen. Every line the program writes there is written or made printable
+// here, by the console rule of common/console_text.h, so that no name or setting can
+// drive the terminal. The one exception is a rescued description, code page 437
+// shown in the locale's characters (see ui::FatalExit).
 namespace os {
 
 // The console code of the environment's locale (talvo::EnvironmentConsoleCode),

@@ -19,6 +19,4 @@ talvo::ConsoleCode Code() {
 
 void PrintLine(std::FILE* stream, std::string_view text) { talvo::WriteConsoleLine(stream, text, Code()); }
 
-void PrintLines(std::string_view text) { talvo::WriteConsoleLines(stdout, text, Code()); }
-
 }  // namespace pkzip

@@ -14,9 +14,7 @@
 
 namespace {
 
-void PrintBanner() {
-  pkzip::PrintLine(std::string("PKZIP.EXE  Create/Update Utility of TALVO  (zlib ") + zlibVersion() + ")");
-}
+void PrintBanner() { std::printf("PKZIP.EXE  Create/Update Utility of TALVO  (zlib %s)\n", zlibVersion()); }
 
 int Fail(const pkzip::Failure& failure) {
   std::fflush(stdout);
@@ -33,7 +31,7 @@ bool AsksForVersion(const std::vector<std::string>& args) {
 bool AnswerAbout(const std::vector<std::string>& args) {
   if (AsksForVersion(args)) return true;
   if (args.size() != 1 || (args[0] != "--help" && args[0] != "-h")) return false;
-  pkzip::PrintLines(
+  std::printf(
       "\n"
       "Usage:  PKZIP.EXE -a[!] zipfile file...   add (or freshen) files in zipfile\n"
       "        PKZIP.EXE zipfile -z              set zipfile's comment from standard input\n"
@@ -47,7 +45,7 @@ bool AnswerAbout(const std::vector<std::string>& args) {
 }
 
 int Run(const pkzip::CommandLine& line) {
-  if (line.verify) pkzip::PrintLine("-! accepted: this archiver writes no authenticity verification.");
+  if (line.verify) std::printf("-! accepted: this archiver writes no authenticity verification.\n");
   const pkzip::MaybeFailure failure =
       line.add ? pkzip::AddFiles(line.archive, line.files) : pkzip::SetArchiveComment(line.archive);
   if (failure) return Fail(*failure);
@@ -59,7 +57,7 @@ int Run(const pkzip::CommandLine& line) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   // "program (package) version" on the first line, the form help2man reads.
-  if (AsksForVersion(args)) pkzip::PrintLine("PKZIP.EXE (TALVO) " TALVO_VERSION);
+  if (AsksForVersion(args)) std::printf("PKZIP.EXE (TALVO) %s\n", TALVO_VERSION);
   PrintBanner();
   if (AnswerAbout(args)) return std::fflush(stdout) == 0 ? pkzip::kOk : pkzip::kDiskFull;
   const auto parsed = pkzip::ParseCommandLine(args);
