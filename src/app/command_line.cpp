@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/commands/command.h"
 #include "os/console.h"
 #include "talvo_version.h"
 
@@ -12,6 +13,7 @@ constexpr const char* kUsage = "talvo [--help | --version]";
 
 constexpr const char* kHelp =
     "Usage: talvo [--help | --version]\n"
+    "       talvo COMMAND [OPTION]... [FILE]...\n"
     "\n"
     "Writes the BBS description of a .ZIP archive: you compose up to 10 lines of\n"
     "45 characters, TALVO stores them as FILE_ID.DIZ and/or DESC.SDI in the current\n"
@@ -22,6 +24,11 @@ constexpr const char* kHelp =
     "Settings are kept in TALVO.CFG, looked for in the current directory, then along\n"
     "PATH, then in the settings directory $XDG_CONFIG_HOME/talvo (~/.config/talvo).\n"
     "\n"
+    "Each COMMAND, for scripts, uses the same rules without a screen or a terminal\n"
+    "(talvo COMMAND --help tells more):\n"
+    "  wrap   print the FILE_ID.DIZ a text gives when pasted into the editor\n"
+    "  add    write the description and add it to archives with PKZIP.EXE\n"
+    "  check  report what BBS software will do with a description\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
@@ -58,17 +65,23 @@ const Option* FindOption(std::string_view arg) {
 // act on the terminal.
 CommandLineRequest UsageError(const std::string& arg) {
   return {CommandLineRequest::UsageError,
-          "talvo: unexpected argument '" + os::PrintableOnConsole(arg) + "' (usage: " + kUsage + ")\n", kUsageExitCode};
+          "talvo: unexpected argument '" + os::PrintableOnConsole(arg) + "' (usage: " + kUsage + ")\n",
+          kUsageExitCode,
+          {},
+          {}};
 }
 
 }  // namespace
 
 CommandLineRequest ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) return {};
+  if (FindCommand(args.front()) != nullptr) {
+    return {CommandLineRequest::RunCommand, "", 0, args.front(), {args.begin() + 1, args.end()}};
+  }
   const Option* option = FindOption(args.front());
   if (option == nullptr) return UsageError(args.front());
   if (args.size() > 1) return UsageError(args[1]);
-  return {option->kind, option->text, 0};
+  return {option->kind, option->text, 0, {}, {}};
 }
 
 }  // namespace talvo

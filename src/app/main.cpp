@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/commands/command.h"
 #include "app/failure_report.h"
 #include "app/main_loop.h"
 #include "app/services.h"
@@ -18,6 +19,11 @@
 
 int main(int argc, char** argv) {
   talvo::CommandLineRequest request = talvo::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (request.kind == talvo::CommandLineRequest::RunCommand) {
+    os::FileSystem files;
+    os::SpawnStarter programs(files);
+    return talvo::RunCommand(request.command, request.command_args, {files, programs, talvo::InstalledArchiver(files)});
+  }
   if (request.kind != talvo::CommandLineRequest::RunProgram) {
     os::WriteConsoleLines(request.text, request.exit_code == 0 ? stdout : stderr);
     return std::fflush(stdout) == 0 ? request.exit_code : 1;

@@ -46,8 +46,8 @@ bool FromSettingsDir(os::FileSystem& files, const ArchiverInputs& inputs, const 
 // the console line says why, as for a program that cannot be started. False when
 // nothing was started.
 bool Start(os::FileSystem& files, const ArchiverInputs& inputs, os::ProgramStarter& programs, const ArchiverRun& run) {
-  if (int problem = FromSettingsDir(files, inputs, run) ? SettingsDirProblem() : 0) {
-    os::WriteConsoleLine("talvo: cannot use the settings directory " + SettingsDir() + ": " + os::ErrorText(problem));
+  if (std::string refused = RefusedRun(files, inputs, run); !refused.empty()) {
+    os::WriteConsoleLine(refused);
     return false;
   }
   return programs.Run(run.program, run.args, run.stdin_file.empty() ? nullptr : &run.stdin_file);
@@ -57,8 +57,7 @@ bool Start(os::FileSystem& files, const ArchiverInputs& inputs, os::ProgramStart
 // not be started for one of them.
 bool AddDescriptionFiles(os::FileSystem& files, const ArchiverInputs& inputs, os::ProgramStarter& programs) {
   bool started = true;
-  for (const char* name : DescriptionFiles(inputs.Options))
-    started = Start(files, inputs, programs, AddFileRun(files, inputs, name)) && started;
+  for (const ArchiverRun& run : AddFileRuns(files, inputs)) started = Start(files, inputs, programs, run) && started;
   return started;
 }
 
@@ -101,6 +100,18 @@ ArchiverRun CommentRun(os::FileSystem& files, const ArchiverInputs& inputs) {
   run.params = Joined({inputs.ArchiveName, " -z < ", run.stdin_file});
   run.args = {inputs.ArchiveName, "-z"};
   return run;
+}
+
+std::vector<ArchiverRun> AddFileRuns(os::FileSystem& files, const ArchiverInputs& inputs) {
+  std::vector<ArchiverRun> runs;
+  for (const char* name : DescriptionFiles(inputs.Options)) runs.push_back(AddFileRun(files, inputs, name));
+  return runs;
+}
+
+std::string RefusedRun(os::FileSystem& files, const ArchiverInputs& inputs, const ArchiverRun& run) {
+  int problem = FromSettingsDir(files, inputs, run) ? SettingsDirProblem() : 0;
+  if (problem == 0) return {};
+  return "talvo: cannot use the settings directory " + SettingsDir() + ": " + os::ErrorText(problem);
 }
 
 void RunArchiver(const ArchiverInputs& inputs, os::FileSystem& files, os::ProgramStarter& programs,

@@ -53,5 +53,12 @@ ArchiverRun AddFileRun(os::FileSystem& files, const ArchiverInputs& inputs, cons
 // settings directory's when ArchiverDir is empty. The archiver reads the comment
 // from that file as its standard input.
 ArchiverRun CommentRun(os::FileSystem& files, const ArchiverInputs& inputs);
+// The runs that add the description files, one for each of DescriptionFiles(Options)
+// (job/processing_options.h), in that order.
+std::vector<ArchiverRun> AddFileRuns(os::FileSystem& files, const ArchiverInputs& inputs);
+// Why `run` may not start: the console line that says so when it would take its
+// program or its standard input from a settings directory that may not be used
+// (SettingsDirProblem); empty when it may start.
+std::string RefusedRun(os::FileSystem& files, const ArchiverInputs& inputs, const ArchiverRun& run);
 
 }  // namespace talvo

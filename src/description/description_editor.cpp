@@ -36,10 +36,7 @@ void SetButtonColours() { ui::Look().button = {.normal = 30, .hot_normal = 26, .
 ui::FormResult RunEditorScreen(DescriptionLines& text, const std::string& archive_name) {
   ui::ShowPointer();
   DrawEditorScreen(archive_name);
-  DescriptionField field(17, 8, 48, 11, "");
-  field.Bind(text.data(), kDescriptionLines, kDescriptionWidth);
-  field.FrameOn();
-  field.RewrapAll();
+  EditorField field(text);
   ui::Button button(28, 21, "   ~F10~ to Process File   ", ui::FormResult::Finished, ui::key::kF10);
   ui::ControlKeys keys;
   ui::Form form;
@@ -51,6 +48,12 @@ ui::FormResult RunEditorScreen(DescriptionLines& text, const std::string& archiv
 }
 
 }  // namespace
+
+EditorField::EditorField(DescriptionLines& text) : DescriptionField(17, 8, 48, 11, "") {
+  Bind(text.data(), kDescriptionLines, kDescriptionWidth);
+  FrameOn();
+  RewrapAll();
+}
 
 void DescriptionEditor(DescriptionLines& text, const std::string& archive_name) {
   while (RunEditorScreen(text, archive_name) != ui::FormResult::Finished) {

@@ -188,22 +188,28 @@ DescriptionField::PastedLine DescriptionField::PasteLine(const std::vector<int>&
   return pasted;
 }
 
-void DescriptionField::Paste() {
-  if (!text_.lines) return;
-  const std::vector<std::vector<int>>& lines = ui::LastPaste().lines;
-  bool replaced = false, dropped = false;
-  for (std::size_t i = 0; i < lines.size() && !dropped; ++i) {
+DescriptionField::PasteOutcome DescriptionField::PasteText(const ui::PastedText& text) {
+  PasteOutcome outcome;
+  if (!text_.lines) return outcome;
+  const std::vector<std::vector<int>>& lines = text.lines;
+  for (std::size_t i = 0; i < lines.size() && !outcome.dropped; ++i) {
     if (i > 0 && !PasteLineEnd()) {
-      dropped = std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end(),
-                            [](const std::vector<int>& rest) { return !rest.empty(); });
+      outcome.dropped = std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end(),
+                                    [](const std::vector<int>& rest) { return !rest.empty(); });
       break;
     }
     PastedLine pasted = PasteLine(lines[i]);
-    replaced = replaced || pasted.replaced;
-    dropped = !pasted.kept;
+    outcome.replaced = outcome.replaced || pasted.replaced;
+    outcome.dropped = !pasted.kept;
   }
   pasted_line_start_ = -1;
-  if (replaced || dropped) ui::Speaker().Beep();
+  return outcome;
+}
+
+void DescriptionField::Paste() {
+  if (!text_.lines) return;
+  PasteOutcome outcome = PasteText(ui::LastPaste());
+  if (outcome.replaced || outcome.dropped) ui::Speaker().Beep();
   Draw(true);
 }
 

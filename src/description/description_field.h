@@ -7,6 +7,7 @@
 
 #include "description/rewrap.h"
 #include "ui/form.h"
+#include "ui/paste.h"
 
 namespace talvo {
 
@@ -38,6 +39,14 @@ class DescriptionField : public ui::FormItem {
   // keeps its end as pasted), a character the code page lacks becomes "?" and what
   // does not fit below the last line is dropped; one beep for either.
   void Paste() override;
+
+  // What typing a paste did besides typing it.
+  struct PasteOutcome {
+    bool replaced = false;  // a character the code page lacks became "?"
+    bool dropped = false;   // text that did not fit below the last line was dropped
+  };
+  // Types `text` at the cursor as Paste does, without the beep and without drawing.
+  PasteOutcome PasteText(const ui::PastedText& text);
 
   // The edit position, counted from 1 like the screen's columns and rows.
   int cursor_line() const { return line_ + 1; }

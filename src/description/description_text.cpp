@@ -36,7 +36,8 @@ std::string RescueText(const DescriptionLines& lines) {
   return text;
 }
 
-// The file content: every non-empty line followed by CR LF.
+}  // namespace
+
 std::string DescriptionFileText(const DescriptionLines& lines) {
   std::string text;
   for (const std::string& line : lines)
@@ -44,14 +45,13 @@ std::string DescriptionFileText(const DescriptionLines& lines) {
   return text;
 }
 
-}  // namespace
-
 void PresetDescription(DescriptionLines& text) { text[0] = kDescriptionPrompt; }
 
-void LoadExistingDescription(os::FileSystem& files, DescriptionLines& text) {
+bool LoadExistingDescription(os::FileSystem& files, DescriptionLines& text) {
   for (const char* name : {kDizName, kSdiName}) {
-    if (files.EntryExists(name) && ReadDescriptionFrom(files, name, text)) return;
+    if (files.EntryExists(name) && ReadDescriptionFrom(files, name, text)) return true;
   }
+  return false;
 }
 
 void SaveDescription(os::FileSystem& files, const DescriptionLines& text, const ProcessingOptions& options) {

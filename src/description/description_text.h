@@ -23,12 +23,15 @@ void PresetDescription(DescriptionLines& text);
 // nothing when neither is there. A name that stands for a FIFO, device or socket, a
 // link that leads nowhere, or another user's file or link in a directory others may
 // write is passed over as if it were not there. A directory of that name counts as
-// there, and like any other I/O failure its open ends the program.
-void LoadExistingDescription(os::FileSystem& files, DescriptionLines& text);
+// there, and like any other I/O failure its open ends the program. True when a file
+// was read.
+bool LoadExistingDescription(os::FileSystem& files, DescriptionLines& text);
 // Writes each of the DescriptionFiles the options choose (job/processing_options.h).
 // An I/O failure ends the program.
 void SaveDescription(os::FileSystem& files, const DescriptionLines& text, const ProcessingOptions& options);
 // Creates or overwrites `file_name` with the non-empty lines.
 void WriteDescriptionFile(os::FileSystem& files, const DescriptionLines& text, const char* file_name);
+// The content of a description file: every non-empty line followed by CR LF.
+std::string DescriptionFileText(const DescriptionLines& lines);
 
 }  // namespace talvo

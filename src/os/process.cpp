@@ -25,8 +25,9 @@ extern char** environ;
 namespace os {
 namespace {
 
-void ReportFailure(const char* what, const std::string& name, int error) {
-  WriteConsoleLine("talvo: " + std::string(what) + " " + name + ": " + ErrorText(error));
+void ReportFailure(ProgramOutput output, const char* what, const std::string& name, int error) {
+  std::string line = "talvo: " + std::string(what) + " " + name + ": " + ErrorText(error);
+  WriteConsoleLine(line, output == ProgramOutput::Console ? stdout : stderr);
 }
 
 std::vector<char*> ArgumentVector(const std::string& program, const std::vector<std::string>& args) {
@@ -83,22 +84,23 @@ class CleanSignalState {
   posix_spawnattr_t attr_;
 };
 
-class StandardInput {
+// The started program's standard input and output, where they are not this program's.
+class ChildStreams {
  public:
-  StandardInput() { posix_spawn_file_actions_init(&actions_); }
-  ~StandardInput() {
+  ChildStreams() { posix_spawn_file_actions_init(&actions_); }
+  ~ChildStreams() {
     posix_spawn_file_actions_destroy(&actions_);
     if (fd_ >= 0) close(fd_);
   }
-  StandardInput(const StandardInput&) = delete;
-  StandardInput& operator=(const StandardInput&) = delete;
+  ChildStreams(const ChildStreams&) = delete;
+  ChildStreams& operator=(const ChildStreams&) = delete;
 
   // Opens the file here, before the start, so that a missing file is told apart
   // from a missing program. Only a regular file is taken (errno kNotRegularFile
   // otherwise): a FIFO or device would leave the program waiting on it. A dangling
   // link, a loop of links, a directory and another user's file in a directory
   // others may write (kNotTrusted) are refused with their own errno.
-  bool Open(FileSystem& files, const std::string& file) {
+  bool OpenInput(FileSystem& files, const std::string& file) {
     ReadOpenResult opened = OpenForReading(files, file);
     if (opened.outcome != ReadOpen::Opened) {
       errno = opened.error;
@@ -108,6 +110,7 @@ class StandardInput {
     posix_spawn_file_actions_adddup2(&actions_, fd_, STDIN_FILENO);
     return true;
   }
+  void SendOutputToErrors() { posix_spawn_file_actions_adddup2(&actions_, STDERR_FILENO, STDOUT_FILENO); }
   const posix_spawn_file_actions_t* get() const { return &actions_; }
 
  private:
@@ -131,11 +134,10 @@ class ProgramEnd {
   ProgramEnd(const ProgramEnd&) = delete;
   ProgramEnd& operator=(const ProgramEnd&) = delete;
 
-  // Whether the program has ended; it is reaped then.
+  // Whether the program has ended; it is reaped then, and status() is its wait status.
   bool Reached() {
     for (;;) {
-      int status = 0;
-      pid_t got = waitpid(pid_, &status, WNOHANG);
+      pid_t got = waitpid(pid_, &status_, WNOHANG);
       if (got == pid_) return true;
       if (got == 0) return false;
       if (errno != EINTR) return true;  // nothing left to wait for
@@ -160,8 +162,7 @@ class ProgramEnd {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) {
         kill(pid_, SIGKILL);
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
         }
         return;
       }
@@ -169,14 +170,18 @@ class ProgramEnd {
     }
   }
 
+  int status() const { return status_; }
+
  private:
   pid_t pid_;
   int fd_;
+  int status_ = 0;
 };
 
-// Waits for the program's end. A terminating signal that arrives meanwhile ends
-// this program too, once the started one has ended on it or been killed.
-void WaitForEnd(pid_t pid) {
+// Waits for the program's end; its wait status. A terminating signal that arrives
+// meanwhile ends this program too, once the started one has ended on it or been
+// killed.
+int WaitForEnd(pid_t pid) {
   ProgramEnd end(pid);
   while (!end.Reached()) {
     if (int sig = PendingTermination()) {
@@ -185,34 +190,50 @@ void WaitForEnd(pid_t pid) {
     }
     end.Await(kLookMs);
   }
+  return end.status();
+}
+
+ProgramStatus StatusOf(int wait_status) {
+  if (WIFSIGNALED(wait_status)) return {true, 0, WTERMSIG(wait_status)};
+  return {true, WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 0, 0};
 }
 
 }  // namespace
 
+ProgramStatus ProgramStarter::RunForStatus(const std::string& program, const std::vector<std::string>& args,
+                                           const std::string* stdin_file, ProgramOutput) {
+  return {Run(program, args, stdin_file), 0, 0};
+}
+
 bool SpawnStarter::Run(const std::string& program, const std::vector<std::string>& args,
                        const std::string* stdin_file) {
+  return RunForStatus(program, args, stdin_file, ProgramOutput::Console).started;
+}
+
+ProgramStatus SpawnStarter::RunForStatus(const std::string& program, const std::vector<std::string>& args,
+                                         const std::string* stdin_file, ProgramOutput output) {
   EndOnTermination();  // nothing more is started once the program is to end
   if (!TrustedEntry(files_, program)) {
-    ReportFailure("cannot start", program, kNotTrusted);
-    return false;
+    ReportFailure(output, "cannot start", program, kNotTrusted);
+    return {};
   }
-  StandardInput input;
-  if (stdin_file && !input.Open(files_, *stdin_file)) {
-    ReportFailure("cannot open", *stdin_file, errno);
-    return false;
+  ChildStreams streams;
+  if (stdin_file && !streams.OpenInput(files_, *stdin_file)) {
+    ReportFailure(output, "cannot open", *stdin_file, errno);
+    return {};
   }
+  if (output == ProgramOutput::StandardError) streams.SendOutputToErrors();
   std::vector<char*> argv = ArgumentVector(program, args);
   CleanSignalState signals;
   KeyboardSignalsIgnored ignored;
   std::fflush(nullptr);
   pid_t pid = 0;
-  int error = posix_spawn(&pid, program.c_str(), input.get(), signals.get(), argv.data(), environ);
+  int error = posix_spawn(&pid, program.c_str(), streams.get(), signals.get(), argv.data(), environ);
   if (error != 0) {
-    ReportFailure("cannot start", program, error);
-    return false;
+    ReportFailure(output, "cannot start", program, error);
+    return {};
   }
-  WaitForEnd(pid);
-  return true;
+  return StatusOf(WaitForEnd(pid));
 }
 
 bool RecordingStarter::Run(const std::string& program, const std::vector<std::string>& args,

@@ -8,9 +8,21 @@
 
 namespace os {
 
-// Starts an outside program and waits for its end. How it ended is not reported:
-// a program that cannot be started leaves one line on the console instead, as a
-// command interpreter would, and the caller learns that it did not start.
+// Where a started program's standard output goes, and the line that says it could
+// not be started: the console (this program's standard output), or this program's
+// standard error, which keeps standard output for data.
+enum class ProgramOutput { Console, StandardError };
+
+// How a started program ended.
+struct ProgramStatus {
+  bool started = false;  // false: not started, and a line says why
+  int exit_code = 0;     // its exit status, when it ended by itself
+  int signal = 0;        // the signal that ended it; 0 when it ended by itself
+};
+
+// Starts an outside program and waits for its end. Run does not report how it
+// ended: a program that cannot be started leaves one line on the console instead,
+// as a command interpreter would, and the caller learns that it did not start.
 class ProgramStarter {
  public:
   virtual ~ProgramStarter() = default;
@@ -18,6 +30,11 @@ class ProgramStarter {
   // arguments 1 and up. With `stdin_file`, the program's standard input is that file.
   // False when the program was not started (the console line says why).
   virtual bool Run(const std::string& program, const std::vector<std::string>& args, const std::string* stdin_file) = 0;
+  // Run, with the output sent where `output` says, and how the program ended. A
+  // starter that does not see the end (RecordingStarter) takes every start for an
+  // exit with status 0.
+  virtual ProgramStatus RunForStatus(const std::string& program, const std::vector<std::string>& args,
+                                     const std::string* stdin_file, ProgramOutput output);
 };
 
 // Starts programs directly with an argument vector, never through a shell, so
@@ -33,6 +50,8 @@ class SpawnStarter : public ProgramStarter {
  public:
   explicit SpawnStarter(FileSystem& files) : files_(files) {}
   bool Run(const std::string& program, const std::vector<std::string>& args, const std::string* stdin_file) override;
+  ProgramStatus RunForStatus(const std::string& program, const std::vector<std::string>& args,
+                             const std::string* stdin_file, ProgramOutput output) override;
 
  private:
   FileSystem& files_;

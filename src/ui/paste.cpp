@@ -47,6 +47,20 @@ std::vector<int> PasteCodes(std::string_view bytes, bool utf8) {
   return codes;
 }
 
+std::vector<int> Cp437PasteCodes(std::string_view bytes) {
+  std::vector<int> codes;
+  codes.reserve(bytes.size());
+  for (char byte : bytes) {
+    auto code = static_cast<unsigned char>(byte);
+    if (code == '\t' || code == '\r' || code == '\n') {
+      codes.push_back(CodeOf(code));
+    } else {
+      codes.push_back(code < 0x20 || code == 0x7F ? key::kForeign : code);
+    }
+  }
+  return codes;
+}
+
 PastedText SplitPaste(const std::vector<int>& codes) {
   PastedText text;
   text.lines.emplace_back();

@@ -16,6 +16,10 @@ struct PastedText {
 // The codes of pasted bytes (UTF-8, or in other locales ISO 8859-1), line ends kept
 // as 13 and 10.
 std::vector<int> PasteCodes(std::string_view bytes, bool utf8);
+// The codes of code-page-437 bytes, as pasting their characters would give them:
+// each byte its own code, but a tab a space, line ends kept, and the control codes
+// (their picture glyphs too, as when typed) and 127 key::kForeign.
+std::vector<int> Cp437PasteCodes(std::string_view bytes);
 // Splits codes into lines; a paste ending in a line end has an empty last line.
 PastedText SplitPaste(const std::vector<int>& codes);
 

@@ -51,6 +51,19 @@ const Case kTalvoCases[] = {
     {{"a\u009b2Jb"}, kUsage, "", "unexpected argument 'a?2Jb'"},
     {{"two\nlines\x7f"}, kUsage, "", "unexpected argument 'two?lines?'"},
     {{"caf\u00e9 \u2591"}, kUsage, "", "unexpected argument 'caf\u00e9 \u2591'"},
+    // The commands for scripts: each its own help (longer than the terminal: its
+    // last lines are looked for), each its own usage errors.
+    {{"wrap", "--help"}, 0, "lines (what fits is printed, the rest is dropped) or the text cannot be read;\n", ""},
+    {{"add", "-h"}, 0, "passed on to the archiver; the command then ends with 128 + the signal.\n", ""},
+    {{"check", "--help"}, 0, "read (a message on standard error says why); 64 for a command line it does not\n", ""},
+    {{"wrap", "A.TXT", "B.TXT"}, kUsage, "", "talvo wrap: more than one FILE (see talvo wrap --help)\n"},
+    {{"wrap", "--width=40"}, kUsage, "", "talvo wrap: unknown option '--width' (see talvo wrap --help)\n"},
+    {{"add"}, kUsage, "", "talvo add: no ARCHIVE.ZIP given (see talvo add --help)\n"},
+    {{"add", "--sdi", "--both", "X.ZIP"}, kUsage, "", "talvo add: --sdi and --both exclude each other"},
+    {{"add", "X.ZIP", "--text"}, kUsage, "", "talvo add: option '--text' needs a value"},
+    {{"add", "--verify=yes", "X.ZIP"}, kUsage, "", "talvo add: option '--verify' takes no value"},
+    {{"check"}, kUsage, "", "talvo check: no FILE given (see talvo check --help)\n"},
+    {{"check", "-x", "F.DIZ"}, kUsage, "", "talvo check: unknown option '-x'"},
 };
 
 TEST(CommandLine, TalvoAnswersWithoutATerminal) {

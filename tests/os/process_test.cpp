@@ -93,6 +93,37 @@ TEST_F(ProcessTest, AProgramThatCannotStartLeavesOneLine) {
   }
 }
 
+// RunForStatus tells how the program ended, and with ProgramOutput::StandardError
+// leaves standard output (data of the caller's own) untouched, the line about a
+// failed start included.
+TEST_F(ProcessTest, TellsHowTheProgramEndedAndKeepsStandardOutputFree) {
+  struct Case {
+    std::vector<std::string> args;
+    os::ProgramStatus status;
+  } cases[] = {
+      {{"-c", "echo out; echo err >&2"}, {true, 0, 0}},
+      {{"-c", "echo out; exit 12"}, {true, 12, 0}},
+      {{"-c", "echo out; kill -TERM $$"}, {true, 0, SIGTERM}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    StdoutCapture capture;
+    os::ProgramStatus got =
+        os::SpawnStarter(files).RunForStatus("/bin/sh", c.args, nullptr, os::ProgramOutput::StandardError);
+    EXPECT_EQ(capture.Take(), "");
+    EXPECT_EQ(got.started, c.status.started);
+    EXPECT_EQ(got.exit_code, c.status.exit_code);
+    EXPECT_EQ(got.signal, c.status.signal);
+  }
+  StdoutCapture capture;
+  os::ProgramStatus missing =
+      os::SpawnStarter(files).RunForStatus(InDir("PKZIP.EXE"), {}, nullptr, os::ProgramOutput::StandardError);
+  EXPECT_FALSE(missing.started);
+  EXPECT_EQ(capture.Take(), "");
+  // On the console, as the full-screen job starts it, the same program's output stays there.
+  EXPECT_EQ(RunCaptured("/bin/sh", {"-c", "echo out; exit 12"}), "out\n");
+}
+
 TEST_F(ProcessTest, AMissingInputFileStartsNothing) {
   std::string input = InDir("COMMENT.DIZ");
   EXPECT_EQ(RunCaptured("/usr/bin/touch", {InDir("started")}, &input),

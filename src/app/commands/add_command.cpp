@@ -1,0 +1,185 @@
+#include "app/commands/add_command.h"
+
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "app/commands/command_args.h"
+#include "app/commands/command_messages.h"
+#include "app/commands/termination_signals.h"
+#include "app/commands/wrap_command.h"
+#include "archive/archiver_location.h"
+#include "archive/run_archiver.h"
+#include "config/config_file.h"
+#include "description/description_text.h"
+#include "job/processing_options.h"
+#include "os/console.h"
+#include "os/paths.h"
+#include "os/termination.h"
+
+namespace talvo {
+namespace {
+
+constexpr const char* kAddHelp =
+    "Usage: talvo add [--sdi | --both] [--comment] [--verify] [--text FILE]\n"
+    "                 ARCHIVE.ZIP...\n"
+    "\n"
+    "Does what a job on TALVO's screen does after the editor, for each archive in\n"
+    "turn, all with the same description: writes FILE_ID.DIZ (DESC.SDI with --sdi,\n"
+    "both with --both) into the current directory and runs PKZIP.EXE to add it to the\n"
+    "archive, which it makes when it is not there yet.\n"
+    "\n"
+    "The description is the text of FILE (- for standard input) as talvo wrap makes\n"
+    "it; a text that does not fit in 10 lines of 45 characters is refused. Without\n"
+    "--text it is the current directory's FILE_ID.DIZ, or else its DESC.SDI, read as\n"
+    "a job reads it (10 lines of at most 45 characters) and written back as a job\n"
+    "writes it (empty lines left out, CR LF). The description files stay in the\n"
+    "current directory afterwards, as after a job on the screen.\n"
+    "\n"
+    "The archiver is the one a job runs: PKZIP.EXE in the PKZip Path Name directory\n"
+    "that TALVO.CFG names (TALVO.CFG is looked for in the current directory, along\n"
+    "PATH, then in the settings directory ~/.config/talvo; an empty or missing\n"
+    "setting means the settings directory), or else the PKZIP.EXE installed with\n"
+    "TALVO. It updates every archive in one piece or not at all. What the archiver\n"
+    "prints goes to standard error, with TALVO's messages; nothing goes to standard\n"
+    "output.\n"
+    "\n"
+    "  --sdi        write and add DESC.SDI instead of FILE_ID.DIZ\n"
+    "  --both       write and add FILE_ID.DIZ, then DESC.SDI\n"
+    "  --comment    then set the archive comment from COMMENT.DIZ in the PKZip Path\n"
+    "               Name directory (the settings directory when it is empty)\n"
+    "  --verify     pass PKZIP's authenticity-verification switch -!\n"
+    "  --text FILE  the text of the description (- for standard input)\n"
+    "  -h, --help   show this help and exit\n"
+    "\n"
+    "Exit status: 0 when every archive was updated; 1 when the description is\n"
+    "missing, empty or too long (then nothing is written), a file cannot be written,\n"
+    "or the archiver cannot start or ends with an errorlevel (its message and\n"
+    "TALVO's line say which; that archive's runs stop there, the other archives are\n"
+    "still done); 64 for a command line it does not take. A terminating signal is\n"
+    "passed on to the archiver; the command then ends with 128 + the signal.\n";
+
+struct AddRequest {
+  ProcessingOptions options;
+  std::optional<std::string> text_file;
+  std::vector<std::string> archives;
+};
+
+// The request, or a usage error's status.
+std::optional<AddRequest> ParseAdd(const std::vector<std::string>& args, int& status) {
+  CommandArgs parsed =
+      ParseCommandArgs(args, {{"--sdi"}, {"--both"}, {"--comment"}, {"--verify"}, {"--text", /*takes_value=*/true}});
+  if (!parsed.error.empty()) {
+    status = CommandUsageError(parsed.error);
+  } else if (parsed.help) {
+    os::WriteConsoleLines(kAddHelp, stdout);
+    status = kCommandDone;
+  } else if (parsed.has("--sdi") && parsed.has("--both")) {
+    status = CommandUsageError("--sdi and --both exclude each other");
+  } else if (parsed.operands.empty()) {
+    status = CommandUsageError("no ARCHIVE.ZIP given");
+  } else {
+    AddRequest request;
+    request.options = {.MakeDiz = !parsed.has("--sdi"),
+                       .MakeSdi = parsed.has("--sdi") || parsed.has("--both"),
+                       .UseVerification = parsed.has("--verify"),
+                       .AddZipComment = parsed.has("--comment")};
+    if (auto text = parsed.values.find("--text"); text != parsed.values.end()) request.text_file = text->second;
+    request.archives = parsed.operands;
+    return request;
+  }
+  return std::nullopt;
+}
+
+bool IsEmpty(const DescriptionLines& lines) {
+  for (const std::string& line : lines)
+    if (!line.empty()) return false;
+  return true;
+}
+
+// The description to write, or nothing (a message says why).
+std::optional<DescriptionLines> TakeDescription(const CommandServices& services, const AddRequest& request) {
+  DescriptionLines lines;
+  if (request.text_file) {
+    WrappedText wrapped = WrapText(services, *request.text_file);
+    if (!wrapped.ok) return std::nullopt;
+    if (wrapped.description.dropped) {
+      CommandMessage(
+          "the text does not fit in 10 lines of 45 characters (talvo wrap shows what fits): nothing written");
+      return std::nullopt;
+    }
+    lines = wrapped.description.lines;
+  } else if (!LoadExistingDescription(services.files, lines)) {
+    CommandMessage("no FILE_ID.DIZ or DESC.SDI in the current directory, and no --text: nothing written");
+    return std::nullopt;
+  }
+  if (IsEmpty(lines)) {
+    CommandMessage("the description is empty: nothing written");
+    return std::nullopt;
+  }
+  return lines;
+}
+
+// One run for `archive` (as the command line named it); false when it failed, and a
+// line says why.
+bool Start(const CommandServices& services, const ArchiverInputs& inputs, const ArchiverRun& run,
+           const std::string& archive) {
+  if (std::string refused = RefusedRun(services.files, inputs, run); !refused.empty()) {
+    CommandMessage(refused);
+    return false;
+  }
+  os::ProgramStatus status = services.programs.RunForStatus(
+      run.program, run.args, run.stdin_file.empty() ? nullptr : &run.stdin_file, os::ProgramOutput::StandardError);
+  os::EndOnTermination();
+  std::string what = ShownName(archive) + ": " + ShownName(run.program);
+  if (!status.started) {
+    CommandMessage(ShownName(archive) + ": the archiver did not start");
+  } else if (status.signal == SIGINT || status.signal == SIGQUIT) {
+    // Ctrl+C or Ctrl+\ on the terminal, which stopped the archiver: the command stops too.
+    CommandMessage(what + " ended by signal " + std::to_string(status.signal));
+    os::EndForSignal(status.signal);
+  } else if (status.signal != 0) {
+    CommandMessage(what + " ended by signal " + std::to_string(status.signal));
+  } else if (status.exit_code != 0) {
+    CommandMessage(what + " ended with errorlevel " + std::to_string(status.exit_code));
+  }
+  return status.started && status.signal == 0 && status.exit_code == 0;
+}
+
+// The runs a job makes for one archive, in its order; the first that fails ends them.
+bool AddTo(const CommandServices& services, const ArchiverInputs& inputs, const std::string& archive) {
+  std::vector<ArchiverRun> runs = AddFileRuns(services.files, inputs);
+  if (inputs.Options.AddZipComment) runs.push_back(CommentRun(services.files, inputs));
+  for (const ArchiverRun& run : runs)
+    if (!Start(services, inputs, run, archive)) return false;
+  return true;
+}
+
+}  // namespace
+
+int RunAdd(const std::vector<std::string>& args, const CommandServices& services) {
+  int status = kCommandDone;
+  std::optional<AddRequest> request = ParseAdd(args, status);
+  if (!request) return status;
+  TerminationSignals signals;
+  std::optional<DescriptionLines> lines = TakeDescription(services, *request);
+  if (!lines) return kCommandFailed;
+  ConfigEntryTable settings;
+  LoadConfig(services.files, LocateConfig(services.files), settings);
+  os::EndOnTermination();
+  SaveDescription(services.files, *lines, request->options);
+  os::EndOnTermination();
+  ArchiverChoice choice = ChooseArchiver(services.files, settings.ArchiverDir, services.installed_archiver);
+  if (choice.installed) CommandMessage(InstalledArchiverLine(choice, settings.ArchiverDir));
+  for (const std::string& archive : request->archives) {
+    ArchiverInputs inputs{.ArchiverDir = settings.ArchiverDir,
+                          .ArchiveName = os::FullPath(archive),
+                          .Options = request->options,
+                          .InstalledArchiver = services.installed_archiver};
+    if (!AddTo(services, inputs, archive)) status = kCommandFailed;
+  }
+  return status;
+}
+
+}  // namespace talvo

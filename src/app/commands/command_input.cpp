@@ -1,0 +1,54 @@
+#include "app/commands/command_input.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "app/commands/command_messages.h"
+#include "os/runtime_error.h"
+#include "os/termination.h"
+
+namespace talvo {
+
+bool ReadAll(os::FileSystem& files, int fd, std::size_t limit, std::string& bytes) {
+  char buffer[8192];
+  while (bytes.size() <= limit) {
+    ssize_t got = files.Read(fd, buffer, sizeof buffer);
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno != EINTR) return false;
+      os::EndOnTermination();
+      continue;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+CommandInput ReadCommandInput(os::FileSystem& files, const std::string& path) {
+  CommandInput input;
+  bool from_stdin = path == "-";
+  std::string name = from_stdin ? kStandardInputName : ShownName(path);
+  int fd = STDIN_FILENO;
+  if (!from_stdin) {
+    os::ReadOpenResult opened = os::OpenForReading(files, path);
+    if (opened.outcome != os::ReadOpen::Opened) {
+      input.error = "cannot open " + name + ": " + os::ErrorText(opened.error);
+      return input;
+    }
+    fd = opened.fd;
+  }
+  bool read = ReadAll(files, fd, kMaxTextBytes, input.bytes);
+  int error = errno;
+  if (!from_stdin) files.Close(fd);
+  if (!read) {
+    input.error = "cannot read " + name + ": " + os::ErrorText(error);
+  } else if (input.bytes.size() > kMaxTextBytes) {
+    input.error = name + " holds more than 1 MiB: far more than a description";
+  } else {
+    input.ok = true;
+  }
+  return input;
+}
+
+}  // namespace talvo

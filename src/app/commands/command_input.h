@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "os/file_system.h"
+
+namespace talvo {
+
+// A text a command reads, far more than any description: more is refused.
+inline constexpr std::size_t kMaxTextBytes = std::size_t{1} << 20;
+
+struct CommandInput {
+  bool ok = false;
+  std::string bytes;
+  std::string error;  // when not ok: what went wrong, naming the file
+};
+
+// The bytes of `path`, or of standard input for "-", at most kMaxTextBytes. A file
+// is opened as every file the program reads (os::OpenForReading): only a regular
+// file, and not another user's in a directory others may write.
+CommandInput ReadCommandInput(os::FileSystem& files, const std::string& path);
+
+// Reads what is left of `fd`, at most `limit` bytes and one more (so that too much
+// shows); false, with errno, when a read fails. A terminating signal that arrives
+// meanwhile ends the program (os/termination.h).
+bool ReadAll(os::FileSystem& files, int fd, std::size_t limit, std::string& bytes);
+
+// The name standard input goes by in messages and findings.
+inline constexpr const char* kStandardInputName = "<stdin>";
+
+}  // namespace talvo

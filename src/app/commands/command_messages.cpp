@@ -1,0 +1,51 @@
+#include "app/commands/command_messages.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/commands/command.h"
+#include "common/console_text.h"
+#include "common/utf8.h"
+#include "os/console.h"
+#include "ui/cp437.h"
+
+namespace talvo {
+namespace {
+
+std::string& Name() {
+  static std::string name;
+  return name;
+}
+
+}  // namespace
+
+void SetCommandName(std::string_view name) { Name() = name; }
+
+void CommandMessage(std::string_view text) {
+  os::WriteConsoleLine("talvo " + Name() + ": " + std::string(text), stderr);
+}
+
+int CommandUsageError(std::string_view text) {
+  CommandMessage(std::string(text) + " (see talvo " + Name() + " --help)");
+  return kCommandUsage;
+}
+
+std::string ShownOnConsole(std::string_view cp437) {
+  static const bool utf8 = os::EnvironmentConsoleCode() == ConsoleCode::Utf8;
+  std::string shown;
+  for (char c : cp437) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown.push_back('?');
+    } else if (byte < 0x80) {
+      shown.push_back(c);
+    } else {
+      shown += utf8 ? EncodeUtf8(ui::Cp437ToUnicode(byte)) : "?";
+    }
+  }
+  return shown;
+}
+
+std::string ShownName(std::string_view name) { return os::PrintableOnConsole(name); }
+
+}  // namespace talvo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace talvo {
+
+// The command that runs, for the messages: "talvo NAME: ...".
+void SetCommandName(std::string_view name);
+
+// One message line on standard error: "talvo NAME: " and `text`, every control
+// character in it shown as "?" (the console rule of common/console_text.h).
+void CommandMessage(std::string_view text);
+
+// A command line the command does not take: the message, then a pointer to its
+// --help; returns kCommandUsage.
+int CommandUsageError(std::string_view text);
+
+// Code-page-437 text (a description's) as the console shows it: in the locale's
+// characters where the locale is UTF-8 (the glyphs the screen shows), else its ASCII
+// with "?" for the rest; control characters as "?".
+std::string ShownOnConsole(std::string_view cp437);
+
+// A name from the command line or an archive as it may go to the console.
+std::string ShownName(std::string_view name);
+
+}  // namespace talvo

@@ -1,0 +1,37 @@
+#include "app/commands/termination_signals.h"
+
+#include <iterator>
+
+#include "os/termination.h"
+
+namespace talvo {
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+volatile std::sig_atomic_t g_pending = 0;
+
+void Note(int sig) {
+  if (g_pending == 0) g_pending = sig;
+}
+
+int Pending() { return g_pending; }
+
+}  // namespace
+
+TerminationSignals::TerminationSignals() {
+  g_pending = 0;
+  struct sigaction noting {};
+  noting.sa_handler = Note;
+  sigemptyset(&noting.sa_mask);
+  noting.sa_flags = 0;  // no SA_RESTART: a blocking read returns, and the signal is seen
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &noting, &saved_[i]);
+  os::SetTerminationHooks({Pending, nullptr});
+}
+
+TerminationSignals::~TerminationSignals() {
+  os::SetTerminationHooks({});
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
+}
+
+}  // namespace talvo

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <csignal>
+
+namespace talvo {
+
+// While one lives, SIGTERM, SIGHUP, SIGINT and SIGQUIT are noted instead of ending
+// the program at once, as the full-screen program notes them (os/termination.h): a
+// started archiver has the signal passed on and is waited for, a blocking read is cut
+// short, and the program then ends with 128 + the signal, between two steps of its
+// work, never in the middle of a save.
+class TerminationSignals {
+ public:
+  TerminationSignals();
+  ~TerminationSignals();
+  TerminationSignals(const TerminationSignals&) = delete;
+  TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+ private:
+  struct sigaction saved_[4]{};
+};
+
+}  // namespace talvo

@@ -1,0 +1,48 @@
+#include "description/pasted_description.h"
+
+#include "common/utf8.h"
+#include "description/description_editor.h"
+#include "ui/keys.h"
+#include "ui/paste.h"
+
+namespace talvo {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsUtf8(std::string_view text) {
+  while (!text.empty()) {
+    Utf8Sequence next = DecodeUtf8(text);
+    if (next.form != Utf8Form::Character) return false;
+    text.remove_prefix(next.length);
+  }
+  return true;
+}
+
+std::vector<TextPlace> ForeignPlaces(const ui::PastedText& text) {
+  std::vector<TextPlace> places;
+  for (std::size_t line = 0; line < text.lines.size(); ++line) {
+    const std::vector<int>& codes = text.lines[line];
+    for (std::size_t column = 0; column < codes.size(); ++column)
+      if (codes[column] == ui::key::kForeign)
+        places.push_back({static_cast<int>(line) + 1, static_cast<int>(column) + 1});
+  }
+  return places;
+}
+
+}  // namespace
+
+PastedDescription PasteIntoEmptyField(std::string_view text) {
+  PastedDescription pasted;
+  pasted.utf8 = IsUtf8(text);
+  if (pasted.utf8 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  ui::PastedText paste = ui::SplitPaste(pasted.utf8 ? ui::PasteCodes(text, true) : ui::Cp437PasteCodes(text));
+  EditorField field(pasted.lines);
+  DescriptionField::PasteOutcome outcome = field.PasteText(paste);
+  field.Leave();  // the line under the cursor goes back into the lines
+  pasted.dropped = outcome.dropped;
+  if (outcome.replaced) pasted.replaced = ForeignPlaces(paste);
+  return pasted;
+}
+
+}  // namespace talvo
