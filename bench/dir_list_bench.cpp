@@ -14,7 +14,7 @@
 #include <string>
 
 #include "os/directory.h"
-#include "ui/dir_list.h"
+#include "ui/dir_list/dir_list.h"
 #include "ui/headless/headless_backend.h"
 #include "ui/keys.h"
 #include "ui/toolkit.h"

@@ -1,14 +1,18 @@
 // Feeds arbitrary bytes to the TALVO.CFG and description-file readers and to the
-// text reader itself, and checks every line against a plain in-memory model of the
-// reading rules: no line beyond its capacity, no CR or Ctrl-Z inside a line, the
-// same lines as the model.
-#include <stdlib.h>
+// text reader itself, on files held in memory (an os::FileSystem of its own), and
+// checks every line against a plain model of the reading rules: no line beyond its
+// capacity, no CR or Ctrl-Z inside a line, the same lines as the model.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,38 +51,64 @@ void CheckLine(const std::string& line, std::size_t capacity, const std::string&
   Check(line == model, "line differs from the model");
 }
 
-const char* const kFileNames[] = {"TALVO.CFG", "FILE_ID.DIZ", "TEXT.TXT"};
+// The files the readers open, in memory: regular files of the user, so that nothing
+// on the disk takes part.
+class MemoryFiles : public os::FileSystem {
+ public:
+  void Store(const std::string& name, std::string_view data) { files_[name] = std::string(data); }
 
-void RemoveWorkDir();
+  int LinkStatus(const char* path, struct stat& info) override { return Status(path, info); }
+  int Status(const char* path, struct stat& info) override {
+    info = {};
+    info.st_uid = ::geteuid();
+    auto file = files_.find(path);
+    if (file == files_.end()) return Missing();
+    info.st_mode = S_IFREG | 0644;
+    info.st_size = static_cast<off_t>(file->second.size());
+    return 0;
+  }
+  int OpenStatus(int fd, struct stat& info) override {
+    auto open = open_.find(fd);
+    if (open == open_.end()) return Missing();
+    return Status(open->second.name.c_str(), info);
+  }
+  int SetBlocking(int) override { return 0; }
+  int Open(const char* path, int, mode_t) override {
+    if (files_.find(path) == files_.end()) return Missing();
+    open_[next_fd_] = {path, 0};
+    return next_fd_++;
+  }
+  ssize_t Read(int fd, void* buffer, std::size_t size) override {
+    OpenFile& open = open_.at(fd);
+    const std::string& data = files_.at(open.name);
+    std::size_t count = std::min(size, data.size() - open.offset);
+    std::memcpy(buffer, data.data() + open.offset, count);
+    open.offset += count;
+    return static_cast<ssize_t>(count);
+  }
+  int Close(int fd) override { return open_.erase(fd) == 1 ? 0 : -1; }
 
-// A private working directory for the files the readers open, removed at exit.
-const std::string& WorkDir() {
-  // Never destroyed: the exit handler still needs it.
-  static const std::string* dir = [] {
-    char pattern[] = "/tmp/talvo-fuzz-XXXXXX";
-    auto* made = new std::string(mkdtemp(pattern));
-    if (chdir(made->c_str()) != 0) std::abort();
-    std::atexit(RemoveWorkDir);
-    return made;
-  }();
-  return *dir;
-}
+ private:
+  struct OpenFile {
+    std::string name;
+    std::size_t offset;
+  };
+  static int Missing() {
+    errno = ENOENT;
+    return -1;
+  }
 
-void RemoveWorkDir() {
-  for (const char* name : kFileNames) unlink((WorkDir() + "/" + name).c_str());
-  rmdir(WorkDir().c_str());
-}
+  std::map<std::string, std::string> files_;
+  std::map<int, OpenFile> open_;
+  int next_fd_ = 100;
+};
 
-void Store(const char* name, std::string_view data) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc).write(data.data(), static_cast<std::streamsize>(data.size()));
-}
-
-os::FileSystem files;
+MemoryFiles files;
 
 void FuzzConfigReader(std::string_view data) {
-  Store("TALVO.CFG", data);
+  files.Store("TALVO.CFG", data);
   talvo::ConfigEntryTable config;
-  talvo::LoadConfig(files, WorkDir() + "/TALVO.CFG", config);
+  talvo::LoadConfig(files, "TALVO.CFG", config);
   const std::size_t capacities[] = {40, 40, 20, 20};
   const std::string* entries[] = {&config.ProgramDir, &config.ArchiverDir, &config.VerifyDefault,
                                   &config.CommentDefault};
@@ -90,7 +120,7 @@ void FuzzConfigReader(std::string_view data) {
 }
 
 void FuzzDescriptionReader(std::string_view data) {
-  Store("FILE_ID.DIZ", data);
+  files.Store("FILE_ID.DIZ", data);
   talvo::DescriptionLines text;
   talvo::LoadExistingDescription(files, text);
   std::vector<std::string> model = ModelLines(data, talvo::kDescriptionWidth, talvo::kDescriptionLines);
@@ -102,7 +132,7 @@ void FuzzTextReader(std::string_view data) {
   if (data.empty()) return;
   std::size_t capacity = static_cast<unsigned char>(data[0]) % 100;
   data.remove_prefix(1);
-  Store("TEXT.TXT", data);
+  files.Store("TEXT.TXT", data);
   os::TextReader reader(files);
   Check(reader.Open("TEXT.TXT"), "open");
   std::vector<std::string> model = ModelLines(data, capacity, 64);
@@ -117,7 +147,6 @@ void FuzzTextReader(std::string_view data) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  WorkDir();
   std::string_view data(reinterpret_cast<const char*>(bytes), size);
   FuzzConfigReader(data);
   FuzzDescriptionReader(data);

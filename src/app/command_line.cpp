@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "app/commands/command.h"
-#include "common/console_text.h"
+#include "os/console.h"
 #include "talvo_version.h"
 
 namespace talvo {
@@ -65,7 +65,7 @@ const Option* FindOption(std::string_view arg) {
 // act on the terminal.
 CommandLineRequest UsageError(const std::string& arg) {
   return {CommandLineRequest::UsageError,
-          "talvo: unexpected argument '" + PrintableOnConsole(arg) + "' (usage: " + kUsage + ")\n",
+          "talvo: unexpected argument '" + os::PrintableOnConsole(arg) + "' (usage: " + kUsage + ")\n",
           kUsageExitCode,
           {},
           {}};

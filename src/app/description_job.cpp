@@ -6,7 +6,7 @@
 #include "archive/options_screen.h"
 #include "archive/run_archiver.h"
 #include "config/config_file.h"
-#include "config/config_screen.h"
+#include "config/ensure_config.h"
 #include "description/description_editor.h"
 #include "description/description_text.h"
 #include "ui/toolkit.h"
@@ -16,7 +16,7 @@ namespace talvo {
 // The steps in their order. A job cancelled in the chooser skips the editor, the
 // options, the save and the archiver runs, and still hides the pointer.
 void RunDescriptionJob(JobState& job, const Services& services) {
-  EnsureConfig(services.files, job.ConfigPath, job.ConfigEntries);
+  job.ConfigPath = EnsureConfig(services.files, job.ConfigEntries);
   LoadConfig(services.files, job.ConfigPath, job.ConfigEntries);
   PresetDescription(job.DescriptionText);
   LoadExistingDescription(services.files, job.DescriptionText);
@@ -31,8 +31,8 @@ void RunDescriptionJob(JobState& job, const Services& services) {
     RunArchiver({.ArchiverDir = job.ConfigEntries.ArchiverDir,
                  .ArchiveName = job.ArchiveName,
                  .Options = job.Options,
-                 .installed_archiver = services.installed_archiver},
-                services.programs);
+                 .InstalledArchiver = services.installed_archiver},
+                services.files, services.programs, ui::CurrentBackend());
   }
   // Hidden here even when RunArchiver has already hidden it: defined behaviour.
   ui::HidePointer();

@@ -9,9 +9,7 @@ namespace {
 Cp437OnConsole g_shown = nullptr;
 
 void EndWithReport(int error_number, std::string_view report, std::string_view rescue) {
-  std::string text(report);
-  if (!rescue.empty()) text += "\n" + g_shown(rescue);
-  ui::FatalExit(text, error_number);
+  ui::FatalExit(report, error_number, rescue.empty() ? std::string() : g_shown(rescue));
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "archive/processing_options.h"
 #include "config/config_file.h"
 #include "description/description_text.h"
+#include "job/processing_options.h"
 
 namespace talvo {
 

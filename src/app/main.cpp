@@ -6,9 +6,10 @@
 #include "app/command_line.h"
 #include "app/commands/command.h"
 #include "app/failure_report.h"
-#include "app/main_menu.h"
+#include "app/main_loop.h"
 #include "app/services.h"
 #include "archive/archiver_location.h"
+#include "os/console.h"
 #include "os/directory.h"
 #include "os/file_system.h"
 #include "os/process.h"
@@ -21,10 +22,10 @@ int main(int argc, char** argv) {
   if (request.kind == talvo::CommandLineRequest::RunCommand) {
     os::FileSystem files;
     os::SpawnStarter programs(files);
-    return talvo::RunCommand(request.command, request.command_args, {files, programs, talvo::InstalledArchiver()});
+    return talvo::RunCommand(request.command, request.command_args, {files, programs, talvo::InstalledArchiver(files)});
   }
   if (request.kind != talvo::CommandLineRequest::RunProgram) {
-    std::fputs(request.text.c_str(), request.exit_code == 0 ? stdout : stderr);
+    os::WriteConsoleLines(request.text, request.exit_code == 0 ? stdout : stderr);
     return std::fflush(stdout) == 0 ? request.exit_code : 1;
   }
   talvo::InstallFailureReport(ui::terminal::Cp437OnConsole);
@@ -32,14 +33,14 @@ int main(int argc, char** argv) {
   std::string error;
   std::unique_ptr<ui::TerminalBackend> terminal = ui::TerminalBackend::Open(error);
   if (!terminal) {
-    std::fprintf(stderr, "talvo: %s\n", error.c_str());
+    os::WriteConsoleLine("talvo: " + error, stderr);
     return 1;
   }
   ui::SetBackend(terminal.get());
   os::FileSystem files;
   os::SystemDirectories directories;
   os::SpawnStarter programs(files);
-  talvo::RunMainLoop({files, directories, programs, talvo::InstalledArchiver()});
+  talvo::RunMainLoop({files, directories, programs, talvo::InstalledArchiver(files)});
   terminal->Shutdown();
   ui::SetBackend(nullptr);
   return 0;

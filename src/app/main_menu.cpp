@@ -1,21 +1,21 @@
 #include "app/main_menu.h"
 
-#include "app/description_job.h"
-#include "config/config_screen.h"
-#include "help/instructions_viewer.h"
 #include "ui/box.h"
 #include "ui/form.h"
 #include "ui/menu.h"
 #include "ui/toolkit.h"
 
 namespace talvo {
-
 namespace {
+
+// The box under the menu that its item descriptions are written into.
+constexpr ui::Rect kDescriptionBox{22, 20, 58, 22};
+constexpr ui::BoxLook kDescriptionLook{.attr = 30, .style = 1};
 
 void DrawMainScreen() {
   ui::CellScreen& s = ui::Screen();
   s.FillAll(178, 15);
-  ui::DrawShadowedBox(s, 22, 20, 58, 22, 30, 1);
+  ui::DrawShadowedBox(s, kDescriptionBox, kDescriptionLook);
 }
 
 void BuildMainMenu(ui::Menu& menu) {
@@ -34,12 +34,6 @@ void BuildMainMenu(ui::Menu& menu) {
   menu.SetAllowEsc(false);
 }
 
-void ExitSequence() {
-  ui::RestoreStartupMode();
-  ui::Screen().FillAll(' ', 7);
-  ui::MoveCursor(1, 1);
-}
-
 }  // namespace
 
 MainMenuChoice MainMenu() {
@@ -50,22 +44,6 @@ MainMenuChoice MainMenu() {
   auto choice = static_cast<MainMenuChoice>(menu.Run());
   menu.Dispose();
   return choice;
-}
-
-void RunMainLoop(const Services& services) {
-  ui::EnsureRows25();
-  JobState job;
-  MainMenuChoice MenuChoice = MainMenuChoice::None;
-  while (MenuChoice != MainMenuChoice::ExitProgram) {
-    MenuChoice = MainMenu();
-    switch (MenuChoice) {
-      case MainMenuChoice::StartProgram: RunDescriptionJob(job, services); break;
-      case MainMenuChoice::Instructions: InstructionsViewer(); break;
-      case MainMenuChoice::ExitProgram: ExitSequence(); break;
-      case MainMenuChoice::ConfigureProgram: ConfigScreen(services.files, job.ConfigPath, job.ConfigEntries); break;
-      default: break;
-    }
-  }
 }
 
 }  // namespace talvo

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "app/services.h"
-
 namespace talvo {
 
 // A result of the main menu: the position of the item chosen. 4 is the separator's
@@ -18,8 +16,5 @@ enum class MainMenuChoice : std::uint8_t {
 
 // Draws the main screen and runs the main menu once; gives the item chosen.
 MainMenuChoice MainMenu();
-// Start-up, the main loop with its dispatch, and the exit sequence. The loop keeps
-// the run's JobState, which every job and the configuration screen work on.
-void RunMainLoop(const Services& services);
 
 }  // namespace talvo

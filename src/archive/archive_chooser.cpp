@@ -1,21 +1,27 @@
 #include "archive/archive_chooser.h"
 
 #include "ui/box.h"
-#include "ui/dir_list.h"
+#include "ui/dir_list/dir_list.h"
 #include "ui/ticker.h"
 #include "ui/toolkit.h"
 
 namespace talvo {
 namespace {
 
+// The box the two title lines are written into, and the one of the Esc hint.
+constexpr ui::Rect kTitleBox{17, 3, 63, 6};
+constexpr ui::BoxLook kTitleLook{.attr = 2, .style = 2};
+constexpr ui::Rect kHintBox{26, 22, 54, 24};
+constexpr ui::BoxLook kHintLook{.attr = 10, .style = 2};
+
 void DrawChooserScreen() {
   ui::CellScreen& s = ui::Screen();
   s.FillAll(178, 15);
   ui::SetCursorShape(ui::CursorShape::Hidden);
-  ui::DrawFilledBox(s, 17, 3, 63, 6, 2, 2);
+  ui::DrawFilledBox(s, kTitleBox, kTitleLook);
   ui::TickerText(19, 4, 15, "Choose The ZIP File in Which To Insert Your");
   ui::TickerText(26, 5, 15, "FILE_ID.DIZ Description File");
-  ui::DrawFilledBox(s, 26, 22, 54, 24, 10, 2);
+  ui::DrawFilledBox(s, kHintBox, kHintLook);
   s.WriteCentred(23, 15, "Press ESC to Quit");
   // Underline first, then half block: the screen's defined cursor sequence, not a slip.
   ui::SetCursorShape(ui::CursorShape::Underline);

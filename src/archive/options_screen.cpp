@@ -10,7 +10,15 @@
 namespace talvo {
 namespace {
 
-constexpr int kNameCells = 40;  // inside the box of columns 20 to 61
+// The heading with the archive's name, the box of the check boxes and the one
+// behind the button.
+constexpr ui::Rect kHeadingBox{20, 3, 61, 6};
+constexpr ui::BoxLook kHeadingLook{.attr = 30, .style = 1};
+constexpr ui::Rect kOptionsBox{20, 11, 61, 16};
+constexpr ui::BoxLook kOptionsLook{.attr = 30, .style = 2};
+constexpr ui::Rect kButtonBox{31, 21, 50, 23};
+constexpr ui::BoxLook kButtonLook{.attr = 30, .style = 1};
+constexpr int kNameCells = kHeadingBox.col2 - kHeadingBox.col1 - 1;  // 40
 
 void SetOptionColours() {
   ui::FormLook& look = ui::Look();
@@ -21,14 +29,14 @@ void SetOptionColours() {
 void DrawOptionsScreen(const std::string& archive_name) {
   ui::CellScreen& s = ui::Screen();
   s.FillAll(178, 15);
-  ui::DrawShadowedBox(s, 20, 3, 61, 6, 30, 1);
+  ui::DrawShadowedBox(s, kHeadingBox, kHeadingLook);
   s.WriteCentred(4, 30, "Choose Processing Options for File");
-  std::string name = ui::CutWithMark(ui::ShownName(ArchiveDisplayName(archive_name)), kNameCells);
+  std::string name = ui::CutWithMark(ui::ShownName(ui::ArchiveDisplayName(archive_name)), kNameCells);
   s.WriteCentred(5, 31, name);
   // Frame first, then covered by the shadowed box: the defined drawing order.
-  ui::DrawFrame(s, 20, 11, 61, 16, 30, 2);
-  ui::DrawShadowedBox(s, 20, 11, 61, 16, 30, 2);
-  ui::DrawShadowedBox(s, 31, 21, 50, 23, 30, 1);
+  ui::DrawFrame(s, kOptionsBox, kOptionsLook);
+  ui::DrawShadowedBox(s, kOptionsBox, kOptionsLook);
+  ui::DrawShadowedBox(s, kButtonBox, kButtonLook);
 }
 
 }  // namespace

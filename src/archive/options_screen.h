@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "archive/processing_options.h"
+#include "job/processing_options.h"
 
 namespace talvo {
 

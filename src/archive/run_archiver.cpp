@@ -5,6 +5,7 @@
 
 #include "archive/archiver_location.h"
 #include "config/settings_dir.h"
+#include "os/console.h"
 #include "os/runtime_error.h"
 #include "ui/toolkit.h"
 
@@ -20,66 +21,59 @@ std::string Joined(std::initializer_list<std::string_view> pieces) {
 
 std::string CommentFile(const ArchiverInputs& inputs) { return ArchiverDirectory(inputs.ArchiverDir) + "/COMMENT.DIZ"; }
 
-ArchiverChoice Choice(const ArchiverInputs& inputs) {
-  return ChooseArchiver(inputs.ArchiverDir, inputs.installed_archiver);
+ArchiverChoice Choice(os::FileSystem& files, const ArchiverInputs& inputs) {
+  return ChooseArchiver(files, inputs.ArchiverDir, inputs.InstalledArchiver);
 }
 
 // ArchiverPath(), or the installed PKZIP.EXE when ArchiverDir holds none.
-std::string ProgramToRun(const ArchiverInputs& inputs) {
-  ArchiverChoice choice = Choice(inputs);
+std::string ProgramToRun(os::FileSystem& files, const ArchiverInputs& inputs) {
+  ArchiverChoice choice = Choice(files, inputs);
   if (choice.installed || inputs.ArchiverDir.empty()) return choice.program;
   return ArchiverPath(inputs.ArchiverDir);
 }
 
-void SayWhichArchiver(const ArchiverInputs& inputs) {
-  ArchiverChoice choice = Choice(inputs);
+void SayWhichArchiver(os::FileSystem& files, const ArchiverInputs& inputs) {
+  ArchiverChoice choice = Choice(files, inputs);
   if (choice.installed) os::WriteConsoleLine(InstalledArchiverLine(choice, inputs.ArchiverDir));
 }
 
 // Whether the run takes its program or its standard input from the settings directory.
-bool FromSettingsDir(const ArchiverInputs& inputs, const ArchiverRun& run) {
-  return inputs.ArchiverDir.empty() && (!Choice(inputs).installed || !run.stdin_file.empty());
+bool FromSettingsDir(os::FileSystem& files, const ArchiverInputs& inputs, const ArchiverRun& run) {
+  return inputs.ArchiverDir.empty() && (!Choice(files, inputs).installed || !run.stdin_file.empty());
 }
 
 // A settings directory that may not be used (SettingsDirProblem) starts nothing;
 // the console line says why, as for a program that cannot be started. False when
 // nothing was started.
-bool Start(const ArchiverInputs& inputs, os::ProgramStarter& programs, const ArchiverRun& run) {
-  if (std::string refused = RefusedRun(inputs, run); !refused.empty()) {
+bool Start(os::FileSystem& files, const ArchiverInputs& inputs, os::ProgramStarter& programs, const ArchiverRun& run) {
+  if (std::string refused = RefusedRun(files, inputs, run); !refused.empty()) {
     os::WriteConsoleLine(refused);
     return false;
   }
   return programs.Run(run.program, run.args, run.stdin_file.empty() ? nullptr : &run.stdin_file);
 }
 
-void SuspendScreen() {
-  if (ui::HasBackend()) ui::CurrentBackend().Suspend();
-}
-
-void ResumeScreen() {
-  if (ui::HasBackend()) ui::CurrentBackend().Resume();
-}
-
-// False when the archiver could not be started for one of them.
-bool AddDescriptionFiles(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
+// Each one in turn, also after a start that failed; false when the archiver could
+// not be started for one of them.
+bool AddDescriptionFiles(os::FileSystem& files, const ArchiverInputs& inputs, os::ProgramStarter& programs) {
   bool started = true;
-  for (const ArchiverRun& run : AddFileRuns(inputs)) started = Start(inputs, programs, run) && started;
+  for (const ArchiverRun& run : AddFileRuns(files, inputs)) started = Start(files, inputs, programs, run) && started;
   return started;
 }
 
 // The full screen would come back at once and hide the line that says the archiver
 // could not be started: the user reads it first, before anything clears the console.
-void ShowFailedStart() {
+void ShowFailedStart(ui::Backend& screen) {
   os::WriteConsoleLine(kFailedStartNotice);
-  if (ui::HasBackend()) ui::CurrentBackend().WaitForConsoleKey();
+  screen.WaitForConsoleKey();
 }
 
-void SetComment(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
+void SetComment(os::FileSystem& files, const ArchiverInputs& inputs, os::ProgramStarter& programs) {
   os::ClearConsole();
-  ArchiverRun run = CommentRun(inputs);
+  ArchiverRun run = CommentRun(files, inputs);
   os::WriteConsoleLine(run.params);
-  SayWhichArchiver(inputs);
-  Start(inputs, programs, run);
+  SayWhichArchiver(files, inputs);
+  Start(files, inputs, programs, run);
 }
 
 }  // namespace
@@ -88,9 +82,9 @@ std::string VerifySwitch(const ProcessingOptions& options) { return options.UseV
 
 std::string ArchiverPath(const std::string& archiver_dir) { return Joined({archiver_dir, "/PKZIP.EXE"}); }
 
-ArchiverRun AddFileRun(const ArchiverInputs& inputs, const std::string& file_name) {
+ArchiverRun AddFileRun(os::FileSystem& files, const ArchiverInputs& inputs, const std::string& file_name) {
   ArchiverRun run;
-  run.program = ProgramToRun(inputs);
+  run.program = ProgramToRun(files, inputs);
   run.params = Joined({"-a ", VerifySwitch(inputs.Options), inputs.ArchiveName, " ", file_name});
   run.args.push_back("-a");
   if (inputs.Options.UseVerification) run.args.push_back("-!");
@@ -99,36 +93,36 @@ ArchiverRun AddFileRun(const ArchiverInputs& inputs, const std::string& file_nam
   return run;
 }
 
-ArchiverRun CommentRun(const ArchiverInputs& inputs) {
+ArchiverRun CommentRun(os::FileSystem& files, const ArchiverInputs& inputs) {
   ArchiverRun run;
-  run.program = ProgramToRun(inputs);
+  run.program = ProgramToRun(files, inputs);
   run.stdin_file = CommentFile(inputs);
   run.params = Joined({inputs.ArchiveName, " -z < ", run.stdin_file});
   run.args = {inputs.ArchiveName, "-z"};
   return run;
 }
 
-std::vector<ArchiverRun> AddFileRuns(const ArchiverInputs& inputs) {
+std::vector<ArchiverRun> AddFileRuns(os::FileSystem& files, const ArchiverInputs& inputs) {
   std::vector<ArchiverRun> runs;
-  if (inputs.Options.MakeDiz || !inputs.Options.MakeSdi) runs.push_back(AddFileRun(inputs, "FILE_ID.DIZ"));
-  if (inputs.Options.MakeSdi) runs.push_back(AddFileRun(inputs, "DESC.SDI"));
+  for (const char* name : DescriptionFiles(inputs.Options)) runs.push_back(AddFileRun(files, inputs, name));
   return runs;
 }
 
-std::string RefusedRun(const ArchiverInputs& inputs, const ArchiverRun& run) {
-  int problem = FromSettingsDir(inputs, run) ? SettingsDirProblem() : 0;
+std::string RefusedRun(os::FileSystem& files, const ArchiverInputs& inputs, const ArchiverRun& run) {
+  int problem = FromSettingsDir(files, inputs, run) ? SettingsDirProblem() : 0;
   if (problem == 0) return {};
   return "talvo: cannot use the settings directory " + SettingsDir() + ": " + os::ErrorText(problem);
 }
 
-void RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
+void RunArchiver(const ArchiverInputs& inputs, os::FileSystem& files, os::ProgramStarter& programs,
+                 ui::Backend& screen) {
   ui::HidePointer();
-  SuspendScreen();
+  screen.Suspend();
   os::ClearConsole();
-  SayWhichArchiver(inputs);
-  if (!AddDescriptionFiles(inputs, programs)) ShowFailedStart();
-  if (inputs.Options.AddZipComment) SetComment(inputs, programs);
-  ResumeScreen();
+  SayWhichArchiver(files, inputs);
+  if (!AddDescriptionFiles(files, inputs, programs)) ShowFailedStart(screen);
+  if (inputs.Options.AddZipComment) SetComment(files, inputs, programs);
+  screen.Resume();
   if (inputs.Options.AddZipComment) ui::Speaker().TwoToneBeep();
 }
 

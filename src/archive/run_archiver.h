@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "archive/processing_options.h"
+#include "job/processing_options.h"
+#include "os/file_system.h"
 #include "os/process.h"
+#include "ui/backend.h"
 
 namespace talvo {
 
@@ -13,18 +15,20 @@ struct ArchiverInputs {
   std::string ArchiverDir;  // the setting, as it stands
   std::string ArchiveName;  // the chosen archive
   ProcessingOptions Options;
-  std::string installed_archiver;  // the PKZIP.EXE installed with TALVO; empty: none
+  std::string InstalledArchiver;  // the PKZIP.EXE installed with TALVO; empty: none
 };
 
 // Adds the written description file(s) to ArchiveName with PKZIP.EXE from
 // ArchiverDir (the installed one when ArchiverDir holds none, see
 // archive/archiver_location.h), then sets the archive comment from COMMENT.DIZ when
-// AddZipComment is on. Every program is started through `programs`; nothing is
-// taken from a settings directory that may not be used (SettingsDirProblem), and a
-// console line says so. When the archiver cannot be started, kFailedStartNotice
-// follows the console's failure line and a key is waited for (on the console) before
-// anything goes on.
-void RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs);
+// AddZipComment is on. Which PKZIP.EXE there is, is looked at through `files`;
+// every program is started through `programs`, with `screen` suspended around the
+// runs (the console shows their lines). Nothing is taken from a settings directory
+// that may not be used (SettingsDirProblem), and a console line says so. When the
+// archiver cannot be started, kFailedStartNotice follows the console's failure line
+// and a key is waited for on `screen`'s console before anything goes on.
+void RunArchiver(const ArchiverInputs& inputs, os::FileSystem& files, os::ProgramStarter& programs,
+                 ui::Backend& screen);
 
 inline constexpr const char* kFailedStartNotice = "Press any key to continue . . .";
 
@@ -43,17 +47,18 @@ std::string VerifySwitch(const ProcessingOptions& options);
 // ArchiverDir + "/PKZIP.EXE".
 std::string ArchiverPath(const std::string& archiver_dir);
 // Adds one description file of the current directory: "-a " + VerifySwitch + ArchiveName + " " + file.
-ArchiverRun AddFileRun(const ArchiverInputs& inputs, const std::string& file_name);
+// The program is the one RunArchiver starts, as `files` tells which there is.
+ArchiverRun AddFileRun(os::FileSystem& files, const ArchiverInputs& inputs, const std::string& file_name);
 // ArchiveName + " -z < " + the COMMENT.DIZ that is read: the one in ArchiverDir, the
 // settings directory's when ArchiverDir is empty. The archiver reads the comment
 // from that file as its standard input.
-ArchiverRun CommentRun(const ArchiverInputs& inputs);
-// The runs that add the description files, in their order: FILE_ID.DIZ when MakeDiz
-// is set or neither MakeDiz nor MakeSdi is, then DESC.SDI when MakeSdi is set.
-std::vector<ArchiverRun> AddFileRuns(const ArchiverInputs& inputs);
+ArchiverRun CommentRun(os::FileSystem& files, const ArchiverInputs& inputs);
+// The runs that add the description files, one for each of DescriptionFiles(Options)
+// (job/processing_options.h), in that order.
+std::vector<ArchiverRun> AddFileRuns(os::FileSystem& files, const ArchiverInputs& inputs);
 // Why `run` may not start: the console line that says so when it would take its
 // program or its standard input from a settings directory that may not be used
 // (SettingsDirProblem); empty when it may start.
-std::string RefusedRun(const ArchiverInputs& inputs, const ArchiverRun& run);
+std::string RefusedRun(os::FileSystem& files, const ArchiverInputs& inputs, const ArchiverRun& run);
 
 }  // namespace talvo

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
-#include <cstdlib>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -18,14 +19,17 @@ enum class ConsoleCode { Utf8, EightBit };
 // Whether a tab stays a tab (the lines of the run-time error report) or is shown as "?".
 enum class ConsoleTabs { Shown, Kept };
 
+// Reads one environment variable: its value, or nullptr when it is not set.
+using EnvironmentLookup = const char* (*)(const char* name);
+
 // The console code of the locale the environment names (the first of LC_ALL,
-// LC_CTYPE and LANG that is set), whatever locale the program has set itself: UTF-8
-// where the name's character set is UTF-8 ("C.UTF-8", "en_US.utf8"), 8-bit
-// otherwise. The name alone decides; no locale is loaded for it.
-inline ConsoleCode EnvironmentConsoleCode() {
+// LC_CTYPE and LANG that is set, each read through `lookup`), whatever locale the
+// program has set itself: UTF-8 where the name's character set is UTF-8 ("C.UTF-8",
+// "en_US.utf8"), 8-bit otherwise. The name alone decides; no locale is loaded for it.
+inline ConsoleCode EnvironmentConsoleCode(EnvironmentLookup lookup) {
   const char* name = nullptr;
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    name = std::getenv(variable);
+    name = lookup(variable);
     if (name != nullptr && *name != '\0') break;
   }
   std::string_view locale = name != nullptr ? name : "";
@@ -66,10 +70,23 @@ inline std::string PrintableOnConsole(std::string_view text, ConsoleCode code, C
   return shown;
 }
 
-// By the console code of the environment's locale.
-inline std::string PrintableOnConsole(std::string_view text, ConsoleTabs tabs = ConsoleTabs::Shown) {
-  static const ConsoleCode code = EnvironmentConsoleCode();
-  return PrintableOnConsole(text, code, tabs);
+// Writes `line` by the console rule, then a line end, to `stream` (unflushed). A
+// line end inside `line` is shown as "?" like every other control character.
+inline void WriteConsoleLine(std::FILE* stream, std::string_view line, ConsoleCode code,
+                             ConsoleTabs tabs = ConsoleTabs::Shown) {
+  std::string shown = PrintableOnConsole(line, code, tabs);
+  shown.push_back('\n');
+  std::fwrite(shown.data(), 1, shown.size(), stream);
+}
+
+// Writes each line of `text` (a line ends at LF; a last line without one gets one) by
+// WriteConsoleLine: for texts of several lines, such as a program's help.
+inline void WriteConsoleLines(std::FILE* stream, std::string_view text, ConsoleCode code) {
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = std::min(text.find('\n', start), text.size());
+    WriteConsoleLine(stream, text.substr(start, end - start), code);
+    start = end + 1;
+  }
 }
 
 }  // namespace talvo

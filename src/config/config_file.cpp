@@ -9,7 +9,6 @@
 #include "os/file_system.h"
 #include "os/paths.h"
 #include "os/runtime_error.h"
-#include "os/shared_directory.h"
 #include "os/text_file.h"
 
 namespace talvo {
@@ -53,10 +52,10 @@ std::string ConfigFileText(const ConfigEntryTable& entries) {
   return text;
 }
 
-std::string LocateConfig() {
+std::string LocateConfig(os::FileSystem& files) {
   for (const std::string& candidate : ConfigCandidates()) {
     // Another user's TALVO.CFG in a directory others may write is passed over.
-    if (os::IsRegularFile(candidate) && os::TrustedEntry(candidate)) return os::FullPath(candidate);
+    if (files.IsRegularFile(candidate) && os::TrustedEntry(files, candidate)) return os::FullPath(candidate);
   }
   return {};
 }

@@ -18,11 +18,12 @@ struct ConfigEntryTable {
 };
 
 // Searches the current directory, then each PATH directory, then the settings
-// directory (config/settings_dir.h) for a regular file TALVO.CFG; gives the full
-// path of the first (the ConfigPath), or empty when there is none. Another user's
-// TALVO.CFG in a directory others may write (os::TrustedEntry) is passed over, and so
-// is a settings directory that may not be used (SettingsDirProblem).
-std::string LocateConfig();
+// directory (config/settings_dir.h) for a regular file TALVO.CFG, looked at through
+// `files`; gives the full path of the first (the ConfigPath), or empty when there is
+// none. Another user's TALVO.CFG in a directory others may write (os::TrustedEntry)
+// is passed over, and so is a settings directory that may not be used
+// (SettingsDirProblem).
+std::string LocateConfig(os::FileSystem& files);
 // Reads the file `config_path` names into `entries`; nothing when it is empty. An
 // I/O failure ends the program.
 void LoadConfig(os::FileSystem& files, const std::string& config_path, ConfigEntryTable& entries);

@@ -17,13 +17,19 @@ constexpr int kMessageCol = 24;
 constexpr int kMessageRow = 13;
 constexpr const char* kYesNo = "YyNn";
 
+// The box of the four fields, and the one with the keys' hint below it.
+constexpr ui::Rect kFieldsBox{15, 3, 65, 14};
+constexpr ui::TitledBoxLook kFieldsLook{.frame = 27, .title = 31, .body = 30, .style = 2};
+constexpr ui::Rect kHintBox{10, 19, 70, 21};
+constexpr ui::BoxLook kHintLook{.attr = 18, .style = 1};
+
 void DrawConfigScreen() {
   ui::CellScreen& s = ui::Screen();
   s.FillAll(176, 15);
-  ui::DrawTitledBox(s, 15, 3, 65, 14, 27, 31, 30, 2, " Configuration Screen ");
+  ui::DrawTitledBox(s, kFieldsBox, kFieldsLook, " Configuration Screen ");
   // Frame first, then the same rectangle as a filled box: the defined drawing order.
-  ui::DrawFrame(s, 10, 19, 70, 21, 18, 1);
-  ui::DrawFilledBox(s, 10, 19, 70, 21, 18, 1);
+  ui::DrawFrame(s, kHintBox, kHintLook);
+  ui::DrawFilledBox(s, kHintBox, kHintLook);
   s.WriteCentred(20, 31, "Press TAB to switch fields, F10 to save and ESC to quit");
 }
 
@@ -35,11 +41,11 @@ void Describe(ui::TextField& field, const std::string& value, const char* label,
 
 }  // namespace
 
-void ConfigScreen(os::FileSystem& files, std::string& config_path, ConfigEntryTable& entries) {
+std::string ConfigScreen(os::FileSystem& files, ConfigEntryTable& entries) {
   ui::ShowPointer();
-  config_path = LocateConfig();
+  std::string config_path = LocateConfig(files);
   // Looked at again although the search found it there: defined behaviour.
-  if (!config_path.empty() && os::EntryExists(config_path)) LoadConfig(files, config_path, entries);
+  if (!config_path.empty() && files.EntryExists(config_path)) LoadConfig(files, config_path, entries);
   DrawConfigScreen();
 
   ui::TextField program_dir(kFieldCol, 5, 20, kDirCapacity, ui::FieldText::FileSystem);
@@ -62,12 +68,7 @@ void ConfigScreen(os::FileSystem& files, std::string& config_path, ConfigEntryTa
   AssignCut(entries.VerifyDefault, verify.Value(), kAnswerCapacity);
   AssignCut(entries.CommentDefault, comment.Value(), kAnswerCapacity);
   if (result == ui::FormResult::Finished) SaveConfig(files, entries);
-}
-
-void EnsureConfig(os::FileSystem& files, std::string& config_path, ConfigEntryTable& entries) {
-  // ConfigScreen searches again itself; the second search is defined behaviour.
-  config_path = LocateConfig();
-  if (config_path.empty()) ConfigScreen(files, config_path, entries);
+  return config_path;
 }
 
 }  // namespace talvo

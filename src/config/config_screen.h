@@ -7,11 +7,10 @@
 
 namespace talvo {
 
-// Shows and edits `entries`: `config_path` is searched again first and its file
-// loaded; the fields are copied back into `entries` however the screen is left, and
-// F10 saves them.
-void ConfigScreen(os::FileSystem& files, std::string& config_path, ConfigEntryTable& entries);
-// Searches for TALVO.CFG into `config_path`; when there is none, runs ConfigScreen.
-void EnsureConfig(os::FileSystem& files, std::string& config_path, ConfigEntryTable& entries);
+// Shows and edits `entries`: TALVO.CFG is searched again first (LocateConfig) and
+// the file found loaded into `entries`; the fields are copied back into `entries`
+// however the screen is left, and F10 saves them. Gives the ConfigPath the search
+// found before the screen ran (empty: none).
+std::string ConfigScreen(os::FileSystem& files, ConfigEntryTable& entries);
 
 }  // namespace talvo

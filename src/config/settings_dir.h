@@ -11,11 +11,8 @@ namespace talvo {
 // $HOME/.config/talvo (HOME from the password database when it is not set).
 std::string SettingsDir();
 
-// Why the settings directory may not be used, as a FileFailure error: 0 when it may
-// be (or is not there yet); kAnotherUsersLink for a symbolic link of another user
-// (root's excepted); kNotTrusted when it is another user's entry in a directory
-// others may write; kOthersMayWrite when group or others may write the directory
-// itself, who could then put any file into it.
+// Why the settings directory may not be used, as a FileFailure error: the
+// os::OwnDirectoryProblem of SettingsDir(), 0 when it may be used.
 int SettingsDirProblem();
 
 // Creates the settings directory, mode 700, and the directories above it as needed

@@ -1,6 +1,5 @@
 #include "description/description_editor.h"
 
-#include "archive/processing_options.h"
 #include "description/description_field.h"
 #include "description/description_text.h"
 #include "ui/box.h"
@@ -13,17 +12,22 @@
 namespace talvo {
 namespace {
 
-constexpr int kNameCells = 39;  // inside the box of columns 20 to 60
+// The heading with the archive's name, and the box around the description field.
+constexpr ui::Rect kHeadingBox{20, 2, 60, 5};
+constexpr ui::BoxLook kHeadingLook{.attr = 30, .style = 1};
+constexpr ui::Rect kFieldBox{14, 7, 67, 19};
+constexpr ui::BoxLook kFieldBoxLook{.attr = 18, .style = 1};
+constexpr int kNameCells = kHeadingBox.col2 - kHeadingBox.col1 - 1;  // 39
 
 void DrawEditorScreen(const std::string& archive_name) {
   ui::CellScreen& s = ui::Screen();
   s.FillAll(178, 15);
   // Set here although the field sets its shape again on entry: defined behaviour.
   ui::SetCursorShape(ui::CursorShape::Underline);
-  ui::DrawFilledBox(s, 20, 2, 60, 5, 30, 1);
+  ui::DrawFilledBox(s, kHeadingBox, kHeadingLook);
   s.WriteCentred(3, 30, "Enter the FILE_ID.DIZ Text for File");
-  s.WriteCentred(4, 31, ui::CutWithMark(ui::ShownName(ArchiveDisplayName(archive_name)), kNameCells));
-  ui::DrawFilledBox(s, 14, 7, 67, 19, 18, 1);
+  s.WriteCentred(4, 31, ui::CutWithMark(ui::ShownName(ui::ArchiveDisplayName(archive_name)), kNameCells));
+  ui::DrawFilledBox(s, kFieldBox, kFieldBoxLook);
 }
 
 void SetButtonColours() { ui::Look().button = {.normal = 30, .hot_normal = 26, .focus = 12, .hot_focus = 9}; }

@@ -171,18 +171,21 @@ bool DescriptionField::PasteLineEnd() {
   return true;
 }
 
-bool DescriptionField::PasteLine(const std::vector<int>& codes, bool& replaced) {
-  bool kept = true;
+DescriptionField::PastedLine DescriptionField::PasteLine(const std::vector<int>& codes) {
+  PastedLine pasted;
   for (int code : codes) {
-    if (line_ == LastLine() && offset_ >= text_.width) return false;
+    if (line_ == LastLine() && offset_ >= text_.width) {
+      pasted.kept = false;
+      return pasted;
+    }
     bool is_character = ui::key::IsCharacter(code);
-    replaced = replaced || !is_character;
+    pasted.replaced = pasted.replaced || !is_character;
     std::size_t before = TotalCharacters();
     bool adds = insert_ || offset_ >= buffer_.size();
     TypeCharacter(is_character ? static_cast<unsigned char>(code) : '?');
-    if (TotalCharacters() < before + (adds ? 1 : 0)) kept = false;  // a re-wrap lost text off the last line
+    if (TotalCharacters() < before + (adds ? 1 : 0)) pasted.kept = false;  // a re-wrap lost text off the last line
   }
-  return kept;
+  return pasted;
 }
 
 DescriptionField::PasteOutcome DescriptionField::PasteText(const ui::PastedText& text) {
@@ -195,7 +198,9 @@ DescriptionField::PasteOutcome DescriptionField::PasteText(const ui::PastedText&
                                     [](const std::vector<int>& rest) { return !rest.empty(); });
       break;
     }
-    outcome.dropped = !PasteLine(lines[i], outcome.replaced);
+    PastedLine pasted = PasteLine(lines[i]);
+    outcome.replaced = outcome.replaced || pasted.replaced;
+    outcome.dropped = !pasted.kept;
   }
   pasted_line_start_ = -1;
   return outcome;
@@ -353,7 +358,7 @@ void DescriptionField::Draw(bool focused) {
   const ui::FormLook& look = ui::Look();
   ui::CellScreen& s = ui::Screen();
   std::uint8_t frame_attr = focused ? look.label.focus : look.label.normal;
-  if (framed_) ui::DrawFrame(s, col_, row_, col_ + width_ - 1, row_ + height_ - 1, frame_attr, focused ? 2 : 1);
+  if (framed_) ui::DrawFrame(s, {col_, row_, col_ + width_ - 1, row_ + height_ - 1}, {frame_attr, focused ? 2 : 1});
   if (!label_.empty()) s.Write(col_ - 1 - static_cast<int>(label_.size()), row_, frame_attr, label_);
   Area area = EditingArea();
   DrawText(area, focused ? look.field.focus : look.field.normal);

@@ -67,9 +67,15 @@ class DescriptionField : public ui::FormItem {
   void TypeCharacter(unsigned char ch);
   // A line end of pasted text; false on the last line, where it cannot go down.
   bool PasteLineEnd();
-  // Types one line of a paste at the cursor (a code that is no character as "?",
-  // and `replaced` set); false when text had to be dropped off the last line.
-  bool PasteLine(const std::vector<int>& codes, bool& replaced);
+  // What typing one line of a paste did: whether all of it was kept (nothing had to
+  // be dropped off the last line), and whether a code that is no character was typed
+  // as "?".
+  struct PastedLine {
+    bool kept = true;
+    bool replaced = false;
+  };
+  // Types one line of a paste at the cursor.
+  PastedLine PasteLine(const std::vector<int>& codes);
   // The characters of all lines, the edited one as it stands in the buffer.
   std::size_t TotalCharacters() const;
   void ToggleInsert();

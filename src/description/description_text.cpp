@@ -9,9 +9,6 @@ namespace talvo {
 
 namespace {
 
-constexpr const char* kDizName = "FILE_ID.DIZ";
-constexpr const char* kSdiName = "DESC.SDI";
-
 // Reads all ten lines from `file_name`. False, with nothing read, when the name is
 // passed over (os::TextReader::passed_over); a directory ends the program.
 bool ReadDescriptionFrom(os::FileSystem& files, const std::string& file_name, DescriptionLines& text) {
@@ -52,14 +49,13 @@ void PresetDescription(DescriptionLines& text) { text[0] = kDescriptionPrompt; }
 
 bool LoadExistingDescription(os::FileSystem& files, DescriptionLines& text) {
   for (const char* name : {kDizName, kSdiName}) {
-    if (os::EntryExists(name) && ReadDescriptionFrom(files, name, text)) return true;
+    if (files.EntryExists(name) && ReadDescriptionFrom(files, name, text)) return true;
   }
   return false;
 }
 
 void SaveDescription(os::FileSystem& files, const DescriptionLines& text, const ProcessingOptions& options) {
-  if (options.MakeDiz || !options.MakeSdi) WriteDescriptionFile(files, text, kDizName);
-  if (options.MakeSdi) WriteDescriptionFile(files, text, kSdiName);
+  for (const char* name : DescriptionFiles(options)) WriteDescriptionFile(files, text, name);
 }
 
 void WriteDescriptionFile(os::FileSystem& files, const DescriptionLines& text, const char* file_name) {

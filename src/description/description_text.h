@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "archive/processing_options.h"
+#include "job/processing_options.h"
 #include "os/file_system.h"
 
 namespace talvo {
@@ -26,8 +26,8 @@ void PresetDescription(DescriptionLines& text);
 // there, and like any other I/O failure its open ends the program. True when a file
 // was read.
 bool LoadExistingDescription(os::FileSystem& files, DescriptionLines& text);
-// Writes FILE_ID.DIZ and/or DESC.SDI as the options choose (FILE_ID.DIZ when they
-// choose neither). An I/O failure ends the program.
+// Writes each of the DescriptionFiles the options choose (job/processing_options.h).
+// An I/O failure ends the program.
 void SaveDescription(os::FileSystem& files, const DescriptionLines& text, const ProcessingOptions& options);
 // Creates or overwrites `file_name` with the non-empty lines.
 void WriteDescriptionFile(os::FileSystem& files, const DescriptionLines& text, const char* file_name);

@@ -10,6 +10,8 @@ namespace talvo {
 namespace {
 
 constexpr std::uint8_t kLightShade = 176;
+constexpr ui::Rect kViewerArea{6, 2, 74, 23};
+constexpr int kViewerFrameStyle = 2;
 
 // The fastest keyboard repeat (rate code 0: 30 characters a second, delay code 0:
 // 250 ms) and the key click; both stay in force for the rest of the run. Every
@@ -24,7 +26,7 @@ void SetUpViewer(ui::TextViewer& viewer) {
   viewer.SetHorizontalLimit(1);
   viewer.SetStretch(false);
   viewer.SetTitle("TALVO Version 1.12S Instructions");
-  viewer.SetPosition(6, 2, 74, 23, 2);
+  viewer.SetPosition(kViewerArea, kViewerFrameStyle);
   viewer.SetColours({.frame = 23, .body = 27, .title = 31, .icons = 30});
 }
 

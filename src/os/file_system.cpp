@@ -13,6 +13,10 @@
 
 namespace os {
 
+int FileSystem::OpenStatus(int fd, struct stat& info) { return ::fstat(fd, &info); }
+
+int FileSystem::SetBlocking(int fd) { return ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK); }
+
 int FileSystem::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags | O_CLOEXEC, mode); }
 
 int FileSystem::CreateUnique(std::string& name_template) { return ::mkostemp(name_template.data(), O_CLOEXEC); }
@@ -54,17 +58,32 @@ int FileSystem::SyncDirectory(const char* dir) {
   return synced;
 }
 
+bool FileSystem::EntryExists(const std::string& path) {
+  struct stat info;
+  return LinkStatus(path.c_str(), info) == 0;
+}
+
+bool FileSystem::IsRegularFile(const std::string& path) {
+  struct stat info;
+  return Status(path.c_str(), info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool FileSystem::IsDirectory(const std::string& path) {
+  struct stat info;
+  return Status(path.c_str(), info) == 0 && S_ISDIR(info.st_mode);
+}
+
 ReadOpenResult OpenForReading(FileSystem& files, const std::string& path) {
-  if (!TrustedEntry(path)) return {ReadOpen::NotTrusted, -1, kNotTrusted};
+  if (!TrustedEntry(files, path)) return {ReadOpen::NotTrusted, -1, kNotTrusted};
   struct stat entry;
-  bool link = ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
+  bool link = files.LinkStatus(path.c_str(), entry) == 0 && S_ISLNK(entry.st_mode);
   // An entry that was no link a moment ago is not followed when it has become one.
   int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | (link ? 0 : O_NOFOLLOW);
   int fd = files.Open(path.c_str(), flags, 0);
   if (fd < 0) {
     int error = errno;
     struct stat target;
-    bool found = ::stat(path.c_str(), &target) == 0;
+    bool found = files.Status(path.c_str(), target) == 0;
     if (found && S_ISDIR(target.st_mode)) return {ReadOpen::Failed, -1, EISDIR};
     // A socket cannot be opened at all; a dangling link or a loop leads nowhere.
     if (found && !S_ISREG(target.st_mode)) return {ReadOpen::NotRegular, -1, kNotRegularFile};
@@ -72,7 +91,7 @@ ReadOpenResult OpenForReading(FileSystem& files, const std::string& path) {
     return {ReadOpen::Failed, -1, error};
   }
   struct stat opened;
-  if (::fstat(fd, &opened) == 0 && S_ISDIR(opened.st_mode)) {
+  if (files.OpenStatus(fd, opened) == 0 && S_ISDIR(opened.st_mode)) {
     files.Close(fd);
     return {ReadOpen::Failed, -1, EISDIR};
   }
@@ -80,29 +99,24 @@ ReadOpenResult OpenForReading(FileSystem& files, const std::string& path) {
   return {ReadOpen::Opened, fd, 0};
 }
 
+int OwnDirectoryProblem(const std::string& dir) {
+  struct stat entry {};
+  if (::lstat(dir.c_str(), &entry) != 0) return 0;
+  if (S_ISLNK(entry.st_mode) && entry.st_uid != ::geteuid() && entry.st_uid != 0) return kAnotherUsersLink;
+  if (!TrustedEntry(dir)) return kNotTrusted;
+  struct stat target {};
+  if (::stat(dir.c_str(), &target) != 0 || !S_ISDIR(target.st_mode)) return 0;  // fails as it is used
+  return (target.st_mode & (S_IWGRP | S_IWOTH)) != 0 ? kOthersMayWrite : 0;
+}
+
 bool KeepIfRegular(FileSystem& files, int fd) {
   struct stat opened;
-  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+  if (files.OpenStatus(fd, opened) != 0 || !S_ISREG(opened.st_mode)) {
     files.Close(fd);
     return false;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  (void)files.SetBlocking(fd);
   return true;
-}
-
-bool EntryExists(const std::string& path) {
-  struct stat info;
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool IsDirectory(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace os

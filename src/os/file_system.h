@@ -5,16 +5,22 @@
 #include <cstddef>
 #include <string>
 
+#include "os/shared_directory.h"
+
 namespace os {
 
-// The file calls the readers and writers make, handed to them so that tests can
-// make the calls fail, or stop the program after any one of them. This class itself
-// makes the real calls; each behaves like the POSIX call of the same purpose: -1 and
-// errno on failure.
-class FileSystem {
+// The file calls the readers and writers make, and the looks at entries (LinkStatus
+// and Status, of EntryStatus) that the readers and the rules for shared directories
+// make, handed to them so that tests can make the calls fail, stop the program
+// after any one of them, or make the files up. This class itself makes the real
+// calls; each behaves like the POSIX call of the same purpose: -1 and errno on
+// failure.
+class FileSystem : public EntryStatus {
  public:
-  virtual ~FileSystem() = default;
-
+  // fstat of an open file.
+  virtual int OpenStatus(int fd, struct stat& info);
+  // Clears O_NONBLOCK of an open file (fcntl).
+  virtual int SetBlocking(int fd);
   virtual int Open(const char* path, int flags, mode_t mode);
   // Creates a new file from a mkstemp template, which receives the name chosen.
   virtual int CreateUnique(std::string& name_template);
@@ -35,6 +41,12 @@ class FileSystem {
   virtual int MakeDirectory(const char* path, mode_t mode);
   // Makes the entries of directory `dir` that were made, renamed or removed durable.
   virtual int SyncDirectory(const char* dir);
+
+  // The file-exists test: any directory entry of that exact name, whatever it is.
+  bool EntryExists(const std::string& path);
+  // A regular file, following symbolic links.
+  bool IsRegularFile(const std::string& path);
+  bool IsDirectory(const std::string& path);
 };
 
 // How OpenForReading went.
@@ -57,16 +69,19 @@ struct ReadOpenResult {
 // or a device, and nothing else is opened in its place. A directory fails with
 // EISDIR, as opening a directory as a file always failed. Another user's file or
 // link in a directory that others may write is not opened at all (TrustedEntry).
+// Every call goes through `files`.
 ReadOpenResult OpenForReading(FileSystem& files, const std::string& path);
+
+// Why a directory that has to be the user's own (the settings directory) may not be
+// used, as a FileFailure error: 0 when it may be (or is not there yet);
+// kAnotherUsersLink for a symbolic link of another user (root's excepted);
+// kNotTrusted when it is another user's entry in a directory others may write;
+// kOthersMayWrite when group or others may write the directory itself, who could
+// then put any file into it.
+int OwnDirectoryProblem(const std::string& dir);
 
 // For a descriptor opened with O_NONBLOCK: when it is a regular file, clears
 // O_NONBLOCK and returns true; otherwise closes it and returns false.
 bool KeepIfRegular(FileSystem& files, int fd);
-
-// The file-exists test: any directory entry of that exact name, whatever it is.
-bool EntryExists(const std::string& path);
-// A regular file, following symbolic links.
-bool IsRegularFile(const std::string& path);
-bool IsDirectory(const std::string& path);
 
 }  // namespace os

@@ -48,6 +48,14 @@ std::string CurrentDirectory() {
   return buffer;
 }
 
+std::string RunningProgram() {
+  std::string path(4096, '\0');
+  ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
+  path.resize(static_cast<std::size_t>(n));
+  return path;
+}
+
 std::string FullPath(std::string_view path) {
   std::string joined(path);
   if (!path.starts_with('/')) {

@@ -22,6 +22,10 @@ std::string NamePart(std::string_view path);
 // The current directory, empty when it cannot be told (it was removed, say).
 std::string CurrentDirectory();
 
+// The real path of the running program's binary (/proc/self/exe, so a link to it
+// elsewhere gives the binary itself); empty when it cannot be told (no /proc).
+std::string RunningProgram();
+
 // `path` made absolute against the current directory, with "." and ".." steps and
 // repeated "/" resolved by the text alone (symbolic links are not followed).
 // Without a known current directory a relative path comes back unchanged.

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/console_text.h"
+#include "os/console.h"
 #include "os/file_system.h"
 #include "os/runtime_error.h"
 #include "os/shared_directory.h"
@@ -27,11 +27,7 @@ namespace {
 
 void ReportFailure(ProgramOutput output, const char* what, const std::string& name, int error) {
   std::string line = "talvo: " + std::string(what) + " " + name + ": " + ErrorText(error);
-  if (output == ProgramOutput::Console) {
-    WriteConsoleLine(line);
-  } else {
-    std::fprintf(stderr, "%s\n", talvo::PrintableOnConsole(line).c_str());
-  }
+  WriteConsoleLine(line, output == ProgramOutput::Console ? stdout : stderr);
 }
 
 std::vector<char*> ArgumentVector(const std::string& program, const std::vector<std::string>& args) {
@@ -217,7 +213,7 @@ bool SpawnStarter::Run(const std::string& program, const std::vector<std::string
 ProgramStatus SpawnStarter::RunForStatus(const std::string& program, const std::vector<std::string>& args,
                                          const std::string* stdin_file, ProgramOutput output) {
   EndOnTermination();  // nothing more is started once the program is to end
-  if (!TrustedEntry(program)) {
+  if (!TrustedEntry(files_, program)) {
     ReportFailure(output, "cannot start", program, kNotTrusted);
     return {};
   }
@@ -238,18 +234,6 @@ ProgramStatus SpawnStarter::RunForStatus(const std::string& program, const std::
     return {};
   }
   return StatusOf(WaitForEnd(pid));
-}
-
-void ClearConsole() {
-  std::fputs("\033[H\033[2J", stdout);
-  std::fflush(stdout);
-}
-
-void WriteConsoleLine(std::string_view text) {
-  std::string line = talvo::PrintableOnConsole(text);
-  line.push_back('\n');
-  std::fputs(line.c_str(), stdout);
-  std::fflush(stdout);
 }
 
 }  // namespace os

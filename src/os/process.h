@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "os/file_system.h"
@@ -56,12 +55,5 @@ class SpawnStarter : public ProgramStarter {
  private:
   FileSystem& files_;
 };
-
-// The console is the terminal's normal screen, used while full-screen mode is
-// suspended around started programs.
-void ClearConsole();
-// Writes `text` and a line break. Control characters are shown as "?" (the console
-// rule of common/console_text.h), so a file name cannot drive the terminal.
-void WriteConsoleLine(std::string_view text);
 
 }  // namespace os

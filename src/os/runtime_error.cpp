@@ -1,7 +1,6 @@
 #include "os/runtime_error.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/console_text.h"
+#include "os/console.h"
 #include "os/paths.h"
 
 namespace os {
@@ -29,23 +28,12 @@ const char* Verb(FileOp op) {
   return "use";
 }
 
-// On a terminal the console rule applies (common/console_text.h), tabs kept; NUL
-// never passes, since the report goes out as one C string.
-std::string Printable(std::string_view text, bool to_terminal) {
-  if (to_terminal) return talvo::PrintableOnConsole(text, talvo::ConsoleTabs::Kept);
-  std::string out(text);
-  for (char& c : out)
-    if (c == '\0') c = '?';
-  return out;
-}
-
 // Where no handler is installed: the rescue text's lines as they are, by the same rule.
 void ReportToStandardError(int, std::string_view report, std::string_view rescue) {
-  bool to_terminal = isatty(STDERR_FILENO) == 1;
   std::string text(report);
   for (std::size_t start = 0; start < rescue.size();) {
     std::size_t end = std::min(rescue.find('\n', start), rescue.size());
-    text += "\n" + Printable(rescue.substr(start, end - start), to_terminal);
+    text += "\n" + PrintableOnStandardError(rescue.substr(start, end - start));
     start = end + 1;
   }
   std::fprintf(stderr, "%s\n", text.c_str());
@@ -103,7 +91,7 @@ void SetFailureHandler(FailureHandler handler) { failure_handler = handler ? han
 
 void RuntimeError(const FileFailure& failure, std::string_view file, std::string_view rescue) {
   int number = DosErrorNumber(failure.error, failure.op, file);
-  failure_handler(number, Printable(ReportLine(number, failure, file), isatty(STDERR_FILENO) == 1), rescue);
+  failure_handler(number, PrintableOnStandardError(ReportLine(number, failure, file)), rescue);
   std::exit(number);
 }
 

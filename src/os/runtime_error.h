@@ -43,11 +43,10 @@ int DosErrorNumber(int error, FileOp op, std::string_view path);
 std::string RuntimeErrorLine(const FileFailure& failure, std::string_view file);
 
 // Receives a run-time failure before the program ends: the error number, the
-// "Runtime error" line (printable as it is: when standard error is a terminal, by
-// the console rule of common/console_text.h, tabs kept) and the rescue text as
-// RuntimeError got it, code-page-437 lines split by LF (empty: none), for the
-// handler to show in the locale's characters. The program exits with the number
-// when the handler returns.
+// "Runtime error" line (printable as it is, by PrintableOnStandardError of
+// os/console.h) and the rescue text as RuntimeError got it, code-page-437 lines
+// split by LF (empty: none), for the handler to show in the locale's characters.
+// The program exits with the number when the handler returns.
 using FailureHandler = void (*)(int error_number, std::string_view report, std::string_view rescue);
 
 // The handler RuntimeError reports to; nullptr restores the default, which writes the

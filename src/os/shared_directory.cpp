@@ -17,25 +17,35 @@ std::string DirectoryOf(const std::string& path) {
 
 bool TrustedOwner(uid_t owner) { return owner == geteuid() || owner == 0; }
 
-bool TrustedIn(const std::string& path, const struct stat& entry) {
+bool TrustedIn(EntryStatus& entries, const std::string& path, const struct stat& entry) {
   if (TrustedOwner(entry.st_uid)) return true;
   struct stat directory {};
-  if (stat(DirectoryOf(path).c_str(), &directory) != 0) return false;
+  if (entries.Status(DirectoryOf(path).c_str(), directory) != 0) return false;
   return (directory.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+EntryStatus& RealEntries() {
+  static EntryStatus real;
+  return real;
 }
 
 }  // namespace
 
-bool TrustedEntry(const std::string& path) {
+int EntryStatus::LinkStatus(const char* path, struct stat& info) { return lstat(path, &info); }
+int EntryStatus::Status(const char* path, struct stat& info) { return stat(path, &info); }
+
+bool TrustedEntry(EntryStatus& entries, const std::string& path) {
   struct stat entry {};
-  if (lstat(path.c_str(), &entry) != 0) return true;
-  return TrustedIn(path, entry);
+  if (entries.LinkStatus(path.c_str(), entry) != 0) return true;
+  return TrustedIn(entries, path, entry);
 }
+
+bool TrustedEntry(const std::string& path) { return TrustedEntry(RealEntries(), path); }
 
 bool MayFollowLink(const std::string& path) {
   struct stat entry {};
   if (lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return true;
-  return TrustedIn(path, entry);
+  return TrustedIn(RealEntries(), path, entry);
 }
 
 }  // namespace os

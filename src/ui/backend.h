@@ -62,4 +62,21 @@ class Backend {
   virtual bool Monochrome() const { return false; }
 };
 
+// No display at all: the backend in use when none is set (before the program takes
+// the terminal, after it gives it back, and in tests that draw without one). It
+// shows nothing, plays nothing, lets no time pass (its clock stands at 0) and has no
+// input: a wait with a timeout gives nothing at once, and a wait without one, which
+// nothing could ever end, ends the program (a fault of the caller).
+class NullBackend : public Backend {
+ public:
+  void Present(const CellScreen&, const CursorState&) override {}
+  std::optional<Event> WaitEvent(int timeout_ms) override;
+  std::uint64_t NowMs() override { return 0; }
+  void Sleep(int) override {}
+  void Play(const SoundEvent&) override {}
+  void Suspend() override {}
+  void Resume() override {}
+  void Shutdown() override {}
+};
+
 }  // namespace ui

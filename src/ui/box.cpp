@@ -24,45 +24,45 @@ DividerChars DividerStyle(int style) {
   }
 }
 
-void DrawFrame(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t attr, int style) {
-  FrameChars f = FrameStyle(style);
-  s.PutChar(col1, row1, f.top_left, attr);
-  s.PutChar(col2, row1, f.top_right, attr);
-  s.PutChar(col1, row2, f.bottom_left, attr);
-  s.PutChar(col2, row2, f.bottom_right, attr);
-  for (int col = col1 + 1; col < col2; ++col) {
-    s.PutChar(col, row1, f.top, attr);
-    s.PutChar(col, row2, f.bottom, attr);
+void DrawFrame(CellScreen& s, const Rect& box, const BoxLook& look) {
+  FrameChars f = FrameStyle(look.style);
+  std::uint8_t attr = look.attr;
+  s.PutChar(box.col1, box.row1, f.top_left, attr);
+  s.PutChar(box.col2, box.row1, f.top_right, attr);
+  s.PutChar(box.col1, box.row2, f.bottom_left, attr);
+  s.PutChar(box.col2, box.row2, f.bottom_right, attr);
+  for (int col = box.col1 + 1; col < box.col2; ++col) {
+    s.PutChar(col, box.row1, f.top, attr);
+    s.PutChar(col, box.row2, f.bottom, attr);
   }
-  for (int row = row1 + 1; row < row2; ++row) {
-    s.PutChar(col1, row, f.left, attr);
-    s.PutChar(col2, row, f.right, attr);
+  for (int row = box.row1 + 1; row < box.row2; ++row) {
+    s.PutChar(box.col1, row, f.left, attr);
+    s.PutChar(box.col2, row, f.right, attr);
   }
 }
 
-void DrawFilledBox(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t attr, int style) {
-  DrawFrame(s, col1, row1, col2, row2, attr, style);
-  s.Fill(col1 + 1, row1 + 1, col2 - 1, row2 - 1, ' ', attr);
+void DrawFilledBox(CellScreen& s, const Rect& box, const BoxLook& look) {
+  DrawFrame(s, box, look);
+  s.Fill(box.col1 + 1, box.row1 + 1, box.col2 - 1, box.row2 - 1, ' ', look.attr);
 }
 
-void DrawShadow(CellScreen& s, int col1, int row1, int col2, int row2) {
-  for (int row = row1 + 1; row <= row2 + 1; ++row) {
-    s.SetAttr(col2 + 1, row, 7);
-    s.SetAttr(col2 + 2, row, 7);
+void DrawShadow(CellScreen& s, const Rect& box) {
+  for (int row = box.row1 + 1; row <= box.row2 + 1; ++row) {
+    s.SetAttr(box.col2 + 1, row, 7);
+    s.SetAttr(box.col2 + 2, row, 7);
   }
-  for (int col = col1 + 2; col <= col2 + 2; ++col) s.SetAttr(col, row2 + 1, 7);
+  for (int col = box.col1 + 2; col <= box.col2 + 2; ++col) s.SetAttr(col, box.row2 + 1, 7);
 }
 
-void DrawShadowedBox(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t attr, int style) {
-  DrawFilledBox(s, col1, row1, col2, row2, attr, style);
-  DrawShadow(s, col1, row1, col2, row2);
+void DrawShadowedBox(CellScreen& s, const Rect& box, const BoxLook& look) {
+  DrawFilledBox(s, box, look);
+  DrawShadow(s, box);
 }
 
-void DrawTitledBox(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t frame_attr,
-                   std::uint8_t title_attr, std::uint8_t body_attr, int style, std::string_view title) {
-  DrawFrame(s, col1, row1, col2, row2, frame_attr, style);
-  s.Fill(col1 + 1, row1 + 1, col2 - 1, row2 - 1, ' ', body_attr);
-  s.WriteBetween(col1 + 1, col2 - 1, row1, title_attr, title);
+void DrawTitledBox(CellScreen& s, const Rect& box, const TitledBoxLook& look, std::string_view title) {
+  DrawFrame(s, box, {look.frame, look.style});
+  s.Fill(box.col1 + 1, box.row1 + 1, box.col2 - 1, box.row2 - 1, ' ', look.body);
+  s.WriteBetween(box.col1 + 1, box.col2 - 1, box.row1, look.title, title);
 }
 
 }  // namespace ui

@@ -21,13 +21,30 @@ struct DividerChars {
 };
 DividerChars DividerStyle(int style);
 
-void DrawFrame(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t attr, int style);
-void DrawFilledBox(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t attr, int style);
+// How a box is drawn: one attribute for its frame and its interior, and the frame's
+// style (FrameStyle).
+struct BoxLook {
+  std::uint8_t attr = 7;
+  int style = 1;
+};
+
+// How a titled box is drawn: its frame, its title and its interior each in an
+// attribute of their own, and the frame's style.
+struct TitledBoxLook {
+  std::uint8_t frame = 7;
+  std::uint8_t title = 7;
+  std::uint8_t body = 7;
+  int style = 1;
+};
+
+// The frame on the rectangle's edge.
+void DrawFrame(CellScreen& s, const Rect& box, const BoxLook& look);
+// The frame, and the interior filled with spaces.
+void DrawFilledBox(CellScreen& s, const Rect& box, const BoxLook& look);
 // Shadow 2 columns right and 1 row down: attributes become 7, characters stay.
-void DrawShadow(CellScreen& s, int col1, int row1, int col2, int row2);
-void DrawShadowedBox(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t attr, int style);
-// Frame in frame_attr, interior spaces in body_attr, title centred on the top border.
-void DrawTitledBox(CellScreen& s, int col1, int row1, int col2, int row2, std::uint8_t frame_attr,
-                   std::uint8_t title_attr, std::uint8_t body_attr, int style, std::string_view title);
+void DrawShadow(CellScreen& s, const Rect& box);
+void DrawShadowedBox(CellScreen& s, const Rect& box, const BoxLook& look);
+// Frame, interior spaces and the title centred on the top border.
+void DrawTitledBox(CellScreen& s, const Rect& box, const TitledBoxLook& look, std::string_view title);
 
 }  // namespace ui

@@ -17,7 +17,7 @@ void Button::Draw(bool focused) {
   const FormLook& look = Look();
   std::uint8_t attr = focused ? look.button.focus : look.button.normal;
   std::uint8_t hot = focused ? look.button.hot_focus : look.button.hot_normal;
-  DrawFrame(Screen(), col_, row_, right(), row_ + 2, attr, focused ? 5 : 1);
+  DrawFrame(Screen(), {col_, row_, right(), row_ + 2}, {attr, focused ? 5 : 1});
   Screen().WriteHot(col_ + 1, row_ + 1, attr, hot, text_);
   if (focused) MoveCursor((col_ + right()) / 2, row_ + 1);
 }

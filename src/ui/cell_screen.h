@@ -9,6 +9,12 @@ namespace ui {
 inline constexpr int kColumns = 80;
 inline constexpr int kRows = 25;
 
+// A rectangle of cells, its edges included: columns col1 to col2, rows row1 to row2.
+struct Rect {
+  int col1 = 1, row1 = 1, col2 = 1, row2 = 1;
+  bool operator==(const Rect&) const = default;
+};
+
 struct Cell {
   std::uint8_t ch = ' ';
   std::uint8_t attr = 7;

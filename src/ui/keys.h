@@ -46,7 +46,7 @@ int AltLetter(char letter);
 int TypedCharacterKey(char32_t code_point);
 
 inline constexpr int kLeftButton = 513;   // left press
-inline constexpr int kLeftRelease = 514;  // left release (toolkit-internal)
+inline constexpr int kLeftRelease = 514;  // left release: ends a drag or a menu's press
 inline constexpr int kMouseDrag = 515;    // motion while the left button is held
 inline constexpr int kDoubleClick = 523;
 inline constexpr int kCloseIcon = 600;

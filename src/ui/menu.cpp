@@ -142,7 +142,7 @@ int Menu::Run() {
     look.title = title_colour_;
     look.title_text = title_;
     look.close_icon = close_icon_;
-    window_ = std::make_unique<Window>(col_, row_, Right(), Bottom(), look);
+    window_ = std::make_unique<Window>(Rect{col_, row_, Right(), Bottom()}, look);
   }
   window_->Draw();
   SetCursorShape(CursorShape::Hidden);

@@ -1,19 +1,10 @@
 #include "ui/paste.h"
 
-#include <utility>
-
 #include "common/utf8.h"
 #include "ui/keys.h"
 
 namespace ui {
 namespace {
-
-PastedText& Last() {
-  static PastedText text;
-  return text;
-}
-
-int g_scopes = 0;
 
 // As typing gives it; a tab is a space and line ends stay for SplitPaste.
 int CodeOf(char32_t cp) {
@@ -84,12 +75,5 @@ PastedText SplitPaste(const std::vector<int>& codes) {
   }
   return text;
 }
-
-const PastedText& LastPaste() { return Last(); }
-void SetLastPaste(PastedText text) { Last() = std::move(text); }
-
-PasteScope::PasteScope() { ++g_scopes; }
-PasteScope::~PasteScope() { --g_scopes; }
-bool PasteScope::Active() { return g_scopes > 0; }
 
 }  // namespace ui

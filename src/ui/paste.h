@@ -23,7 +23,8 @@ std::vector<int> Cp437PasteCodes(std::string_view bytes);
 // Splits codes into lines; a paste ending in a line end has an empty last line.
 PastedText SplitPaste(const std::vector<int>& codes);
 
-// The text of the last paste event the toolkit delivered (key::kPaste).
+// The text of the last paste event the toolkit delivered (key::kPaste). It belongs
+// to the toolkit's state (ui/toolkit.h), like the paste scopes below.
 const PastedText& LastPaste();
 void SetLastPaste(PastedText text);
 

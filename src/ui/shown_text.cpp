@@ -28,6 +28,13 @@ std::string ShownName(std::string_view bytes) {
   return shown;
 }
 
+std::string ArchiveDisplayName(std::string_view archive_name) {
+  std::string name(archive_name.substr(archive_name.find_last_of('/') + 1));
+  auto dot = name.find_last_of('.');
+  if (dot == std::string::npos) return name + ".";
+  return name.substr(0, dot) + "." + name.substr(dot + 1);
+}
+
 std::string CutWithMark(std::string_view shown, std::size_t cells) {
   if (shown.size() <= cells) return std::string(shown);
   if (cells == 0) return {};

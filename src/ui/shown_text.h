@@ -6,9 +6,10 @@
 #include <string_view>
 
 // Names and texts as the cells show them: file-system names (UTF-8 in practice)
-// decoded to code-page-437 cells, and texts cut to the cells they have. The
-// directory list, its messages, the editor's and the options screen's archive name
-// and the text fields that hold names all show text this way.
+// decoded to code-page-437 cells, the name an archive is shown by, and texts cut to
+// the cells they have. The directory list, its messages, the editor's and the
+// options screen's archive name and the text fields that hold names all show text
+// this way.
 namespace ui {
 
 // The cell a character of a name that code page 437 lacks is shown with.
@@ -27,6 +28,10 @@ struct ShownChar {
   std::size_t length;
 };
 ShownChar FirstShownChar(std::string_view bytes);
+
+// The name an archive is shown by: the part of its last path component before the
+// last ".", then ".", then the part after it (a name without "." shows a lone ".").
+std::string ArchiveDisplayName(std::string_view archive_name);
 
 // The mark in the last cell of a text that was cut to fit its cells.
 inline constexpr std::uint8_t kCutMark = 175;  // the double angle quote

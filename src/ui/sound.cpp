@@ -5,9 +5,7 @@
 namespace ui {
 namespace {
 
-void Play(const SoundEvent& event) {
-  if (HasBackend()) CurrentBackend().Play(event);
-}
+void Play(const SoundEvent& event) { CurrentBackend().Play(event); }
 
 }  // namespace
 

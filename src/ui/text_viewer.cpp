@@ -39,8 +39,8 @@ void TextViewer::SetScrollBars(bool vertical, bool horizontal) {
 
 void TextViewer::SetHorizontalLimit(int column) { horizontal_limit_ = std::max(column, 1); }
 
-void TextViewer::SetPosition(int col1, int row1, int col2, int row2, int frame_style) {
-  area_ = {col1, row1, col2, row2};
+void TextViewer::SetPosition(const Rect& area, int frame_style) {
+  area_ = area;
   frame_style_ = frame_style;
 }
 
@@ -57,7 +57,7 @@ void TextViewer::OpenWindow() {
     look.icons = colours_.icons;
     look.title_text = title_;
     look.close_icon = true;
-    window_ = std::make_unique<Window>(area_.col1, area_.row1, area_.col2, area_.row2, look);
+    window_ = std::make_unique<Window>(area_, look);
   }
   if (!window_->drawn()) {
     window_->Draw();
@@ -66,7 +66,7 @@ void TextViewer::OpenWindow() {
   SetCursorShape(CursorShape::Hidden);
 }
 
-void TextViewer::Reopen(Area area) {
+void TextViewer::Reopen(const Rect& area) {
   window_.reset();
   area_ = area;
   OpenWindow();
@@ -76,7 +76,7 @@ void TextViewer::ToggleZoom() {
   if (zoomed_) {
     Reopen(unzoomed_);
   } else {
-    unzoomed_ = {window_->col1(), window_->row1(), window_->col2(), window_->row2()};
+    unzoomed_ = window_->area();
     Reopen({1, 1, kColumns, kRows});
   }
   zoomed_ = !zoomed_;

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "ui/cell_screen.h"
+
 namespace ui {
 
 class Window;
@@ -38,7 +40,8 @@ class TextViewer {
   // Whether the window may be zoomed to the whole screen and back.
   void SetStretch(bool on) { stretch_ = on; }
   void SetTitle(std::string title) { title_ = std::move(title); }
-  void SetPosition(int col1, int row1, int col2, int row2, int frame_style);
+  // The window's rectangle and frame style.
+  void SetPosition(const Rect& area, int frame_style);
   void SetColours(const Colours& colours) { colours_ = colours; }
 
   // Runs until the user closes the view; the window stays drawn until Dispose.
@@ -51,15 +54,11 @@ class TextViewer {
   const Window* window() const { return window_.get(); }
 
  private:
-  struct Area {
-    int col1 = 1, row1 = 1, col2 = 80, row2 = 25;
-  };
-
   int line_count() const { return static_cast<int>(lines_.size()); }
   int text_rows() const;
   int text_columns() const;
   void OpenWindow();
-  void Reopen(Area area);
+  void Reopen(const Rect& area);
   void ToggleZoom();
   bool OnZoomIcon(int col, int row) const;
   void DrawZoomIcon();
@@ -88,8 +87,8 @@ class TextViewer {
   bool stretch_ = false;
   bool zoomed_ = false;
   std::string title_;
-  Area area_;
-  Area unzoomed_;
+  Rect area_{1, 1, kColumns, kRows};
+  Rect unzoomed_;
   int frame_style_ = 1;
   Colours colours_;
   int top_ = 1;

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "os/console.h"
 #include "ui/form_look.h"
 #include "ui/keys.h"
 #include "ui/paste.h"
@@ -24,8 +26,19 @@ struct InputState {
   bool drop_second_press = false;  // the last press ended what it was aimed at
 };
 
+// The pastes a form may take: the last one delivered, and how many PasteScopes live.
+struct PasteState {
+  PastedText last;
+  int scopes = 0;
+};
+
+Backend& NoDisplay() {
+  static NullBackend none;
+  return none;
+}
+
 struct Toolkit {
-  Backend* backend = nullptr;
+  Backend* backend = &NoDisplay();
   CellScreen screen;
   CursorState cursor;
   MousePointer pointer;
@@ -33,6 +46,7 @@ struct Toolkit {
   InputState input;
   StartupState startup;
   FormLook look;
+  PasteState paste;
 };
 
 Toolkit& State() {
@@ -87,11 +101,10 @@ std::optional<int> Deliver(const Event& event) {
 }  // namespace
 
 void SetBackend(Backend* backend) {
-  State().backend = backend;
-  if (backend && backend->Monochrome()) State().look = FormLook::Monochrome();
+  State().backend = backend != nullptr ? backend : &NoDisplay();
+  if (State().backend->Monochrome()) State().look = FormLook::Monochrome();
 }
 Backend& CurrentBackend() { return *State().backend; }
-bool HasBackend() { return State().backend != nullptr; }
 
 CellScreen& Screen() { return State().screen; }
 Sound& Speaker() { return State().sound; }
@@ -112,14 +125,12 @@ void MovePointer(int col, int row) {
   State().pointer.row = row;
 }
 
-std::uint64_t NowMs() { return HasBackend() ? CurrentBackend().NowMs() : 0; }
+std::uint64_t NowMs() { return CurrentBackend().NowMs(); }
 void Delay(int ms) {
-  if (HasBackend() && ms > 0) CurrentBackend().Sleep(ms);
+  if (ms > 0) CurrentBackend().Sleep(ms);
 }
 
-void Refresh() {
-  if (HasBackend()) CurrentBackend().Present(State().screen, State().cursor);
-}
+void Refresh() { CurrentBackend().Present(State().screen, State().cursor); }
 
 int ReadKey() {
   Backend& backend = CurrentBackend();
@@ -157,9 +168,10 @@ void RestoreStartupMode() {
   State().cursor.shape = CursorShape::Underline;
 }
 
-void FatalExit(std::string_view line, int exit_code) {
-  if (HasBackend()) CurrentBackend().Shutdown();
-  std::string text(line);
+void FatalExit(std::string_view line, int exit_code, std::string_view shown_lines) {
+  CurrentBackend().Shutdown();
+  std::string text = os::PrintableOnStandardError(line);
+  if (!shown_lines.empty()) (text += '\n') += shown_lines;
   std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);
   std::exit(exit_code);
@@ -170,5 +182,13 @@ void ResetToolkit() {
   State() = Toolkit{};
   SetBackend(backend);
 }
+
+const PastedText& LastPaste() { return State().paste.last; }
+void SetLastPaste(PastedText text) { State().paste.last = std::move(text); }
+
+PasteScope::PasteScope() { ++State().paste.scopes; }
+// A scope that outlives a ResetToolkit leaves the count at 0, not below it.
+PasteScope::~PasteScope() { State().paste.scopes = std::max(State().paste.scopes - 1, 0); }
+bool PasteScope::Active() { return State().paste.scopes > 0; }
 
 }  // namespace ui

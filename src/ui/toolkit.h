@@ -8,14 +8,17 @@
 #include "ui/sound.h"
 
 // The toolkit's shared state: one screen, one cursor, one mouse pointer, one
-// speaker, one form look (ui/form_look.h), one clock and one input stream for the
-// whole program, presented and fed by the backend in use.
+// speaker (with the key click), one form look (ui/form_look.h), one paste state
+// (ui/paste.h), one clock and one input stream for the whole program, presented and
+// fed by the backend in use. ResetToolkit gives all of it its start values.
 namespace ui {
 
 // Also starts the form look from its monochrome defaults on a display without colours.
+// nullptr sets the null backend, which is also the one in use before the first call:
+// it shows nothing, plays nothing, never lets time pass and has no input (see
+// NullBackend in ui/backend.h).
 void SetBackend(Backend* backend);
 Backend& CurrentBackend();
-bool HasBackend();
 
 CellScreen& Screen();
 Sound& Speaker();
@@ -71,10 +74,15 @@ StartupState& Startup();
 void EnsureRows25();
 void RestoreStartupMode();
 
-// Ends the program: terminal given back first, then one line on standard error.
-[[noreturn]] void FatalExit(std::string_view line, int exit_code);
+// Ends the program with `exit_code`: the backend is shut down first (the terminal
+// given back), then `line` goes to standard error, by the console rule where that is
+// a terminal (os::PrintableOnStandardError); then, unless it is empty, a line break
+// and `shown_lines` as they are (lines already in the console's characters: code
+// page 437 shown by the screen's glyphs, see app/failure_report.h); then a line break.
+[[noreturn]] void FatalExit(std::string_view line, int exit_code, std::string_view shown_lines = {});
 
-// Resets all toolkit state, the form look included, and keeps the backend (tests).
+// Resets all toolkit state, the form look and the paste state included, and keeps
+// the backend (tests).
 void ResetToolkit();
 
 }  // namespace ui

@@ -6,9 +6,9 @@
 
 namespace ui {
 
-Window::Window(int col1, int row1, int col2, int row2, WindowLook look)
-    : col1_(col1), row1_(row1), col2_(col2), row2_(row2), look_(std::move(look)) {
-  bool fits = col1 >= 1 && row1 >= 1 && col2 <= kColumns && row2 <= kRows && col1 < col2 && row1 < row2;
+Window::Window(const Rect& area, WindowLook look)
+    : col1_(area.col1), row1_(area.row1), col2_(area.col2), row2_(area.row2), look_(std::move(look)) {
+  bool fits = col1_ >= 1 && row1_ >= 1 && col2_ <= kColumns && row2_ <= kRows && col1_ < col2_ && row1_ < row2_;
   // Exit code 0 is the defined code for a window that does not fit, not a mistake.
   if (!fits) FatalExit("WinTOT error: Invalid window dimensions", 0);
 }
@@ -45,7 +45,7 @@ void Window::DrawTitle() {
 
 void Window::DrawFrameAndBody() {
   CellScreen& s = Screen();
-  DrawFrame(s, col1_, row1_, col2_, row2_, look_.border, look_.frame_style);
+  DrawFrame(s, area(), {look_.border, look_.frame_style});
   s.Fill(col1_ + 1, row1_ + 1, col2_ - 1, row2_ - 1, ' ', look_.body);
   if (!look_.title_text.empty()) DrawTitle();
   if (look_.close_icon) {
@@ -53,7 +53,7 @@ void Window::DrawFrameAndBody() {
     s.PutChar(col1_ + 3, row1_, 254, look_.icons);
     s.PutChar(col1_ + 4, row1_, ']', look_.border);
   }
-  if (look_.shadow) DrawShadow(s, col1_, row1_, col2_, row2_);
+  if (look_.shadow) DrawShadow(s, area());
 }
 
 void Window::Draw() {
@@ -97,7 +97,7 @@ void Window::MoveTo(int col, int row) {
   auto cell = face.begin();
   for (int r = row1_; r <= row2_; ++r)
     for (int c = col1_; c <= col2_; ++c) Screen().Put(c, r, *cell++);
-  if (look_.shadow) DrawShadow(Screen(), col1_, row1_, col2_, row2_);
+  if (look_.shadow) DrawShadow(Screen(), area());
 }
 
 }  // namespace ui

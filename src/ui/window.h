@@ -27,7 +27,7 @@ struct WindowLook {
 // screen ends the program with the toolkit's message.
 class Window {
  public:
-  Window(int col1, int row1, int col2, int row2, WindowLook look);
+  Window(const Rect& area, WindowLook look);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -44,6 +44,7 @@ class Window {
   int row1() const { return row1_; }
   int col2() const { return col2_; }
   int row2() const { return row2_; }
+  Rect area() const { return {col1_, row1_, col2_, row2_}; }
   const WindowLook& look() const { return look_; }
   void set_title(std::string title) { look_.title_text = std::move(title); }
 

@@ -212,7 +212,7 @@ TEST_F(DescriptionJobTest, WhatThreeJobsOfOneRunHandOn) {
   fs::create_directory(other);
   WriteFile(other / "OTHER.ZIP", "");
   fs::current_path(other);
-  ASSERT_EQ(talvo::LocateConfig(), "") << "a TALVO.CFG outside the test's directories";
+  ASSERT_EQ(talvo::LocateConfig(files_), "") << "a TALVO.CFG outside the test's directories";
   backend.Keys({key::kTab, key::kAltD}).Text("/screen/pk").Key(key::kEsc).Key(key::kEsc);
   RunJob();
   EXPECT_TRUE(job.JobCancelled);

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/main_menu.h"
+#include "app/main_loop.h"
 #include "os/directory.h"
 #include "os/file_system.h"
 #include "os/process.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_loop.h"
 #include "app/main_menu.h"
 #include "os/directory.h"
 #include "os/file_system.h"

@@ -9,8 +9,8 @@
 #include "chooser_fixture.h"
 #include "os/directory.h"
 #include "support/fake_directories.h"
-#include "ui/dir_list.h"
-#include "ui/dir_list_entries.h"
+#include "ui/dir_list/dir_list.h"
+#include "ui/dir_list/dir_list_entries.h"
 #include "ui/keys.h"
 
 namespace {

@@ -46,7 +46,8 @@ TEST(InstalledArchiver, BesideTheRunningProgramThenWhereTheBuildInstallsIt) {
 
     const std::string running = *c.running_program ? tree + c.running_program : std::string();
     const std::string expected = *c.found ? tree + c.found : std::string();
-    EXPECT_EQ(talvo::FindInstalledArchiver(running, build_known), expected);
+    os::FileSystem files;
+    EXPECT_EQ(talvo::FindInstalledArchiver(files, running, build_known), expected);
   }
 }
 

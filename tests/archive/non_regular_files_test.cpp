@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "archive/processing_options.h"
 #include "archive/run_archiver.h"
 #include "os/file_system.h"
 #include "os/process.h"
@@ -49,7 +48,7 @@ TEST_P(SpecialCommentTest, CommentDizLeavesOneLineAndTheCommentRunIsNotStarted) 
   const talvo::ArchiverInputs inputs{.ArchiverDir = pk,
                                      .ArchiveName = "UPLOAD.ZIP",
                                      .Options = {.MakeDiz = true, .AddZipComment = true},
-                                     .installed_archiver = ""};
+                                     .InstalledArchiver = ""};
   EXPECT_EXIT(
       {
         ::alarm(kWatchdogSeconds);
@@ -60,7 +59,7 @@ TEST_P(SpecialCommentTest, CommentDizLeavesOneLineAndTheCommentRunIsNotStarted) 
         std::string console;
         {
           testing_support::StdoutCapture capture;
-          talvo::RunArchiver(inputs, starter);
+          talvo::RunArchiver(inputs, files, starter, backend);
           console = capture.Take();
         }
         if (console != expected) std::fprintf(stderr, "console:\n%s\n", console.c_str());

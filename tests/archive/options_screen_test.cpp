@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "archive/processing_options.h"
 #include "chooser_fixture.h"
+#include "job/processing_options.h"
 #include "ui/form.h"
 #include "ui/keys.h"
 

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "archive/archiver_location.h"
-#include "archive/processing_options.h"
 #include "config/settings_dir.h"
+#include "job/processing_options.h"
+#include "os/console.h"
 #include "os/process.h"
 #include "support/headless_fixture.h"
 #include "support/recording_starter.h"
@@ -65,10 +66,11 @@ class RunArchiverTest : public testing_support::HeadlessTest {
   std::string Run() {
     ui::ShowPointer();
     StdoutCapture capture;
-    talvo::RunArchiver(inputs, starter);
+    talvo::RunArchiver(inputs, files, starter, ui::CurrentBackend());
     return capture.Take();
   }
 
+  os::FileSystem files;
   MarkingStarter starter;
   talvo::ArchiverInputs inputs;
 };
@@ -171,7 +173,7 @@ TEST_F(RunArchiverTest, InstalledArchiverRunsWhenTheDirectoryHoldsNone) {
     ui::ResetToolkit();
     starter = MarkingStarter();
     Set({true, false, false, true}, c.dir);
-    inputs.installed_archiver = installed;
+    inputs.InstalledArchiver = installed;
     EXPECT_EQ(Run(), c.console);
     EXPECT_EQ(starter.started(),
               (std::vector<StartedProgram>{{c.program, {"-a", kArchive, "FILE_ID.DIZ"}, std::nullopt},
@@ -217,7 +219,7 @@ TEST_F(RunArchiverTest, NothingIsTakenFromASettingsDirectoryOthersMayWrite) {
     if (c.key_waits > 0) local.Key('x');
     starter = MarkingStarter();
     Set({true, false, false, true}, "");
-    inputs.installed_archiver = installed;
+    inputs.InstalledArchiver = installed;
     EXPECT_EQ(Run(), c.console);
     EXPECT_EQ(starter.started(), c.started);
     EXPECT_EQ(local.suspended_console_key_waits(), c.key_waits);
@@ -230,24 +232,24 @@ TEST_F(RunArchiverTest, ParameterTexts) {
   Set({true, true, true, true}, "/pk");
   EXPECT_EQ(talvo::VerifySwitch(inputs.Options), "-! ");
   EXPECT_EQ(talvo::ArchiverPath(inputs.ArchiverDir), "/pk/PKZIP.EXE");
-  EXPECT_EQ(talvo::AddFileRun(inputs, "FILE_ID.DIZ").params, "-a -! /files/UPLOAD.ZIP FILE_ID.DIZ");
-  EXPECT_EQ(talvo::AddFileRun(inputs, "DESC.SDI").params, "-a -! /files/UPLOAD.ZIP DESC.SDI");
-  EXPECT_EQ(talvo::CommentRun(inputs).params, "/files/UPLOAD.ZIP -z < /pk/COMMENT.DIZ");
+  EXPECT_EQ(talvo::AddFileRun(files, inputs, "FILE_ID.DIZ").params, "-a -! /files/UPLOAD.ZIP FILE_ID.DIZ");
+  EXPECT_EQ(talvo::AddFileRun(files, inputs, "DESC.SDI").params, "-a -! /files/UPLOAD.ZIP DESC.SDI");
+  EXPECT_EQ(talvo::CommentRun(files, inputs).params, "/files/UPLOAD.ZIP -z < /pk/COMMENT.DIZ");
 
   inputs.Options.UseVerification = false;
   EXPECT_EQ(talvo::VerifySwitch(inputs.Options), "");
-  EXPECT_EQ(talvo::AddFileRun(inputs, "FILE_ID.DIZ").params, "-a /files/UPLOAD.ZIP FILE_ID.DIZ");
+  EXPECT_EQ(talvo::AddFileRun(files, inputs, "FILE_ID.DIZ").params, "-a /files/UPLOAD.ZIP FILE_ID.DIZ");
 }
 
 TEST_F(RunArchiverTest, LongTextsAreCutButArgumentsAreNot) {
   const std::string archive = "/" + std::string(250, 'd') + "/UPLOAD.ZIP";
   Set({true, false, true, true}, "/pk", archive);
 
-  talvo::ArchiverRun add = talvo::AddFileRun(inputs, "FILE_ID.DIZ");
+  talvo::ArchiverRun add = talvo::AddFileRun(files, inputs, "FILE_ID.DIZ");
   EXPECT_EQ(add.params, ("-a -! " + archive).substr(0, 255));
   EXPECT_EQ(add.args, (std::vector<std::string>{"-a", "-!", archive, "FILE_ID.DIZ"}));
 
-  talvo::ArchiverRun comment = talvo::CommentRun(inputs);
+  talvo::ArchiverRun comment = talvo::CommentRun(files, inputs);
   EXPECT_EQ(comment.params, archive.substr(0, 255));
   EXPECT_EQ(comment.args, (std::vector<std::string>{archive, "-z"}));
   EXPECT_EQ(comment.stdin_file, "/pk/COMMENT.DIZ");
@@ -258,7 +260,7 @@ class RealArchiverTest : public testing_support::HeadlessTest {
  protected:
   std::string Run() {
     StdoutCapture capture;
-    talvo::RunArchiver(inputs, starter);
+    talvo::RunArchiver(inputs, files, starter, ui::CurrentBackend());
     return capture.Take();
   }
 
@@ -278,7 +280,7 @@ TEST_F(RealArchiverTest, TheArchiverGetsEachPieceAsOneArgument) {
   inputs = {.ArchiverDir = (dir_ / "pk").string(),
             .ArchiveName = archive,
             .Options = {.MakeDiz = true, .MakeSdi = false, .UseVerification = true, .AddZipComment = true},
-            .installed_archiver = ""};
+            .InstalledArchiver = ""};
 
   const std::string comment_file = (dir_ / "pk" / "COMMENT.DIZ").string();
   EXPECT_EQ(Run(), kClear + "[-a][-!][" + archive + "][FILE_ID.DIZ]\n" + kClear + archive + " -z < " + comment_file +
@@ -292,7 +294,7 @@ TEST_F(RealArchiverTest, RunsThatCannotStartLeaveOneLineEachAndTheBeepStillSound
   inputs = {.ArchiverDir = pk,
             .ArchiveName = kArchive,
             .Options = {.MakeDiz = true, .MakeSdi = true, .UseVerification = false, .AddZipComment = true},
-            .installed_archiver = ""};
+            .InstalledArchiver = ""};
   backend.Key('x');
 
   const std::string cannot_start = "talvo: cannot start " + pk + "/PKZIP.EXE: No such file or directory\n";
@@ -332,7 +334,7 @@ TEST_F(RealArchiverTest, AFailedStartIsShownUntilAKeyIsPressed) {
     ui::ResetToolkit();
     ui::SetBackend(&local);
     local.Key('x');
-    inputs = {.ArchiverDir = (dir_ / "pk").string(), .ArchiveName = kArchive, .Options = {}, .installed_archiver = ""};
+    inputs = {.ArchiverDir = (dir_ / "pk").string(), .ArchiveName = kArchive, .Options = {}, .InstalledArchiver = ""};
 
     std::string console = Run();
     if (c.reason) {

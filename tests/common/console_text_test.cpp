@@ -96,7 +96,8 @@ TEST(ConsoleTextTest, TheEnvironmentsLocaleNameGivesTheConsoleCode) {
     ::setenv("LC_ALL", c.lc_all, 1);
     ::setenv("LC_CTYPE", c.lc_ctype, 1);
     ::setenv("LANG", c.lang, 1);
-    EXPECT_EQ(talvo::EnvironmentConsoleCode(), c.code) << c.lc_all << " " << c.lc_ctype << " " << c.lang;
+    auto environment = [](const char* name) -> const char* { return std::getenv(name); };
+    EXPECT_EQ(talvo::EnvironmentConsoleCode(environment), c.code) << c.lc_all << " " << c.lc_ctype << " " << c.lang;
   }
   for (const Saved& s : saved) {
     if (s.set) ::setenv(s.name, s.value.c_str(), 1);

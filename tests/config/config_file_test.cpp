@@ -154,7 +154,7 @@ TEST_F(ConfigFileTest, SearchTakesCurrentDirectoryThenPathEntriesInOrder) {
     if (c.file_in_cwd) WriteBytes("TALVO.CFG", "here\r\n");
     else std::filesystem::remove("TALVO.CFG");
     ConfigPath = "stale";
-    ConfigPath = talvo::LocateConfig();
+    ConfigPath = talvo::LocateConfig(files);
     EXPECT_EQ(ConfigPath, c.found) << c.name;
   }
 }
@@ -188,7 +188,7 @@ TEST_F(ConfigFileTest, AnotherUsersFileInADirectoryOthersMayWriteIsPassedOver) {
     ::chmod("here", c.dir_mode);
     if (made) {
       std::filesystem::current_path("here");
-      ConfigPath = talvo::LocateConfig();
+      ConfigPath = talvo::LocateConfig(files);
       std::filesystem::current_path("..");
       EXPECT_EQ(ConfigPath, c.found_here ? Full("here/TALVO.CFG") : Full("onpath/TALVO.CFG"));
     } else {
@@ -202,7 +202,7 @@ TEST_F(ConfigFileTest, ReadOnlyFileIsFoundAndRead) {
   WriteBytes("TALVO.CFG", "/ro\r\n/pk\r\nN\r\nY\r\n");
   ::chmod("TALVO.CFG", 0444);
   int result = testing_support::RunUnprivileged([this] {
-    ConfigPath = talvo::LocateConfig();
+    ConfigPath = talvo::LocateConfig(files);
     talvo::LoadConfig(files, ConfigPath, ConfigEntries);
     return ConfigEntries.ProgramDir == "/ro" && ConfigEntries.CommentDefault == "Y" ? 0 : 1;
   });

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "config/config_file.h"
+#include "config/ensure_config.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_dir.h"
 #include "support/screen_matcher.h"
@@ -52,7 +53,7 @@ class ConfigScreenTest : public testing_support::HeadlessTest {
 
   // Runs the screen; true when it returned by itself.
   bool Run() {
-    return RunScript([this] { talvo::ConfigScreen(files, ConfigPath, ConfigEntries); });
+    return RunScript([this] { ConfigPath = talvo::ConfigScreen(files, ConfigEntries); });
   }
   const ui::CellScreen& Shot(std::size_t i = 0) const { return backend.snapshots().at(i).screen; }
 
@@ -68,8 +69,8 @@ class ConfigScreenTest : public testing_support::HeadlessTest {
 ui::CellScreen ExpectedFirstScreen() {
   ui::CellScreen s;
   s.FillAll(176, 15);
-  ui::DrawTitledBox(s, 15, 3, 65, 14, 27, 31, 30, 2, " Configuration Screen ");
-  ui::DrawFilledBox(s, 10, 19, 70, 21, 18, 1);
+  ui::DrawTitledBox(s, {15, 3, 65, 14}, {27, 31, 30, 2}, " Configuration Screen ");
+  ui::DrawFilledBox(s, {10, 19, 70, 21}, {18, 1});
   s.Write(13, 20, 31, "Press TAB to switch fields, F10 to save and ESC to quit");
   s.Write(19, 5, 79, "TALVO Path Name");
   s.Write(19, 7, 78, "PKZip Path Name");
@@ -288,14 +289,14 @@ TEST_F(ConfigScreenTest, F10SavesIntoTheTypedDirectoryNotTheFileFound) {
 TEST_F(ConfigScreenTest, EnsureConfigOpensTheScreenOnlyWithoutAFile) {
   backend.Key(key::kEsc);
   ConfigEntries.ArchiverDir = "/pk";
-  ASSERT_TRUE(RunScript([this] { talvo::EnsureConfig(files, ConfigPath, ConfigEntries); }));
+  ASSERT_TRUE(RunScript([this] { ConfigPath = talvo::EnsureConfig(files, ConfigEntries); }));
   EXPECT_TRUE(backend.ScriptDone());
   EXPECT_TRUE(ConfigPath.empty());
   EXPECT_EQ(ConfigEntries.ArchiverDir, "/pk");
 
   WriteBytes("TALVO.CFG", "/a\r\n/b\r\n\r\n\r\n");
   backend.Key(key::kEsc);
-  ASSERT_TRUE(RunScript([this] { talvo::EnsureConfig(files, ConfigPath, ConfigEntries); }));
+  ASSERT_TRUE(RunScript([this] { ConfigPath = talvo::EnsureConfig(files, ConfigEntries); }));
   EXPECT_FALSE(backend.ScriptDone());
   EXPECT_EQ(ConfigPath, dir.path() + "/TALVO.CFG");
   EXPECT_EQ(ConfigEntries.ArchiverDir, "/pk");

@@ -21,7 +21,7 @@ using testing_support::SaveCase;
 std::string ReadConfig() {
   os::FileSystem files;
   talvo::ConfigEntryTable entries;
-  std::string path = talvo::LocateConfig();
+  std::string path = talvo::LocateConfig(files);
   talvo::LoadConfig(files, path, entries);
   return path.empty() ? "(none)"
                       : entries.ProgramDir + "|" + entries.ArchiverDir + "|" + entries.VerifyDefault + "|" +

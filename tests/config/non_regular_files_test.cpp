@@ -39,7 +39,7 @@ TEST_P(SpecialFileTest, TalvoCfgIsPassedOverForTheOneOnPath) {
   EXPECT_EXIT(
       {
         ::alarm(kWatchdogSeconds);
-        ConfigPath = talvo::LocateConfig();
+        ConfigPath = talvo::LocateConfig(files);
         talvo::LoadConfig(files, ConfigPath, ConfigEntries);
         std::exit(ConfigPath == expected && ConfigEntries.ArchiverDir == "/pk" ? 0 : 1);
       },

@@ -108,7 +108,7 @@ TEST_F(SettingsDirTest, FoundThereNextRunFromAnotherDirectoryAfterCwdAndPath) {
   MakeDir("onpath");
   ASSERT_EQ(::chdir("elsewhere"), 0);
   ConfigEntries = {};
-  ConfigPath = talvo::LocateConfig();
+  ConfigPath = talvo::LocateConfig(files);
   EXPECT_EQ(ConfigPath, Settings() + "/TALVO.CFG");
   talvo::LoadConfig(files, ConfigPath, ConfigEntries);
   EXPECT_EQ(ConfigEntries.ArchiverDir, "/pk");
@@ -118,17 +118,17 @@ TEST_F(SettingsDirTest, FoundThereNextRunFromAnotherDirectoryAfterCwdAndPath) {
   WriteBytes(dir.path() + "/onpath/TALVO.CFG", "path\r\n");
   {
     EnvSetting path("PATH", dir.path() + "/onpath");
-    ConfigPath = talvo::LocateConfig();
+    ConfigPath = talvo::LocateConfig(files);
     EXPECT_EQ(ConfigPath, dir.path() + "/onpath/TALVO.CFG");
     WriteBytes("TALVO.CFG", "here\r\n");
-    ConfigPath = talvo::LocateConfig();
+    ConfigPath = talvo::LocateConfig(files);
     EXPECT_EQ(ConfigPath, dir.path() + "/elsewhere/TALVO.CFG");
   }
   ASSERT_EQ(::chdir(dir.path().c_str()), 0);
 }
 
 TEST_F(SettingsDirTest, NoSettingsDirectoryMeansNoFileAndNothingCreated) {
-  ConfigPath = talvo::LocateConfig();
+  ConfigPath = talvo::LocateConfig(files);
   EXPECT_EQ(ConfigPath, "");
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/xdg"));
 }
@@ -224,7 +224,7 @@ TEST_F(SettingsDirDeathTest, ASettingsDirectoryOthersCouldHaveFilledIsNotUsed) {
     ::chmod((dir.path() + "/xdg/config").c_str(), c.parent_mode);
     const bool used = std::string(c.reason).empty();
 
-    EXPECT_EQ(talvo::LocateConfig(), used ? Settings() + "/TALVO.CFG" : "");
+    EXPECT_EQ(talvo::LocateConfig(files), used ? Settings() + "/TALVO.CFG" : "");
     ConfigEntries = {"", "/pk", "Y", "N"};
     if (used) {
       talvo::SaveConfig(files, ConfigEntries);

@@ -34,11 +34,11 @@ ui::CellScreen ExpectedEditor(const std::vector<std::string>& view, bool field_f
                               const std::string& display_name = "TOOLS.ZIP") {
   ui::CellScreen s;
   s.FillAll(178, 15);
-  ui::DrawFilledBox(s, 20, 2, 60, 5, 30, 1);
+  ui::DrawFilledBox(s, {20, 2, 60, 5}, {30, 1});
   s.Write(23, 3, 30, "Enter the FILE_ID.DIZ Text for File");
   s.Write((80 - static_cast<int>(display_name.size())) / 2 + 1, 4, 31, display_name);
-  ui::DrawFilledBox(s, 14, 7, 67, 19, 18, 1);
-  ui::DrawFrame(s, 17, 8, 64, 18, field_focused ? 79 : 78, field_focused ? 2 : 1);
+  ui::DrawFilledBox(s, {14, 7, 67, 19}, {18, 1});
+  ui::DrawFrame(s, {17, 8, 64, 18}, {static_cast<std::uint8_t>(field_focused ? 79 : 78), field_focused ? 2 : 1});
   std::uint8_t text_attr = field_focused ? 31 : 48;
   s.Fill(18, 9, 63, 17, ' ', text_attr);
   for (std::size_t i = 0; i < view.size(); ++i) s.Write(18, 9 + static_cast<int>(i), text_attr, view[i]);
@@ -49,7 +49,7 @@ ui::CellScreen ExpectedEditor(const std::vector<std::string>& view, bool field_f
     s.PutChar(63, 17, 25, 31);
   }
   std::uint8_t button_attr = field_focused ? 30 : 12;
-  ui::DrawFrame(s, 28, 21, 54, 23, button_attr, field_focused ? 1 : 5);
+  ui::DrawFrame(s, {28, 21, 54, 23}, {button_attr, field_focused ? 1 : 5});
   s.Write(29, 22, button_attr, "   F10 to Process File   ");
   s.Write(32, 22, field_focused ? 26 : 9, "F10");
   return s;

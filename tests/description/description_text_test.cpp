@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "archive/processing_options.h"
+#include "job/processing_options.h"
 #include "support/child_process.h"
 #include "support/failing_files.h"
 #include "support/scratch_dir.h"

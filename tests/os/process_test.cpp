@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "os/console.h"
 #include "support/child_process.h"
 #include "support/scratch_dir.h"
 #include "support/stdout_capture.h"

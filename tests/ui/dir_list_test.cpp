@@ -1,4 +1,4 @@
-#include "ui/dir_list.h"
+#include "ui/dir_list/dir_list.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include "support/headless_fixture.h"
 #include "support/hook_backend.h"
 #include "support/screen_matcher.h"
-#include "ui/dir_list_entries.h"
-#include "ui/dir_list_message.h"
-#include "ui/dir_list_position.h"
+#include "ui/dir_list/dir_list_entries.h"
+#include "ui/dir_list/dir_list_message.h"
+#include "ui/dir_list/dir_list_position.h"
 #include "ui/keys.h"
 #include "ui/scroll_bar.h"
 

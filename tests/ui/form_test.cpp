@@ -113,15 +113,14 @@ TEST_F(FormTest, WindowRestoresCellsShadowCursorAndPointer) {
   ui::MoveCursor(3, 4);
   ui::SetCursorShape(ui::CursorShape::HalfBlock);
   {
-    ui::Window window(10, 5, 30, 12,
-                      {.frame_style = 2,
-                       .border = 23,
-                       .body = 27,
-                       .title = 31,
-                       .icons = 30,
-                       .title_text = "Title",
-                       .close_icon = true,
-                       .shadow = true});
+    ui::Window window({10, 5, 30, 12}, {.frame_style = 2,
+                                        .border = 23,
+                                        .body = 27,
+                                        .title = 31,
+                                        .icons = 30,
+                                        .title_text = "Title",
+                                        .close_icon = true,
+                                        .shadow = true});
     window.Draw();
     EXPECT_TRUE(ui::Pointer().visible);
     EXPECT_EQ(s.at(10, 5).ch, 201);
@@ -155,7 +154,7 @@ TEST_F(FormTest, ResetToolkitRestoresTheWholeFormLook) {
 }
 
 TEST(WindowDeathTest, WindowOffTheScreenEndsWithToolkitMessageAndCodeZero) {
-  EXPECT_EXIT(ui::Window(70, 20, 81, 25, {}), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(ui::Window({70, 20, 81, 25}, {}), ::testing::ExitedWithCode(0),
               "^WinTOT error: Invalid window dimensions\n$");
 }
 

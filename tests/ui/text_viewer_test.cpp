@@ -57,7 +57,7 @@ class TextViewerTest : public HeadlessTest {
   TextViewerTest() { ui::Screen().FillAll('.', 7); }
 
   void Configure(ui::TextViewer& viewer, int limit = 1, bool horizontal_bar = false) {
-    viewer.SetPosition(11, 5, 40, 14, 1);
+    viewer.SetPosition({11, 5, 40, 14}, 1);
     viewer.SetTitle("View");
     viewer.SetColours({.frame = 23, .body = 27, .title = 31, .icons = 30});
     viewer.SetScrollBars(true, horizontal_bar);

@@ -10,10 +10,11 @@
 #include "app/commands/termination_signals.h"
 #include "app/commands/wrap_command.h"
 #include "archive/archiver_location.h"
-#include "archive/processing_options.h"
 #include "archive/run_archiver.h"
 #include "config/config_file.h"
 #include "description/description_text.h"
+#include "job/processing_options.h"
+#include "os/console.h"
 #include "os/paths.h"
 #include "os/termination.h"
 
@@ -72,7 +73,7 @@ std::optional<AddRequest> ParseAdd(const std::vector<std::string>& args, int& st
   if (!parsed.error.empty()) {
     status = CommandUsageError(parsed.error);
   } else if (parsed.help) {
-    std::fputs(kAddHelp, stdout);
+    os::WriteConsoleLines(kAddHelp, stdout);
     status = kCommandDone;
   } else if (parsed.has("--sdi") && parsed.has("--both")) {
     status = CommandUsageError("--sdi and --both exclude each other");
@@ -124,7 +125,7 @@ std::optional<DescriptionLines> TakeDescription(const CommandServices& services,
 // line says why.
 bool Start(const CommandServices& services, const ArchiverInputs& inputs, const ArchiverRun& run,
            const std::string& archive) {
-  if (std::string refused = RefusedRun(inputs, run); !refused.empty()) {
+  if (std::string refused = RefusedRun(services.files, inputs, run); !refused.empty()) {
     CommandMessage(refused);
     return false;
   }
@@ -148,8 +149,8 @@ bool Start(const CommandServices& services, const ArchiverInputs& inputs, const 
 
 // The runs a job makes for one archive, in its order; the first that fails ends them.
 bool AddTo(const CommandServices& services, const ArchiverInputs& inputs, const std::string& archive) {
-  std::vector<ArchiverRun> runs = AddFileRuns(inputs);
-  if (inputs.Options.AddZipComment) runs.push_back(CommentRun(inputs));
+  std::vector<ArchiverRun> runs = AddFileRuns(services.files, inputs);
+  if (inputs.Options.AddZipComment) runs.push_back(CommentRun(services.files, inputs));
   for (const ArchiverRun& run : runs)
     if (!Start(services, inputs, run, archive)) return false;
   return true;
@@ -165,17 +166,17 @@ int RunAdd(const std::vector<std::string>& args, const CommandServices& services
   std::optional<DescriptionLines> lines = TakeDescription(services, *request);
   if (!lines) return kCommandFailed;
   ConfigEntryTable settings;
-  LoadConfig(services.files, LocateConfig(), settings);
+  LoadConfig(services.files, LocateConfig(services.files), settings);
   os::EndOnTermination();
   SaveDescription(services.files, *lines, request->options);
   os::EndOnTermination();
-  ArchiverChoice choice = ChooseArchiver(settings.ArchiverDir, services.installed_archiver);
+  ArchiverChoice choice = ChooseArchiver(services.files, settings.ArchiverDir, services.installed_archiver);
   if (choice.installed) CommandMessage(InstalledArchiverLine(choice, settings.ArchiverDir));
   for (const std::string& archive : request->archives) {
     ArchiverInputs inputs{.ArchiverDir = settings.ArchiverDir,
                           .ArchiveName = os::FullPath(archive),
                           .Options = request->options,
-                          .installed_archiver = services.installed_archiver};
+                          .InstalledArchiver = services.installed_archiver};
     if (!AddTo(services, inputs, archive)) status = kCommandFailed;
   }
   return status;

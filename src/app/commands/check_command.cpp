@@ -14,6 +14,7 @@
 #include "app/commands/description_check.h"
 #include "app/commands/zip_members.h"
 #include "archive_source.h"
+#include "os/console.h"
 #include "os/runtime_error.h"
 #include "zip_layout.h"
 
@@ -54,7 +55,9 @@ constexpr const char* kCheckHelp =
     "\n"
     "  -h, --help  show this help and exit\n";
 
-void Print(const std::string& line) { std::printf("%s\n", line.c_str()); }
+// A line of the report, its names and texts already shown for the console; RunCommand
+// flushes standard output and checks that it was written.
+void Print(const std::string& line) { os::WriteConsoleLines(line, stdout); }
 
 std::string Location(const std::string& name, const Finding& finding) {
   std::string at = name;
@@ -255,7 +258,7 @@ int RunCheck(const std::vector<std::string>& args, const CommandServices& servic
   CommandArgs parsed = ParseCommandArgs(args, {});
   if (!parsed.error.empty()) return CommandUsageError(parsed.error);
   if (parsed.help) {
-    std::fputs(kCheckHelp, stdout);
+    os::WriteConsoleLines(kCheckHelp, stdout);
     return kCommandDone;
   }
   if (parsed.operands.empty()) return CommandUsageError("no FILE given");

@@ -6,6 +6,7 @@
 #include "app/commands/command.h"
 #include "common/console_text.h"
 #include "common/utf8.h"
+#include "os/console.h"
 #include "ui/cp437.h"
 
 namespace talvo {
@@ -21,8 +22,7 @@ std::string& Name() {
 void SetCommandName(std::string_view name) { Name() = name; }
 
 void CommandMessage(std::string_view text) {
-  std::string line = "talvo " + Name() + ": " + std::string(text);
-  std::fprintf(stderr, "%s\n", PrintableOnConsole(line).c_str());
+  os::WriteConsoleLine("talvo " + Name() + ": " + std::string(text), stderr);
 }
 
 int CommandUsageError(std::string_view text) {
@@ -31,7 +31,7 @@ int CommandUsageError(std::string_view text) {
 }
 
 std::string ShownOnConsole(std::string_view cp437) {
-  static const bool utf8 = EnvironmentConsoleCode() == ConsoleCode::Utf8;
+  static const bool utf8 = os::EnvironmentConsoleCode() == ConsoleCode::Utf8;
   std::string shown;
   for (char c : cp437) {
     auto byte = static_cast<unsigned char>(c);
@@ -46,6 +46,6 @@ std::string ShownOnConsole(std::string_view cp437) {
   return shown;
 }
 
-std::string ShownName(std::string_view name) { return PrintableOnConsole(name); }
+std::string ShownName(std::string_view name) { return os::PrintableOnConsole(name); }
 
 }  // namespace talvo

@@ -7,6 +7,7 @@
 #include "app/commands/command_input.h"
 #include "app/commands/command_messages.h"
 #include "description/description_text.h"
+#include "os/console.h"
 
 namespace talvo {
 namespace {
@@ -58,7 +59,7 @@ int RunWrap(const std::vector<std::string>& args, const CommandServices& service
   CommandArgs parsed = ParseCommandArgs(args, {});
   if (!parsed.error.empty()) return CommandUsageError(parsed.error);
   if (parsed.help) {
-    std::fputs(kWrapHelp, stdout);
+    os::WriteConsoleLines(kWrapHelp, stdout);
     return kCommandDone;
   }
   if (parsed.operands.size() > 1) return CommandUsageError("more than one FILE");

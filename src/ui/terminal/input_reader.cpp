@@ -7,15 +7,18 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <utility>
+
+#include "os/environment.h"
 
 namespace ui::terminal {
 
 int EscapeDelayMs() {
-  const char* value = std::getenv("ESCDELAY");
-  if (value && *value) {
+  const std::string value = os::GetEnv("ESCDELAY");
+  if (!value.empty()) {
     char* end = nullptr;
-    long ms = std::strtol(value, &end, 10);
+    long ms = std::strtol(value.c_str(), &end, 10);
     if (*end == '\0' && ms >= 0 && ms <= 10000) return static_cast<int>(ms);
   }
   return 25;

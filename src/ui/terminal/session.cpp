@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/console_text.h"
+#include "os/environment.h"
 #include "ui/terminal/glyph_choice.h"
 #include "ui/terminal/key_sequences.h"
 #include "ui/terminal/signals.h"
@@ -34,21 +34,21 @@ bool LoadTerminal(std::string& error) {
     error = "standard output is not a terminal";
     return false;
   }
-  const char* name = std::getenv("TERM");
-  if (name == nullptr || *name == '\0') {
+  const std::string name = os::GetEnv("TERM");
+  if (name.empty()) {
     error = "the terminal type is not set (TERM is empty)";
     return false;
   }
   int status = 0;
-  // The name is the environment's, so it is shown by the console rule.
-  std::string shown = talvo::PrintableOnConsole(name);
-  if (setupterm(name, STDOUT_FILENO, &status) != OK) {
-    error = "unknown terminal type \"" + shown + "\"";
+  // The name is the environment's: the line that repeats it is printed by the
+  // console rule (os::WriteConsoleLine).
+  if (setupterm(name.c_str(), STDOUT_FILENO, &status) != OK) {
+    error = "unknown terminal type \"" + name + "\"";
     return false;
   }
   if (TerminfoString("cup") == nullptr) {
     del_curterm(cur_term);
-    error = "the terminal type \"" + shown + "\" cannot address the cursor";
+    error = "the terminal type \"" + name + "\" cannot address the cursor";
     return false;
   }
   return true;
@@ -80,7 +80,7 @@ std::unique_ptr<Session> Session::Open(std::string& error) {
   bool utf8 = LocaleIsUtf8();
   TerminalCaps caps = TerminalCaps::FromTerminfo(STDOUT_FILENO);
   // Inside tmux or screen the terminal is the multiplexer, whatever TERM names.
-  caps.repeats_any_character = std::getenv("TMUX") == nullptr && std::getenv("STY") == nullptr;
+  caps.repeats_any_character = !os::HasEnv("TMUX") && !os::HasEnv("STY");
   std::unique_ptr<Session> session(new Session(cur_term, user_modes, std::move(caps), utf8));
   g_current = session.get();
   session->TakeTerminal();

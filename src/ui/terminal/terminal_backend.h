@@ -19,7 +19,8 @@ class TerminalBackend : public Backend {
  public:
   // Takes over the terminal (alternate screen, raw modes, mouse reporting). Returns
   // nullptr with a one-line reason when standard input or output is not a terminal
-  // or the terminal type is unknown; the terminal is then left untouched.
+  // or the terminal type is unknown; the terminal is then left untouched. The reason
+  // repeats TERM as it is: it goes out by the console rule (os/console.h).
   static std::unique_ptr<TerminalBackend> Open(std::string& error);
 
   // Installs the handlers that give the terminal back on SIGTERM, SIGHUP, SIGINT,

@@ -1,4 +1,4 @@
-#include "ui/dir_list_entries.h"
+#include "ui/dir_list/dir_list_entries.h"
 
 #include <algorithm>
 #include <iterator>

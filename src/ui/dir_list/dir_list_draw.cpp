@@ -1,6 +1,6 @@
 #include "ui/box.h"
-#include "ui/dir_list.h"
-#include "ui/dir_list_message.h"
+#include "ui/dir_list/dir_list.h"
+#include "ui/dir_list/dir_list_message.h"
 #include "ui/scroll_bar.h"
 #include "ui/shown_text.h"
 #include "ui/toolkit.h"

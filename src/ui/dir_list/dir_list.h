@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "os/directory.h"
-#include "ui/dir_list_position.h"
+#include "ui/dir_list/dir_list_position.h"
 #include "ui/keys.h"
 #include "ui/window.h"
 

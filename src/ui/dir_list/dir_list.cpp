@@ -1,6 +1,6 @@
-#include "ui/dir_list.h"
+#include "ui/dir_list/dir_list.h"
 
-#include "ui/dir_list_entries.h"
+#include "ui/dir_list/dir_list_entries.h"
 #include "ui/keys.h"
 #include "ui/scroll_bar.h"
 #include "ui/toolkit.h"
@@ -130,7 +130,7 @@ bool DirList::HandleKey(int key) {
 }
 
 DirListEnd DirList::Run() {
-  window_ = std::make_unique<Window>(kLeft, kTop, kRight, kBottom, window_look_);
+  window_ = std::make_unique<Window>(Rect{kLeft, kTop, kRight, kBottom}, window_look_);
   window_->Draw();
   SetCursorShape(CursorShape::Hidden);
   end_ = DirListEnd::Chosen;

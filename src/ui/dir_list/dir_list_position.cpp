@@ -1,4 +1,4 @@
-#include "ui/dir_list_position.h"
+#include "ui/dir_list/dir_list_position.h"
 
 #include <algorithm>
 
