@@ -171,6 +171,7 @@ Finding UnreadMember(const ZipMember& member, const MemberData& data) {
                             ", which not every BBS's unzip reads; its text is not checked");
     case MemberData::Outcome::TooLarge:
       return ArchiveWarning(name + "holds more than 1 MiB: far more than a description; not checked");
+    case MemberData::Outcome::NoZlib: return ArchiveWarning(name + "is not checked: zlib (libz.so.1) cannot be loaded");
     default: return ArchiveWarning(name + "is damaged: its data cannot be read or does not match its CRC-32");
   }
 }

@@ -28,6 +28,7 @@ struct MemberData {
     UnknownMethod,  // neither stored (0) nor deflated (8): `method`
     TooLarge,       // more than `limit` bytes
     Damaged,        // the data cannot be read or inflated, or its CRC-32 differs
+    NoZlib,         // zlib (libz.so.1) could not be loaded
   } outcome = Outcome::Damaged;
   int method = 0;
   std::string bytes;
