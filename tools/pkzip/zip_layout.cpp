@@ -95,6 +95,28 @@ struct EntryFields {
   std::string_view name;
 };
 
+// The 32-bit sizes of a local header or a central record: 0xFFFFFFFF where the ZIP64
+// extra field holds the size.
+struct ShortSizes {
+  std::uint32_t compressed = 0;
+  std::uint32_t size = 0;
+};
+
+// Reads the fields a local header and a central record share, from "version needed"
+// to the uncompressed size: they stand in the same order in both.
+ShortSizes ReadSharedFields(ByteCursor& cursor, EntryFields& fields) {
+  fields.needed = cursor.U16();
+  fields.flags = cursor.U16();
+  fields.method = cursor.U16();
+  fields.time = cursor.U16();
+  fields.date = cursor.U16();
+  fields.crc = cursor.U32();
+  ShortSizes sizes;
+  sizes.compressed = cursor.U32();
+  sizes.size = cursor.U32();
+  return sizes;
+}
+
 // Whether a local header agrees with its central record. With a data descriptor the
 // header may hold zero for all of the CRC and sizes.
 bool Agrees(const EntryFields& central, const EntryFields& local) {
@@ -141,14 +163,7 @@ MaybeFailure CheckLocalHeader(HeaderReader& headers, const CentralEntry& entry, 
   ByteCursor header(*fixed);
   if (!header.Expect(kLocalSignature)) return bad;
   EntryFields local;
-  local.needed = header.U16();
-  local.flags = header.U16();
-  local.method = header.U16();
-  local.time = header.U16();
-  local.date = header.U16();
-  local.crc = header.U32();
-  const std::uint32_t compressed = header.U32();
-  const std::uint32_t size = header.U32();
+  const auto [compressed, size] = ReadSharedFields(header, local);
   const std::uint16_t name_size = header.U16();
   const std::uint16_t extra_size = header.U16();
   const std::size_t header_size = kLocalHeaderSize + name_size + extra_size;
@@ -184,14 +199,7 @@ MaybeFailure ReadCentralRecord(ByteCursor& cursor, std::uint64_t shift, CentralE
   entry.record = cursor.position();
   if (!cursor.Expect(kCentralSignature)) return bad;
   cursor.Skip(2);  // version made by
-  fields.needed = cursor.U16();
-  fields.flags = cursor.U16();
-  fields.method = cursor.U16();
-  fields.time = cursor.U16();
-  fields.date = cursor.U16();
-  fields.crc = cursor.U32();
-  const std::uint32_t compressed = cursor.U32();
-  const std::uint32_t size = cursor.U32();
+  const auto [compressed, size] = ReadSharedFields(cursor, fields);
   entry.name_size = cursor.U16();
   entry.extra_size = cursor.U16();
   const std::uint16_t comment_size = cursor.U16();
