@@ -1,8 +1,10 @@
 // The main() of every test program. The tests run with HOME and XDG_CONFIG_HOME in a
 // fresh scratch directory, so that no test ever reads or writes the settings
-// directory of whoever runs them. When that directory cannot be made, no test runs
-// and the program fails, saying why: a failure in the test framework's own set-up
-// would only mark the tests skipped.
+// directory of whoever runs them, and with LC_ALL=C.UTF-8, so that what they expect
+// of the console does not hang on the locale of whoever runs them (a test of another
+// locale sets LC_ALL itself, for its own process or for what it starts). When that
+// directory cannot be made, no test runs and the program fails, saying why: a
+// failure in the test framework's own set-up would only mark the tests skipped.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -33,6 +35,7 @@ std::string MakeScratchHome(std::string& home) {
   if (::chmod(home.c_str(), 0777) != 0) return "cannot open " + home + " to every user: " + std::strerror(errno);
   if (::setenv("HOME", home.c_str(), 1) != 0 || ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1) != 0)
     return std::string("cannot set HOME: ") + std::strerror(errno);
+  if (::setenv("LC_ALL", "C.UTF-8", 1) != 0) return std::string("cannot set LC_ALL: ") + std::strerror(errno);
   return "";
 }
 
