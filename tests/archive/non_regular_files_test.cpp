@@ -15,8 +15,8 @@
 #include "os/process.h"
 #include "support/case_name.h"
 #include "support/headless_fixture.h"
+#include "support/non_regular_entries.h"
 #include "support/scratch_dir.h"
-#include "support/special_files.h"
 #include "support/stdout_capture.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "description/description_text.h"
 #include "os/file_system.h"
 #include "support/case_name.h"
+#include "support/non_regular_entries.h"
 #include "support/scratch_dir.h"
-#include "support/special_files.h"
 
 namespace {
 

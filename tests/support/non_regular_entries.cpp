@@ -1,4 +1,4 @@
-#include "support/special_files.h"
+#include "support/non_regular_entries.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
