@@ -21,6 +21,17 @@ int Beeps(const ui::HeadlessBackend& backend) {
   return beeps;
 }
 
+// A field holding `value` is handed `keys`: what it then holds, where its cursor
+// is, and how often it beeped.
+struct EditCase {
+  const char* name;
+  std::string value;
+  std::vector<int> keys;
+  std::string text;
+  int cursor;
+  int beeps;
+};
+
 class TextFieldTest : public HeadlessTest {
  protected:
   // Gives the field the focus, then hands it the keys.
@@ -29,18 +40,25 @@ class TextFieldTest : public HeadlessTest {
     field.Enter();
     for (int k : keys) field.HandleKey(k);
   }
+
+  // Runs each case on a fresh 40-byte field of the given kind.
+  template <std::size_t N>
+  void ExpectEdits(ui::FieldText kind, const EditCase (&cases)[N]) {
+    for (const EditCase& c : cases) {
+      backend.ClearSounds();
+      ui::TextField field(35, 5, 20, 40, kind);
+      field.SetValue(c.value);
+      Type(field, c.keys);
+      EXPECT_EQ(field.Value(), c.text) << c.name;
+      EXPECT_EQ(field.cursor(), c.cursor) << c.name;
+      EXPECT_EQ(Beeps(backend), c.beeps) << c.name;
+    }
+  }
 };
 
 TEST_F(TextFieldTest, EditingKeys) {
   const std::string forty(40, 'f');
-  struct Case {
-    const char* name;
-    std::string value;
-    std::vector<int> keys;
-    std::string text;
-    int cursor;
-    int beeps;
-  } cases[] = {
+  const EditCase cases[] = {
       {"typing appends", "", {'a', 'b', 130}, "ab\x82", 3, 0},
       {"overwrite after Home", "abc", {key::kHome, 'X'}, "Xbc", 1, 0},
       {"Ins inserts", "abc", {key::kHome, key::kIns, 'X'}, "Xabc", 1, 0},
@@ -60,15 +78,7 @@ TEST_F(TextFieldTest, EditingKeys) {
       {"foreign character refused", "ab", {key::kForeign}, "ab", 2, 1},
       {"Enter, Up, Down and controls do nothing", "ab", {key::kEnter, key::kUp, key::kDown, 1}, "ab", 2, 0},
   };
-  for (const Case& c : cases) {
-    backend.ClearSounds();
-    ui::TextField field(35, 5, 20, 40);
-    field.SetValue(c.value);
-    Type(field, c.keys);
-    EXPECT_EQ(field.Value(), c.text) << c.name;
-    EXPECT_EQ(field.cursor(), c.cursor) << c.name;
-    EXPECT_EQ(Beeps(backend), c.beeps) << c.name;
-  }
+  ExpectEdits(ui::FieldText::Cp437, cases);
 }
 
 // "\xC3\xA9" is e acute in UTF-8, code-page byte 130; "\xE2\x96\x91" the light
@@ -76,14 +86,7 @@ TEST_F(TextFieldTest, EditingKeys) {
 TEST_F(TextFieldTest, FileSystemTextEditsCharactersAndStoresUtf8) {
   const std::string e = "\xC3\xA9";
   const std::string f38(38, 'f'), f39(39, 'f');
-  struct Case {
-    const char* name;
-    std::string value;
-    std::vector<int> keys;
-    std::string text;
-    int cursor;
-    int beeps;
-  } cases[] = {
+  const EditCase cases[] = {
       {"typed code-page characters stored as UTF-8", "", {'/', 130, 176}, "/" + e + "\xE2\x96\x91", 3, 0},
       {"cursor after a decoded value", "caf" + e, {}, "caf" + e, 4, 0},
       {"Backspace erases the whole character", "caf" + e, {key::kBackspace}, "caf", 3, 0},
@@ -128,15 +131,7 @@ TEST_F(TextFieldTest, FileSystemTextEditsCharactersAndStoresUtf8) {
       {"overwrite that would pass 40 bytes refused", f39 + "g", {key::kHome, 130}, f39 + "g", 0, 1},
       {"overwrite of a two-byte character in a full field", f38 + e, {key::kLeft, 130}, f38 + e, 39, 0},
   };
-  for (const Case& c : cases) {
-    backend.ClearSounds();
-    ui::TextField field(35, 5, 20, 40, ui::FieldText::FileSystem);
-    field.SetValue(c.value);
-    Type(field, c.keys);
-    EXPECT_EQ(field.Value(), c.text) << c.name;
-    EXPECT_EQ(field.cursor(), c.cursor) << c.name;
-    EXPECT_EQ(Beeps(backend), c.beeps) << c.name;
-  }
+  ExpectEdits(ui::FieldText::FileSystem, cases);
 }
 
 TEST_F(TextFieldTest, FileSystemTextShowsOneGlyphPerCharacter) {
