@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "archive_source.h"
-#include "zip_layout.h"
+#include "pkzip/archive_source.h"
+#include "pkzip/zip_layout.h"
 
 namespace {
 

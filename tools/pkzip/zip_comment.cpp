@@ -17,8 +17,8 @@
 #include "console.h"
 #include "names.h"
 #include "new_archive.h"
-#include "zip_layout.h"
-#include "zip_records.h"
+#include "pkzip/zip_layout.h"
+#include "pkzip/zip_records.h"
 
 namespace pkzip {
 namespace {

@@ -13,10 +13,10 @@
 #include "app/commands/command_messages.h"
 #include "app/commands/description_check.h"
 #include "app/commands/zip_members.h"
-#include "archive_source.h"
+#include "pkzip/archive_source.h"
 #include "os/console.h"
 #include "os/runtime_error.h"
-#include "zip_layout.h"
+#include "pkzip/zip_layout.h"
 
 namespace talvo {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "archive_source.h"
-#include "zip_layout.h"
+#include "pkzip/archive_source.h"
+#include "pkzip/zip_layout.h"
 
 namespace talvo {
 namespace {

@@ -10,11 +10,11 @@
 #include <variant>
 #include <vector>
 
-#include "archive_source.h"
+#include "pkzip/archive_source.h"
 #include "run_talvo.h"
 #include "support/case_name.h"
 #include "support/scratch_dir.h"
-#include "zip_layout.h"
+#include "pkzip/zip_layout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zip_records.h"
+#include "pkzip/zip_records.h"
 
 #include <algorithm>
 

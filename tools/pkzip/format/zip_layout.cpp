@@ -1,4 +1,4 @@
-#include "zip_layout.h"
+#include "pkzip/zip_layout.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +10,7 @@
 
 #include "byte_cursor.h"
 #include "common/utf8.h"
-#include "end_record.h"
+#include "pkzip/end_record.h"
 
 namespace pkzip {
 namespace {

@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "archive_source.h"
-#include "failure.h"
+#include "pkzip/archive_source.h"
+#include "pkzip/failure.h"
 
 namespace pkzip {
 
