@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "pkzip/archive_source.h"
+#include "pkzip/zip_layout.h"
 #include "run_talvo.h"
 #include "support/case_name.h"
 #include "support/scratch_dir.h"
-#include "pkzip/zip_layout.h"
 
 namespace {
 

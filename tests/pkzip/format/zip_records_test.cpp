@@ -12,9 +12,9 @@
 #include <string>
 
 #include "pkzip/archive_source.h"
-#include "support/case_name.h"
 #include "pkzip/zip_layout.h"
 #include "pkzip/zip_records.h"
+#include "support/case_name.h"
 
 namespace {
 
