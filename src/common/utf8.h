@@ -67,6 +67,19 @@ constexpr Utf8Sequence DecodeUtf8(std::string_view bytes) {
   return {Utf8Form::Character, length, value};
 }
 
+// The byte-order mark that may stand at the start of a UTF-8 text.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// Whether `text` is valid UTF-8 from start to end (ASCII is); the empty text is.
+constexpr bool IsUtf8(std::string_view text) {
+  while (!text.empty()) {
+    const Utf8Sequence next = DecodeUtf8(text);
+    if (next.form != Utf8Form::Character) return false;
+    text.remove_prefix(next.length);
+  }
+  return true;
+}
+
 // The UTF-8 bytes of a character: one to four. Empty for a surrogate or a value
 // above U+10FFFF, which have no UTF-8 form.
 inline std::string EncodeUtf8(char32_t cp) {

@@ -8,17 +8,6 @@
 namespace talvo {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsUtf8(std::string_view text) {
-  while (!text.empty()) {
-    Utf8Sequence next = DecodeUtf8(text);
-    if (next.form != Utf8Form::Character) return false;
-    text.remove_prefix(next.length);
-  }
-  return true;
-}
-
 std::vector<TextPlace> ForeignPlaces(const ui::PastedText& text) {
   std::vector<TextPlace> places;
   for (std::size_t line = 0; line < text.lines.size(); ++line) {
@@ -35,7 +24,8 @@ std::vector<TextPlace> ForeignPlaces(const ui::PastedText& text) {
 PastedDescription PasteIntoEmptyField(std::string_view text) {
   PastedDescription pasted;
   pasted.utf8 = IsUtf8(text);
-  if (pasted.utf8 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  if (pasted.utf8 && text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
+    text.remove_prefix(kUtf8ByteOrderMark.size());
   ui::PastedText paste = ui::SplitPaste(pasted.utf8 ? ui::PasteCodes(text, true) : ui::Cp437PasteCodes(text));
   EditorField field(pasted.lines);
   DescriptionField::PasteOutcome outcome = field.PasteText(paste);

@@ -4,8 +4,6 @@
 // an SVG picture (see screen_svg.h). scripts/screenshots uses it for README.md.
 
 #include <cstdio>
-#include <iostream>
-#include <iterator>
 #include <string>
 
 #include "screen_svg.h"
@@ -15,7 +13,15 @@ int main(int argc, char** argv) {
     std::fputs("usage: screen_svg TITLE < capture > picture.svg\n", stderr);
     return 64;
   }
-  std::string capture((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+  // Read with stdio: g++ 12 at -O3 warns of a null dereference inside libstdc++'s
+  // streambuf for a string built from std::cin's iterators.
+  std::string capture;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) capture.append(buffer, got);
+  if (std::ferror(stdin)) {
+    std::fputs("screen_svg: cannot read the capture\n", stderr);
+    return 1;
+  }
   std::vector<testing_support::TmuxRow> rows = testing_support::ParseCapture(capture, 80);
   rows.resize(25, testing_support::TmuxRow(80));
   std::string error;

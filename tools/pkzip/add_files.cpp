@@ -18,8 +18,8 @@
 #include "console.h"
 #include "input_files.h"
 #include "new_archive.h"
-#include "zip_layout.h"
-#include "zip_records.h"
+#include "pkzip/zip_layout.h"
+#include "pkzip/zip_records.h"
 
 namespace pkzip {
 namespace {
@@ -52,14 +52,8 @@ bool SameName(std::string_view a, std::string_view b) {
 
 // Whether `name` holds other than ASCII and is valid UTF-8: such a name is marked UTF-8.
 bool IsUtf8Beyond7Bit(std::string_view name) {
-  bool beyond = false;
-  while (!name.empty()) {
-    talvo::Utf8Sequence next = talvo::DecodeUtf8(name);
-    if (next.form != talvo::Utf8Form::Character) return false;
-    beyond = beyond || next.length > 1;
-    name.remove_prefix(next.length);
-  }
-  return beyond;
+  return talvo::IsUtf8(name) &&
+         std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 void SetDosTime(std::time_t mtime, NewEntry& entry) {
@@ -318,6 +312,7 @@ MaybeFailure AddInputs(const std::string& archive, const std::vector<std::string
     made_meanwhile = out.made_meanwhile();
     return failure;
   }
+  PrintDroppedJunk(old.layout.trailing, archive);
   PrintAdded(added);
   return std::nullopt;
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "failure.h"
+#include "pkzip/failure.h"
 
 namespace pkzip {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "failure.h"
+#include "pkzip/failure.h"
 
 namespace pkzip {
 

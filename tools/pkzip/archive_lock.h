@@ -3,7 +3,7 @@
 #include <string>
 #include <variant>
 
-#include "failure.h"
+#include "pkzip/failure.h"
 
 namespace pkzip {
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "end_record.h"
+#include "pkzip/end_record.h"
 
 namespace pkzip {
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace pkzip {
@@ -12,5 +14,13 @@ namespace pkzip {
 // of the environment's locale). Every line that repeats a name goes through here.
 void PrintLine(std::FILE* stream, std::string_view text);
 inline void PrintLine(std::string_view text) { PrintLine(stdout, text); }
+
+// After an update, when the old archive had `bytes` of junk after its end record: the
+// new one no longer holds them.
+inline void PrintDroppedJunk(std::uint64_t bytes, const std::string& archive) {
+  if (bytes == 0) return;
+  PrintLine(stderr, "PKZIP: Warning! " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") +
+                        " of junk after the end of " + archive + " dropped");
+}
 
 }  // namespace pkzip

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "failure.h"
+#include "pkzip/failure.h"
 
 namespace pkzip {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "archive_source.h"
-#include "failure.h"
+#include "pkzip/archive_source.h"
+#include "pkzip/failure.h"
 
 namespace pkzip {
 

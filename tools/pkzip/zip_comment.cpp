@@ -17,8 +17,8 @@
 #include "console.h"
 #include "names.h"
 #include "new_archive.h"
-#include "zip_layout.h"
-#include "zip_records.h"
+#include "pkzip/zip_layout.h"
+#include "pkzip/zip_records.h"
 
 namespace pkzip {
 namespace {
@@ -126,6 +126,7 @@ MaybeFailure SetArchiveComment(const std::string& archive) {
                    "of central directory record, after which other archivers would not read " +
                        archive + "; the comment is not written"};
   if (MaybeFailure failure = ReplaceArchive(from.get(), old, text, target, archive)) return failure;
+  PrintDroppedJunk(old.layout.trailing, archive);
   if (text.empty()) PrintLine("Comment removed from " + archive);
   else PrintLine("Comment of " + std::to_string(text.size()) + " bytes written to " + archive);
   return std::nullopt;

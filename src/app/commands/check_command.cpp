@@ -13,10 +13,11 @@
 #include "app/commands/command_messages.h"
 #include "app/commands/description_check.h"
 #include "app/commands/zip_members.h"
-#include "archive_source.h"
 #include "os/console.h"
 #include "os/runtime_error.h"
-#include "zip_layout.h"
+#include "pkzip/archive_source.h"
+#include "pkzip/zip_layout.h"
+#include "pkzip/zip_member.h"
 
 namespace talvo {
 namespace {
@@ -162,16 +163,16 @@ std::optional<ZipMember> FindDescription(const std::vector<ZipMember>& members, 
   return chosen;
 }
 
-Finding UnreadMember(const ZipMember& member, const MemberData& data) {
+Finding UnreadMember(const ZipMember& member, const pkzip::MemberData& data) {
   std::string name = "\"" + member.name + "\" ";
   switch (data.outcome) {
-    case MemberData::Outcome::Encrypted: return ArchiveWarning(name + "is encrypted: BBS software cannot read it");
-    case MemberData::Outcome::UnknownMethod:
+    case pkzip::MemberData::Outcome::Encrypted:
+      return ArchiveWarning(name + "is encrypted: BBS software cannot read it");
+    case pkzip::MemberData::Outcome::UnknownMethod:
       return ArchiveWarning(name + "is compressed with method " + std::to_string(data.method) +
                             ", which not every BBS's unzip reads; its text is not checked");
-    case MemberData::Outcome::TooLarge:
+    case pkzip::MemberData::Outcome::TooLarge:
       return ArchiveWarning(name + "holds more than 1 MiB: far more than a description; not checked");
-    case MemberData::Outcome::NoZlib: return ArchiveWarning(name + "is not checked: zlib (libz.so.1) cannot be loaded");
     default: return ArchiveWarning(name + "is damaged: its data cannot be read or does not match its CRC-32");
   }
 }
@@ -179,13 +180,13 @@ Finding UnreadMember(const ZipMember& member, const MemberData& data) {
 std::size_t CheckArchive(const std::string& name, const pkzip::ArchiveSource& source, const pkzip::ZipLayout& layout) {
   std::vector<Finding> findings;
   std::optional<ZipMember> description = FindDescription(ZipMembers(layout), findings);
-  std::optional<MemberData> data;
+  std::optional<pkzip::MemberData> data;
   if (description) {
     data = ReadMember(source, layout, description->index, kMaxTextBytes);
-    if (data->outcome != MemberData::Outcome::Read) findings.push_back(UnreadMember(*description, *data));
+    if (data->outcome != pkzip::MemberData::Outcome::Read) findings.push_back(UnreadMember(*description, *data));
   }
   std::size_t warnings = PrintFindings(name, findings, ShownName);
-  if (data && data->outcome == MemberData::Outcome::Read)
+  if (data && data->outcome == pkzip::MemberData::Outcome::Read)
     warnings += PrintReport(name + "(" + ShownName(description->name) + ")", CheckDescription(data->bytes));
   return warnings;
 }

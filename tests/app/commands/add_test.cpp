@@ -10,11 +10,11 @@
 #include <variant>
 #include <vector>
 
-#include "archive_source.h"
+#include "pkzip/archive_source.h"
+#include "pkzip/zip_layout.h"
 #include "run_talvo.h"
 #include "support/case_name.h"
 #include "support/scratch_dir.h"
-#include "zip_layout.h"
 
 namespace {
 
@@ -39,9 +39,8 @@ std::map<std::string, std::string> EntryBytes(const std::string& archive) {
     return entries;
   }
   for (const pkzip::CentralEntry& entry : layout->entries) {
-    std::size_t local = entry.local_offset;
-    std::size_t data =
-        local + pkzip::kLocalHeaderSize + pkzip::Get16(archive, local + 26) + pkzip::Get16(archive, local + 28);
+    const auto local = static_cast<std::size_t>(entry.local_offset);
+    const auto data = static_cast<std::size_t>(entry.data_offset);
     std::string central = layout->central.substr(entry.record, entry.record_size);
     central.replace(pkzip::kLocalOffsetField, 4, 4, '\0');
     entries[std::string(entry.name(layout->central))] =

@@ -1,4 +1,4 @@
-#include "end_record.h"
+#include "pkzip/end_record.h"
 
 namespace pkzip {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "zip_layout.h"
+#include "pkzip/zip_layout.h"
 
 namespace pkzip {
 

@@ -11,10 +11,10 @@
 #include <map>
 #include <string>
 
-#include "archive_source.h"
+#include "pkzip/archive_source.h"
+#include "pkzip/zip_layout.h"
+#include "pkzip/zip_records.h"
 #include "support/case_name.h"
-#include "zip_layout.h"
-#include "zip_records.h"
 
 namespace {
 

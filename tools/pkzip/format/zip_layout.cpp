@@ -1,4 +1,4 @@
-#include "zip_layout.h"
+#include "pkzip/zip_layout.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +10,7 @@
 
 #include "byte_cursor.h"
 #include "common/utf8.h"
-#include "end_record.h"
+#include "pkzip/end_record.h"
 
 namespace pkzip {
 namespace {
@@ -24,8 +24,6 @@ constexpr std::size_t kZip64LocatorSize = 20;
 constexpr std::size_t kZip64EndSize = 56;         // without an extensible data sector
 constexpr std::uint64_t kZip64EndRemainder = 44;  // the size it states: all but its first 12 bytes
 constexpr std::uint16_t kZip64ExtraId = 0x0001;
-constexpr std::uint16_t kDataDescriptorFlag = 0x0008;
-constexpr std::uint16_t kUtf8Flag = 0x0800;
 constexpr std::size_t kHeaderWindow = std::size_t{16} * 1024;
 
 Failure Damaged(const std::string& archive, const std::string& why) {
@@ -36,10 +34,11 @@ Failure ReadFailure(const std::string& archive) {
   return {kDamagedZip, "Can't read " + archive + " (" + std::strerror(errno) + ")"};
 }
 
-Failure Ambiguous(const std::string& archive) {
-  return {kDamagedZip, archive +
-                           " is ambiguous: its comment holds the signature of an end of central directory record, "
-                           "so other archivers may read another archive in it"};
+// `where` the signature stands: "its comment holds" or "the bytes after its end hold".
+Failure Ambiguous(const std::string& archive, const std::string& where) {
+  return {kDamagedZip, archive + " is ambiguous: " + where +
+                           " the signature of an end of central directory record, so other archivers may read "
+                           "another archive in it"};
 }
 
 // The fields of the end records that locate the central directory.
@@ -57,29 +56,24 @@ struct ExtraField {
   std::string_view data;
 };
 
-// Walks the extra fields of a record, each of which must lie within it (up to three
-// zero bytes of padding may follow the last), and gives the ZIP64 one's data.
-bool FindZip64Extra(std::string_view extra, std::optional<ExtraField>& zip64) {
+// Walks the extra fields of a record, each of which must lie within it, and gives the
+// ZIP64 one's data and how many bytes the whole fields take. After the last, fewer
+// bytes than make a field's header are padding (writers that align data leave such,
+// of any value, and unzip passes over them); nothing when more are left.
+std::optional<std::size_t> WalkExtraFields(std::string_view extra, std::optional<ExtraField>& zip64) {
   ByteCursor fields(extra);
+  std::size_t whole = 0;
   while (fields.left() >= 4) {
     const std::uint16_t id = fields.U16();
     const std::uint16_t length = fields.U16();
     const std::size_t at = fields.position();
     const std::string_view data = fields.Bytes(length);
-    if (!fields.ok()) return false;
+    if (!fields.ok()) break;
     if (id == kZip64ExtraId && !zip64) zip64 = ExtraField{at, data};
+    whole = fields.position();
   }
-  const std::string_view padding = fields.Bytes(fields.left());
-  return std::all_of(padding.begin(), padding.end(), [](char c) { return c == '\0'; });
-}
-
-bool IsUtf8(std::string_view text) {
-  while (!text.empty()) {
-    const talvo::Utf8Sequence next = talvo::DecodeUtf8(text);
-    if (next.form != talvo::Utf8Form::Character) return false;
-    text.remove_prefix(next.length);
-  }
-  return true;
+  if (extra.size() - whole >= 4) return std::nullopt;
+  return whole;
 }
 
 // The fields a central record and a local header share, as read from either.
@@ -117,11 +111,13 @@ ShortSizes ReadSharedFields(ByteCursor& cursor, EntryFields& fields) {
   return sizes;
 }
 
-// Whether a local header agrees with its central record. With a data descriptor the
-// header may hold zero for all of the CRC and sizes.
+// Whether a local header describes the same entry as its central record: the same
+// name, method and layout flags, and the same CRC and sizes (with a data descriptor the
+// header may hold zero for all three). The time and date may differ: readers take the
+// central record's.
 bool Agrees(const EntryFields& central, const EntryFields& local) {
-  if (central.needed < local.needed || central.method != local.method || central.time != local.time ||
-      central.date != local.date || central.name != local.name)
+  if (central.needed < local.needed || central.method != local.method || central.name != local.name ||
+      (central.flags & kLayoutFlags) != (local.flags & kLayoutFlags))
     return false;
   if (central.crc == local.crc && central.compressed == local.compressed && central.size == local.size) return true;
   return (local.flags & kDataDescriptorFlag) != 0 && local.crc == 0 && local.compressed == 0 && local.size == 0;
@@ -153,9 +149,10 @@ class HeaderReader {
   std::string window_;
 };
 
-// Checks the local header of `entry`, which must end, with its data, by `end`.
-MaybeFailure CheckLocalHeader(HeaderReader& headers, const CentralEntry& entry, const EntryFields& central,
-                              std::uint64_t end, const std::string& archive) {
+// Checks the local header of `entry`, which must end, with its data, by `end`, and
+// notes where the data starts and whether the header gives another time.
+MaybeFailure CheckLocalHeader(HeaderReader& headers, CentralEntry& entry, const EntryFields& central, std::uint64_t end,
+                              const std::string& archive) {
   const Failure bad = Damaged(archive, "bad local header");
   if (end - entry.local_offset < kLocalHeaderSize) return Damaged(archive, "entry out of the file");
   const std::optional<std::string_view> fixed = headers.At(entry.local_offset, kLocalHeaderSize);
@@ -174,8 +171,8 @@ MaybeFailure CheckLocalHeader(HeaderReader& headers, const CentralEntry& entry, 
   local.name = rest.Bytes(name_size);
   const std::string_view extra = rest.Bytes(extra_size);
   std::optional<ExtraField> zip64;
-  if (!FindZip64Extra(extra, zip64)) return Damaged(archive, "extra field runs past its local header");
-  if ((local.flags & kUtf8Flag) != 0 && !IsUtf8(local.name)) return Damaged(archive, "name marked UTF-8 is not");
+  if (!WalkExtraFields(extra, zip64)) return Damaged(archive, "extra field runs past its local header");
+  if ((local.flags & kUtf8Flag) != 0 && !talvo::IsUtf8(local.name)) return Damaged(archive, "name marked UTF-8 is not");
   local.compressed = compressed;
   local.size = size;
   if (compressed == kZip64Marker || size == kZip64Marker) {
@@ -189,6 +186,8 @@ MaybeFailure CheckLocalHeader(HeaderReader& headers, const CentralEntry& entry, 
   }
   if (!Agrees(central, local)) return Damaged(archive, "local header differs from its central record");
   if (end - entry.local_offset - header_size < entry.compressed) return Damaged(archive, "entry larger than its data");
+  entry.data_offset = entry.local_offset + header_size;
+  entry.local_time_differs = local.time != central.time || local.date != central.date;
   return std::nullopt;
 }
 
@@ -198,24 +197,27 @@ MaybeFailure ReadCentralRecord(ByteCursor& cursor, std::uint64_t shift, CentralE
   const Failure bad = Damaged(archive, "bad central directory");
   entry.record = cursor.position();
   if (!cursor.Expect(kCentralSignature)) return bad;
-  cursor.Skip(2);  // version made by
+  entry.made_by = cursor.U16();
   const auto [compressed, size] = ReadSharedFields(cursor, fields);
   entry.name_size = cursor.U16();
   entry.extra_size = cursor.U16();
-  const std::uint16_t comment_size = cursor.U16();
+  entry.comment_size = cursor.U16();
   const std::uint16_t disk = cursor.U16();
-  cursor.Skip(6);  // internal and external attributes
+  entry.internal_attributes = cursor.U16();
+  entry.external_attributes = cursor.U32();
   const std::uint32_t offset = cursor.U32();
   fields.name = cursor.Bytes(entry.name_size);
   const std::size_t extra_at = cursor.position();
   const std::string_view extra = cursor.Bytes(entry.extra_size);
-  const std::string_view comment = cursor.Bytes(comment_size);
+  const std::string_view comment = cursor.Bytes(entry.comment_size);
   if (!cursor.ok()) return bad;
   entry.record_size = cursor.position() - entry.record;
 
   std::optional<ExtraField> zip64;
-  if (!FindZip64Extra(extra, zip64)) return Damaged(archive, "extra field runs past its central record");
-  if ((fields.flags & kUtf8Flag) != 0 && (!IsUtf8(fields.name) || !IsUtf8(comment)))
+  const std::optional<std::size_t> fields_size = WalkExtraFields(extra, zip64);
+  if (!fields_size) return Damaged(archive, "extra field runs past its central record");
+  entry.fields_size = *fields_size;
+  if ((fields.flags & kUtf8Flag) != 0 && (!talvo::IsUtf8(fields.name) || !talvo::IsUtf8(comment)))
     return Damaged(archive, "name marked UTF-8 is not");
   fields.compressed = compressed;
   fields.size = size;
@@ -235,6 +237,12 @@ MaybeFailure ReadCentralRecord(ByteCursor& cursor, std::uint64_t shift, CentralE
     if (!values.ok()) return Damaged(archive, "bad ZIP64 extra field");
   }
   if (disk_number != 0) return Damaged(archive, "multi-part archive");
+  entry.needed = fields.needed;
+  entry.flags = fields.flags;
+  entry.method = fields.method;
+  entry.time = fields.time;
+  entry.date = fields.date;
+  entry.crc = fields.crc;
   entry.compressed = fields.compressed;
   entry.size = fields.size;
   if (local_offset > UINT64_MAX - shift) return Damaged(archive, "entry out of the file");
@@ -243,17 +251,20 @@ MaybeFailure ReadCentralRecord(ByteCursor& cursor, std::uint64_t shift, CentralE
 }
 
 // Reads the ZIP64 end record that the locator at `locator_at` points to into `end`,
-// and gives where it really is. Where the stated offset leaves out data in front, the
-// record is looked for right before the locator.
-std::variant<std::uint64_t, Failure> ReadZip64End(const ArchiveSource& source, std::string_view locator,
-                                                  std::uint64_t locator_at, EndFields& end,
-                                                  const std::string& archive) {
+// and gives where it really is; nothing when the bytes are no locator: its fields make
+// no sense, or no record with the ZIP64 end record's signature stands where it points
+// (the last name of the central directory may end in the locator's signature). Where
+// the stated offset leaves out data in front, the record is looked for right before
+// the locator.
+std::variant<std::optional<std::uint64_t>, Failure> ReadZip64End(const ArchiveSource& source, std::string_view locator,
+                                                                 std::uint64_t locator_at, EndFields& end,
+                                                                 const std::string& archive) {
   ByteCursor fields(locator);
   fields.Skip(4);
   const std::uint32_t end_disk = fields.U32();
   const std::uint64_t stated = fields.U64();
   const std::uint32_t disks = fields.U32();
-  if (end_disk != 0 || disks != 1) return Damaged(archive, "multi-part archive");
+  if (end_disk >= disks || stated > locator_at) return std::nullopt;
   char bytes[kZip64EndSize];
   const auto record_at = [&](std::uint64_t at, bool exact) {
     if (at > locator_at || locator_at - at < kZip64EndSize || !source.Read(at, kZip64EndSize, bytes)) return false;
@@ -266,8 +277,9 @@ std::variant<std::uint64_t, Failure> ReadZip64End(const ArchiveSource& source, s
   std::uint64_t at = stated;
   if (!record_at(at, false)) {
     at = locator_at - std::min<std::uint64_t>(locator_at, kZip64EndSize);
-    if (at <= stated || !record_at(at, true)) return Damaged(archive, "bad ZIP64 end record");
+    if (at <= stated || !record_at(at, true)) return std::nullopt;
   }
+  if (disks != 1) return Damaged(archive, "multi-part archive");
   ByteCursor record(std::string_view(bytes, kZip64EndSize));
   record.Skip(4 + 8 + 2 + 2);  // signature, size, versions
   EndFields zip64;
@@ -287,12 +299,12 @@ std::variant<std::uint64_t, Failure> ReadZip64End(const ArchiveSource& source, s
       !agrees(end.central_offset, kZip64Marker, zip64.central_offset))
     return Damaged(archive, "end records disagree");
   end = zip64;
-  return at;
+  return std::optional<std::uint64_t>(at);
 }
 
 // Every entry, with its data, lies before the next one in the file, behind a local
 // header that agrees with its central record.
-MaybeFailure CheckEntries(const ArchiveSource& source, const ZipLayout& layout, const std::vector<EntryFields>& fields,
+MaybeFailure CheckEntries(const ArchiveSource& source, ZipLayout& layout, const std::vector<EntryFields>& fields,
                           const std::string& archive) {
   std::vector<std::size_t> order(layout.entries.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
@@ -301,7 +313,7 @@ MaybeFailure CheckEntries(const ArchiveSource& source, const ZipLayout& layout, 
   });
   HeaderReader headers(source);
   for (std::size_t n = 0; n < order.size(); ++n) {
-    const CentralEntry& entry = layout.entries[order[n]];
+    CentralEntry& entry = layout.entries[order[n]];
     const std::uint64_t next = n + 1 < order.size() ? layout.entries[order[n + 1]].local_offset : layout.central_start;
     if (next <= entry.local_offset)
       return Damaged(archive, next == entry.local_offset ? "entries overlap" : "entry out of the file");
@@ -311,6 +323,7 @@ MaybeFailure CheckEntries(const ArchiveSource& source, const ZipLayout& layout, 
 }
 
 // The central directory that the end record at `at` in `tail` announces, or why not.
+// The comment it announces fits in the tail; what follows that is junk.
 std::variant<ZipLayout, Failure> LayoutAt(const ArchiveSource& source, std::string_view tail, std::uint64_t tail_start,
                                           std::size_t at, const std::string& archive) {
   ByteCursor record(tail.substr(at, kEndRecordSize));
@@ -322,6 +335,7 @@ std::variant<ZipLayout, Failure> LayoutAt(const ArchiveSource& source, std::stri
   end.count = record.U16();
   end.central_size = record.U32();
   end.central_offset = record.U32();
+  const std::uint16_t comment_length = record.U16();
   const std::uint64_t end_at = tail_start + at;
   std::uint64_t central_end = end_at;
   std::optional<std::uint64_t> zip64_shift;
@@ -331,8 +345,10 @@ std::variant<ZipLayout, Failure> LayoutAt(const ArchiveSource& source, std::stri
     auto zip64_at = ReadZip64End(source, tail.substr(at - kZip64LocatorSize, kZip64LocatorSize),
                                  end_at - kZip64LocatorSize, end, archive);
     if (auto* failure = std::get_if<Failure>(&zip64_at)) return *failure;
-    central_end = std::get<std::uint64_t>(zip64_at);
-    zip64_shift = central_end - stated;
+    if (const auto& found = std::get<std::optional<std::uint64_t>>(zip64_at)) {
+      central_end = *found;
+      zip64_shift = central_end - stated;
+    }
   }
   if (end.disk != 0 || end.central_disk != 0 || end.here != end.count) return Damaged(archive, "multi-part archive");
   if (end.central_size > central_end) return Damaged(archive, "central directory out of the file");
@@ -359,8 +375,10 @@ std::variant<ZipLayout, Failure> LayoutAt(const ArchiveSource& source, std::stri
   if (central.left() != 0) return Damaged(archive, "bad central directory");
 
   if (MaybeFailure failure = CheckEntries(source, layout, fields, archive)) return *failure;
-  layout.comment.assign(tail.substr(at + kEndRecordSize));
+  layout.comment.assign(tail.substr(at + kEndRecordSize, comment_length));
   layout.comment_length_at = end_at + kCommentLengthOffset;
+  layout.trailing = tail.size() - (at + kEndRecordSize + comment_length);
+  layout.zip64 = zip64_shift.has_value();
   return layout;
 }
 
@@ -409,26 +427,32 @@ std::variant<ZipLayout, Failure> ReadLayout(const ArchiveSource& source, const s
   // Every "PK\5\6" whose comment ends the file is weighed. The archive is read only when
   // exactly one of them leads to a sound central directory and its comment holds no
   // such signature: otherwise readers that take the last signature they find would
-  // read something else.
-  std::optional<ZipLayout> found;
-  int sound = 0;
+  // read something else. Only when none does are those followed by junk weighed, by
+  // the same rule, and then the junk must hold no signature either.
   std::optional<Failure> first_failure;
-  for (std::size_t at = tail.size() >= kEndRecordSize ? tail.size() - kEndRecordSize + 1 : 0; at-- > 0;) {
-    if (std::string_view(tail).substr(at, 4) != kEndSignature) continue;
-    if (at + kEndRecordSize + Get16(tail, at + kCommentLengthOffset) != tail.size()) continue;
-    auto layout = LayoutAt(source, tail, tail_start, at, archive);
-    if (auto* read = std::get_if<ZipLayout>(&layout)) {
-      ++sound;
-      if (!found) found = std::move(*read);
-    } else {
-      const Failure& failure = std::get<Failure>(layout);
-      if (failure.level == kOutOfMemory) return failure;
-      if (!first_failure) first_failure = failure;
+  for (const bool junk_after : {false, true}) {
+    std::optional<ZipLayout> found;
+    int sound = 0;
+    for (std::size_t at = tail.size() >= kEndRecordSize ? tail.size() - kEndRecordSize + 1 : 0; at-- > 0;) {
+      if (std::string_view(tail).substr(at, 4) != kEndSignature) continue;
+      const std::size_t comment_end = at + kEndRecordSize + Get16(tail, at + kCommentLengthOffset);
+      if (junk_after ? comment_end >= tail.size() : comment_end != tail.size()) continue;
+      auto layout = LayoutAt(source, tail, tail_start, at, archive);
+      if (auto* read = std::get_if<ZipLayout>(&layout)) {
+        ++sound;
+        if (!found) found = std::move(*read);
+      } else {
+        const Failure& failure = std::get<Failure>(layout);
+        if (failure.level == kOutOfMemory) return failure;
+        if (!first_failure) first_failure = failure;
+      }
     }
-  }
-  if (found) {
-    if (sound > 1 || HoldsEndSignature(found->comment)) return Ambiguous(archive);
-    return std::move(*found);
+    if (found) {
+      const std::string_view junk = std::string_view(tail).substr(tail.size() - found->trailing);
+      if (sound > 1 || HoldsEndSignature(found->comment)) return Ambiguous(archive, "its comment holds");
+      if (HoldsEndSignature(junk)) return Ambiguous(archive, "the bytes after its end hold");
+      return std::move(*found);
+    }
   }
   if (first_failure) return *first_failure;
   return Damaged(archive, "no end of central directory");

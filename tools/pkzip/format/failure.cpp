@@ -1,4 +1,4 @@
-#include "failure.h"
+#include "pkzip/failure.h"
 
 #include <cerrno>
 #include <cstring>

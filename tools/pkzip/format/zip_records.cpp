@@ -1,4 +1,4 @@
-#include "zip_records.h"
+#include "pkzip/zip_records.h"
 
 #include <algorithm>
 
@@ -90,12 +90,13 @@ bool AppendRecordAt(const std::string& central, const CentralEntry& entry, std::
     return true;
   }
   // The offset moves to the ZIP64 extra field, after the sizes it may hold already (or
-  // in a new one), and the record asks for version 4.5.
+  // in a new one after the last whole field, in front of any padding), and the record
+  // asks for version 4.5.
   const std::size_t extra_at = at + kCentralRecordSize + entry.name_size;
-  std::size_t insert_at = extra_at + entry.extra_size;
+  std::size_t insert_at = extra_at + entry.fields_size;
   std::string added;
   bool in_zip64_field = false;
-  for (std::size_t field = extra_at; field + 4 <= extra_at + entry.extra_size;) {
+  for (std::size_t field = extra_at; field + 4 <= extra_at + entry.fields_size;) {
     const std::uint16_t length = Get16(out, field + 2);
     if (Get16(out, field) == kZip64ExtraId) {
       std::size_t sizes = 0;

@@ -1,4 +1,4 @@
-#include "archive_source.h"
+#include "pkzip/archive_source.h"
 
 #include <unistd.h>
 
