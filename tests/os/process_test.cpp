@@ -41,7 +41,7 @@ class ProcessTest : public ::testing::Test {
   std::string RunCaptured(const std::string& program, const std::vector<std::string>& args,
                           const std::string* stdin_file = nullptr) {
     StdoutCapture capture;
-    os::SpawnStarter(files).Run(program, args, stdin_file);
+    os::SpawnStarter(files).Run(os::CheckedProgram::Find(program), args, stdin_file);
     return capture.Take();
   }
 
@@ -108,16 +108,16 @@ TEST_F(ProcessTest, TellsHowTheProgramEndedAndKeepsStandardOutputFree) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
     StdoutCapture capture;
-    os::ProgramStatus got =
-        os::SpawnStarter(files).RunForStatus("/bin/sh", c.args, nullptr, os::ProgramOutput::StandardError);
+    os::ProgramStatus got = os::SpawnStarter(files).RunForStatus(os::CheckedProgram::Find("/bin/sh"), c.args, nullptr,
+                                                                 os::ProgramOutput::StandardError);
     EXPECT_EQ(capture.Take(), "");
     EXPECT_EQ(got.started, c.status.started);
     EXPECT_EQ(got.exit_code, c.status.exit_code);
     EXPECT_EQ(got.signal, c.status.signal);
   }
   StdoutCapture capture;
-  os::ProgramStatus missing =
-      os::SpawnStarter(files).RunForStatus(InDir("PKZIP.EXE"), {}, nullptr, os::ProgramOutput::StandardError);
+  os::ProgramStatus missing = os::SpawnStarter(files).RunForStatus(os::CheckedProgram::Find(InDir("PKZIP.EXE")), {},
+                                                                   nullptr, os::ProgramOutput::StandardError);
   EXPECT_FALSE(missing.started);
   EXPECT_EQ(capture.Take(), "");
   // On the console, as the full-screen job starts it, the same program's output stays there.
