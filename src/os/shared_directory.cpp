@@ -171,15 +171,17 @@ FoundEntry FindByRule(const std::string& path, bool follow_last_link) {
       if (last) found.through_link = true;
       if (problem == 0) continue;
     }
-    if (!last && problem == 0 && !S_ISDIR(info.st_mode)) problem = ENOTDIR;
     if (last) {
       found.dir = std::move(walk.dir);
       found.dir_path = walk.dir_path;
       found.name = name;
       found.entry = std::move(entry);
       found.info = info;
+      found.error = problem;
+      return found;
     }
-    if (last || problem != 0) {
+    if (problem == 0 && !S_ISDIR(info.st_mode)) problem = ENOTDIR;
+    if (problem != 0) {
       found.error = problem;
       return found;
     }
