@@ -73,9 +73,16 @@ class MemoryFiles : public os::FileSystem {
     return Status(open->second.name.c_str(), info);
   }
   int SetBlocking(int) override { return 0; }
-  int Open(const char* path, int, mode_t) override {
-    if (files_.find(path) == files_.end()) return Missing();
-    open_[next_fd_] = {path, 0};
+  // Every file is the user's own, in the current directory: the walk finds it or not.
+  os::FoundEntry Find(const std::string& path, bool) override {
+    os::FoundEntry found;
+    found.name = path;
+    found.error = Status(path.c_str(), found.info) == 0 ? 0 : ENOENT;
+    return found;
+  }
+  int OpenFound(const os::FoundEntry& found, int) override {
+    if (files_.find(found.name) == files_.end()) return Missing();
+    open_[next_fd_] = {found.name, 0};
     return next_fd_++;
   }
   ssize_t Read(int fd, void* buffer, std::size_t size) override {

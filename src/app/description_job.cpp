@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "archive/archive_chooser.h"
+#include "archive/archiver_location.h"
 #include "archive/options_screen.h"
 #include "archive/run_archiver.h"
 #include "config/config_file.h"
@@ -31,8 +32,8 @@ void RunDescriptionJob(JobState& job, const Services& services) {
     RunArchiver({.ArchiverDir = job.ConfigEntries.ArchiverDir,
                  .ArchiveName = job.ArchiveName,
                  .Options = job.Options,
-                 .InstalledArchiver = services.installed_archiver},
-                services.files, services.programs, ui::CurrentBackend());
+                 .Archiver = ChooseArchiver(job.ConfigEntries.ArchiverDir, services.installed_archiver)},
+                services.programs, ui::CurrentBackend());
   }
   // Hidden here even when RunArchiver has already hidden it: defined behaviour.
   ui::HidePointer();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/job_state.h"
-#include "app/services.h"
+#include "job/services.h"
 
 namespace talvo {
 

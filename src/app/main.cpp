@@ -7,8 +7,8 @@
 #include "app/commands/command.h"
 #include "app/failure_report.h"
 #include "app/main_loop.h"
-#include "app/services.h"
 #include "archive/archiver_location.h"
+#include "job/services.h"
 #include "os/console.h"
 #include "os/directory.h"
 #include "os/file_system.h"
@@ -19,10 +19,12 @@
 
 int main(int argc, char** argv) {
   talvo::CommandLineRequest request = talvo::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  os::FileSystem files;
+  os::SystemDirectories directories;
+  os::SpawnStarter programs(files);
   if (request.kind == talvo::CommandLineRequest::RunCommand) {
-    os::FileSystem files;
-    os::SpawnStarter programs(files);
-    return talvo::RunCommand(request.command, request.command_args, {files, programs, talvo::InstalledArchiver(files)});
+    return talvo::RunCommand(request.command, request.command_args,
+                             {files, directories, programs, talvo::InstalledArchiver(files)});
   }
   if (request.kind != talvo::CommandLineRequest::RunProgram) {
     os::WriteConsoleLines(request.text, request.exit_code == 0 ? stdout : stderr);
@@ -37,9 +39,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   ui::SetBackend(terminal.get());
-  os::FileSystem files;
-  os::SystemDirectories directories;
-  os::SpawnStarter programs(files);
   talvo::RunMainLoop({files, directories, programs, talvo::InstalledArchiver(files)});
   terminal->Shutdown();
   ui::SetBackend(nullptr);

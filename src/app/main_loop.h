@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services.h"
+#include "job/services.h"
 
 namespace talvo {
 

@@ -3,11 +3,16 @@
 #include <string>
 
 #include "os/file_system.h"
+#include "os/process.h"
 
 namespace talvo {
 
 // The directory an ArchiverDir setting names: the settings directory when it is empty.
 std::string ArchiverDirectory(const std::string& archiver_dir);
+
+// The PKZIP.EXE an ArchiverDir setting names: ArchiverDirectory(archiver_dir) +
+// "/PKZIP.EXE", uncut.
+std::string ArchiverPath(const std::string& archiver_dir);
 
 // The PKZIP.EXE installed with TALVO, the first of these that is a regular file (as
 // `files` tells): ../libexec/talvo/PKZIP.EXE from the directory of `running_program`
@@ -22,14 +27,19 @@ std::string FindInstalledArchiver(os::FileSystem& files, const std::string& runn
 // with. The latter still holds without /proc or with `talvo` copied elsewhere.
 std::string InstalledArchiver(os::FileSystem& files);
 
-// The program a run starts: ArchiverDirectory(archiver_dir)'s PKZIP.EXE when it
-// holds one, else `installed` when that exists, else the former (whose start then
-// fails). Both are looked at through `files`.
+// The program the runs of one job (or of one `talvo add`) start, chosen once, before
+// the first run, and started from what was found then (os::CheckedProgram): the line
+// that says which archiver runs and every run name the same file.
 struct ArchiverChoice {
-  std::string program;
+  os::CheckedProgram program;
   bool installed = false;  // the installed one, because ArchiverDir holds none
 };
-ArchiverChoice ChooseArchiver(os::FileSystem& files, const std::string& archiver_dir, const std::string& installed);
+
+// ArchiverPath(archiver_dir) when the walk by the rules for shared directories finds
+// a regular file there, or one that the rules refuse (refused, and the line says why,
+// where it would run); else `installed_archiver` when it is one of those; else the
+// former (whose start then fails, saying why).
+ArchiverChoice ChooseArchiver(const std::string& archiver_dir, const std::string& installed_archiver);
 
 // The console line that says an installed archiver runs in place of a missing one.
 std::string InstalledArchiverLine(const ArchiverChoice& choice, const std::string& archiver_dir);

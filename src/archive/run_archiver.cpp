@@ -21,32 +21,20 @@ std::string Joined(std::initializer_list<std::string_view> pieces) {
 
 std::string CommentFile(const ArchiverInputs& inputs) { return ArchiverDirectory(inputs.ArchiverDir) + "/COMMENT.DIZ"; }
 
-ArchiverChoice Choice(os::FileSystem& files, const ArchiverInputs& inputs) {
-  return ChooseArchiver(files, inputs.ArchiverDir, inputs.InstalledArchiver);
-}
-
-// ArchiverPath(), or the installed PKZIP.EXE when ArchiverDir holds none.
-std::string ProgramToRun(os::FileSystem& files, const ArchiverInputs& inputs) {
-  ArchiverChoice choice = Choice(files, inputs);
-  if (choice.installed || inputs.ArchiverDir.empty()) return choice.program;
-  return ArchiverPath(inputs.ArchiverDir);
-}
-
-void SayWhichArchiver(os::FileSystem& files, const ArchiverInputs& inputs) {
-  ArchiverChoice choice = Choice(files, inputs);
-  if (choice.installed) os::WriteConsoleLine(InstalledArchiverLine(choice, inputs.ArchiverDir));
+void SayWhichArchiver(const ArchiverInputs& inputs) {
+  if (inputs.Archiver.installed) os::WriteConsoleLine(InstalledArchiverLine(inputs.Archiver, inputs.ArchiverDir));
 }
 
 // Whether the run takes its program or its standard input from the settings directory.
-bool FromSettingsDir(os::FileSystem& files, const ArchiverInputs& inputs, const ArchiverRun& run) {
-  return inputs.ArchiverDir.empty() && (!Choice(files, inputs).installed || !run.stdin_file.empty());
+bool FromSettingsDir(const ArchiverInputs& inputs, const ArchiverRun& run) {
+  return inputs.ArchiverDir.empty() && (!inputs.Archiver.installed || !run.stdin_file.empty());
 }
 
 // A settings directory that may not be used (SettingsDirProblem) starts nothing;
 // the console line says why, as for a program that cannot be started. False when
 // nothing was started.
-bool Start(os::FileSystem& files, const ArchiverInputs& inputs, os::ProgramStarter& programs, const ArchiverRun& run) {
-  if (std::string refused = RefusedRun(files, inputs, run); !refused.empty()) {
+bool Start(const ArchiverInputs& inputs, os::ProgramStarter& programs, const ArchiverRun& run) {
+  if (std::string refused = RefusedRun(inputs, run); !refused.empty()) {
     os::WriteConsoleLine(refused);
     return false;
   }
@@ -55,9 +43,9 @@ bool Start(os::FileSystem& files, const ArchiverInputs& inputs, os::ProgramStart
 
 // Each one in turn, also after a start that failed; false when the archiver could
 // not be started for one of them.
-bool AddDescriptionFiles(os::FileSystem& files, const ArchiverInputs& inputs, os::ProgramStarter& programs) {
+bool AddDescriptionFiles(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
   bool started = true;
-  for (const ArchiverRun& run : AddFileRuns(files, inputs)) started = Start(files, inputs, programs, run) && started;
+  for (const ArchiverRun& run : AddFileRuns(inputs)) started = Start(inputs, programs, run) && started;
   return started;
 }
 
@@ -68,23 +56,21 @@ void ShowFailedStart(ui::Backend& screen) {
   screen.WaitForConsoleKey();
 }
 
-void SetComment(os::FileSystem& files, const ArchiverInputs& inputs, os::ProgramStarter& programs) {
+void SetComment(const ArchiverInputs& inputs, os::ProgramStarter& programs) {
   os::ClearConsole();
-  ArchiverRun run = CommentRun(files, inputs);
+  ArchiverRun run = CommentRun(inputs);
   os::WriteConsoleLine(run.params);
-  SayWhichArchiver(files, inputs);
-  Start(files, inputs, programs, run);
+  SayWhichArchiver(inputs);
+  Start(inputs, programs, run);
 }
 
 }  // namespace
 
 std::string VerifySwitch(const ProcessingOptions& options) { return options.UseVerification ? "-! " : ""; }
 
-std::string ArchiverPath(const std::string& archiver_dir) { return Joined({archiver_dir, "/PKZIP.EXE"}); }
-
-ArchiverRun AddFileRun(os::FileSystem& files, const ArchiverInputs& inputs, const std::string& file_name) {
+ArchiverRun AddFileRun(const ArchiverInputs& inputs, const std::string& file_name) {
   ArchiverRun run;
-  run.program = ProgramToRun(files, inputs);
+  run.program = inputs.Archiver.program;
   run.params = Joined({"-a ", VerifySwitch(inputs.Options), inputs.ArchiveName, " ", file_name});
   run.args.push_back("-a");
   if (inputs.Options.UseVerification) run.args.push_back("-!");
@@ -93,35 +79,34 @@ ArchiverRun AddFileRun(os::FileSystem& files, const ArchiverInputs& inputs, cons
   return run;
 }
 
-ArchiverRun CommentRun(os::FileSystem& files, const ArchiverInputs& inputs) {
+ArchiverRun CommentRun(const ArchiverInputs& inputs) {
   ArchiverRun run;
-  run.program = ProgramToRun(files, inputs);
+  run.program = inputs.Archiver.program;
   run.stdin_file = CommentFile(inputs);
   run.params = Joined({inputs.ArchiveName, " -z < ", run.stdin_file});
   run.args = {inputs.ArchiveName, "-z"};
   return run;
 }
 
-std::vector<ArchiverRun> AddFileRuns(os::FileSystem& files, const ArchiverInputs& inputs) {
+std::vector<ArchiverRun> AddFileRuns(const ArchiverInputs& inputs) {
   std::vector<ArchiverRun> runs;
-  for (const char* name : DescriptionFiles(inputs.Options)) runs.push_back(AddFileRun(files, inputs, name));
+  for (const char* name : DescriptionFiles(inputs.Options)) runs.push_back(AddFileRun(inputs, name));
   return runs;
 }
 
-std::string RefusedRun(os::FileSystem& files, const ArchiverInputs& inputs, const ArchiverRun& run) {
-  int problem = FromSettingsDir(files, inputs, run) ? SettingsDirProblem() : 0;
+std::string RefusedRun(const ArchiverInputs& inputs, const ArchiverRun& run) {
+  int problem = FromSettingsDir(inputs, run) ? SettingsDirProblem() : 0;
   if (problem == 0) return {};
   return "talvo: cannot use the settings directory " + SettingsDir() + ": " + os::ErrorText(problem);
 }
 
-void RunArchiver(const ArchiverInputs& inputs, os::FileSystem& files, os::ProgramStarter& programs,
-                 ui::Backend& screen) {
+void RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs, ui::Backend& screen) {
   ui::HidePointer();
   screen.Suspend();
   os::ClearConsole();
-  SayWhichArchiver(files, inputs);
-  if (!AddDescriptionFiles(files, inputs, programs)) ShowFailedStart(screen);
-  if (inputs.Options.AddZipComment) SetComment(files, inputs, programs);
+  SayWhichArchiver(inputs);
+  if (!AddDescriptionFiles(inputs, programs)) ShowFailedStart(screen);
+  if (inputs.Options.AddZipComment) SetComment(inputs, programs);
   screen.Resume();
   if (inputs.Options.AddZipComment) ui::Speaker().TwoToneBeep();
 }

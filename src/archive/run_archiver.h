@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/archiver_location.h"
 #include "job/processing_options.h"
-#include "os/file_system.h"
 #include "os/process.h"
 #include "ui/backend.h"
 
@@ -15,26 +15,27 @@ struct ArchiverInputs {
   std::string ArchiverDir;  // the setting, as it stands
   std::string ArchiveName;  // the chosen archive
   ProcessingOptions Options;
-  std::string InstalledArchiver;  // the PKZIP.EXE installed with TALVO; empty: none
+  // The PKZIP.EXE every run starts: ChooseArchiver(ArchiverDir, the installed one),
+  // made once before the runs.
+  ArchiverChoice Archiver;
 };
 
-// Adds the written description file(s) to ArchiveName with PKZIP.EXE from
-// ArchiverDir (the installed one when ArchiverDir holds none, see
+// Adds the written description file(s) to ArchiveName with the chosen PKZIP.EXE (from
+// ArchiverDir, or the installed one when ArchiverDir holds none, see
 // archive/archiver_location.h), then sets the archive comment from COMMENT.DIZ when
-// AddZipComment is on. Which PKZIP.EXE there is, is looked at through `files`;
-// every program is started through `programs`, with `screen` suspended around the
-// runs (the console shows their lines). Nothing is taken from a settings directory
-// that may not be used (SettingsDirProblem), and a console line says so. When the
-// archiver cannot be started, kFailedStartNotice follows the console's failure line
-// and a key is waited for on `screen`'s console before anything goes on.
-void RunArchiver(const ArchiverInputs& inputs, os::FileSystem& files, os::ProgramStarter& programs,
-                 ui::Backend& screen);
+// AddZipComment is on. Every program is started through `programs`, with `screen`
+// suspended around the runs (the console shows their lines). Nothing is taken from a
+// settings directory that may not be used (SettingsDirProblem), and a console line
+// says so. When the archiver cannot be started, kFailedStartNotice follows the
+// console's failure line and a key is waited for on `screen`'s console before anything
+// goes on.
+void RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs, ui::Backend& screen);
 
 inline constexpr const char* kFailedStartNotice = "Press any key to continue . . .";
 
 // One start of the archiver, built from the inputs.
 struct ArchiverRun {
-  std::string program;            // ArchiverPath
+  os::CheckedProgram program;     // the chosen archiver
   std::string params;             // the parameter text, as a command line holds it
   std::vector<std::string> args;  // the same pieces, one argument each, uncut
   std::string stdin_file;         // empty: standard input is left as it is
@@ -44,21 +45,19 @@ inline constexpr std::size_t kCommandCapacity = 255;
 
 // "-! " with UseVerification, else empty.
 std::string VerifySwitch(const ProcessingOptions& options);
-// ArchiverDir + "/PKZIP.EXE".
-std::string ArchiverPath(const std::string& archiver_dir);
 // Adds one description file of the current directory: "-a " + VerifySwitch + ArchiveName + " " + file.
-// The program is the one RunArchiver starts, as `files` tells which there is.
-ArchiverRun AddFileRun(os::FileSystem& files, const ArchiverInputs& inputs, const std::string& file_name);
+// The program is the chosen one, inputs.Archiver.
+ArchiverRun AddFileRun(const ArchiverInputs& inputs, const std::string& file_name);
 // ArchiveName + " -z < " + the COMMENT.DIZ that is read: the one in ArchiverDir, the
 // settings directory's when ArchiverDir is empty. The archiver reads the comment
 // from that file as its standard input.
-ArchiverRun CommentRun(os::FileSystem& files, const ArchiverInputs& inputs);
+ArchiverRun CommentRun(const ArchiverInputs& inputs);
 // The runs that add the description files, one for each of DescriptionFiles(Options)
 // (job/processing_options.h), in that order.
-std::vector<ArchiverRun> AddFileRuns(os::FileSystem& files, const ArchiverInputs& inputs);
+std::vector<ArchiverRun> AddFileRuns(const ArchiverInputs& inputs);
 // Why `run` may not start: the console line that says so when it would take its
 // program or its standard input from a settings directory that may not be used
 // (SettingsDirProblem); empty when it may start.
-std::string RefusedRun(os::FileSystem& files, const ArchiverInputs& inputs, const ArchiverRun& run);
+std::string RefusedRun(const ArchiverInputs& inputs, const ArchiverRun& run);
 
 }  // namespace talvo

@@ -1,5 +1,7 @@
 #include "config/config_file.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <vector>
 
@@ -54,8 +56,10 @@ std::string ConfigFileText(const ConfigEntryTable& entries) {
 
 std::string LocateConfig(os::FileSystem& files) {
   for (const std::string& candidate : ConfigCandidates()) {
-    // Another user's TALVO.CFG in a directory others may write is passed over.
-    if (files.IsRegularFile(candidate) && os::TrustedEntry(files, candidate)) return os::FullPath(candidate);
+    // Another user's TALVO.CFG in a directory others may write is passed over, and so
+    // is any behind another user's directory or link in such a directory.
+    os::FoundEntry found = files.Find(candidate, /*follow_last_link=*/true);
+    if (found.error == 0 && S_ISREG(found.info.st_mode)) return os::FullPath(candidate);
   }
   return {};
 }

@@ -20,9 +20,11 @@ struct ConfigEntryTable {
 // Searches the current directory, then each PATH directory, then the settings
 // directory (config/settings_dir.h) for a regular file TALVO.CFG, looked at through
 // `files`; gives the full path of the first (the ConfigPath), or empty when there is
-// none. Another user's TALVO.CFG in a directory others may write (os::TrustedEntry)
-// is passed over, and so is a settings directory that may not be used
-// (SettingsDirProblem).
+// none. What the rules for shared directories refuse (os/shared_directory.h: another
+// user's TALVO.CFG in a directory others may write, or one behind another user's
+// directory or link there) is passed over, and so is a settings directory that may
+// not be used (SettingsDirProblem). LoadConfig reads the file found through a walk by
+// the same rules.
 std::string LocateConfig(os::FileSystem& files);
 // Reads the file `config_path` names into `entries`; nothing when it is empty. An
 // I/O failure ends the program.

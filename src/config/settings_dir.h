@@ -18,9 +18,11 @@ int SettingsDirProblem();
 // Creates the settings directory, mode 700, and the directories above it as needed
 // (also mode 700, as the base directory for settings should be), syncing the
 // directory each one is made in, so that what is saved there stays after a power
-// loss. An existing directory is left as it is. A failure, or a settings directory
-// that may not be used (SettingsDirProblem), ends the program with its run-time
-// error. Directories are made through `files`.
+// loss. Each is made in the directory that a walk by the rules for shared directories
+// found (os/shared_directory.h), through that walk's descriptor. An existing
+// directory is left as it is. A failure, a step that the rules refuse, or a settings
+// directory that may not be used (SettingsDirProblem), ends the program with its
+// run-time error. Directories are made through `files`.
 void EnsureSettingsDir(os::FileSystem& files);
 
 }  // namespace talvo

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,8 +99,8 @@ class ChildStreams {
   // Opens the file here, before the start, so that a missing file is told apart
   // from a missing program. Only a regular file is taken (errno kNotRegularFile
   // otherwise): a FIFO or device would leave the program waiting on it. A dangling
-  // link, a loop of links, a directory and another user's file in a directory
-  // others may write (kNotTrusted) are refused with their own errno.
+  // link, a loop of links, a directory and what the rules for shared directories
+  // refuse (kNotTrusted, kPathNotTrusted) are refused with their own errno.
   bool OpenInput(FileSystem& files, const std::string& file) {
     ReadOpenResult opened = OpenForReading(files, file);
     if (opened.outcome != ReadOpen::Opened) {
@@ -200,21 +201,35 @@ ProgramStatus StatusOf(int wait_status) {
 
 }  // namespace
 
-ProgramStatus ProgramStarter::RunForStatus(const std::string& program, const std::vector<std::string>& args,
+CheckedProgram CheckedProgram::Find(const std::string& path) {
+  CheckedProgram program;
+  program.path_ = path;
+  FoundEntry found = FindByRule(path, /*follow_last_link=*/true);
+  program.error_ = found.error;
+  if (found.error == 0) {
+    program.regular_ = S_ISREG(found.info.st_mode);
+    program.fd_ = std::make_shared<const Descriptor>(found.entry.Release());
+  }
+  return program;
+}
+
+ProgramStatus ProgramStarter::RunForStatus(const CheckedProgram& program, const std::vector<std::string>& args,
                                            const std::string* stdin_file, ProgramOutput) {
   return {Run(program, args, stdin_file), 0, 0};
 }
 
-bool SpawnStarter::Run(const std::string& program, const std::vector<std::string>& args,
+bool SpawnStarter::Run(const CheckedProgram& program, const std::vector<std::string>& args,
                        const std::string* stdin_file) {
   return RunForStatus(program, args, stdin_file, ProgramOutput::Console).started;
 }
 
-ProgramStatus SpawnStarter::RunForStatus(const std::string& program, const std::vector<std::string>& args,
+ProgramStatus SpawnStarter::RunForStatus(const CheckedProgram& program, const std::vector<std::string>& args,
                                          const std::string* stdin_file, ProgramOutput output) {
   EndOnTermination();  // nothing more is started once the program is to end
-  if (!TrustedEntry(files_, program)) {
-    ReportFailure(output, "cannot start", program, kNotTrusted);
+  // A program the rules refuse is told of first; one that is not there, as the start
+  // itself would tell it, once its standard input is open.
+  if (IsRefusal(program.error())) {
+    ReportFailure(output, "cannot start", program.path(), program.error());
     return {};
   }
   ChildStreams streams;
@@ -222,15 +237,30 @@ ProgramStatus SpawnStarter::RunForStatus(const std::string& program, const std::
     ReportFailure(output, "cannot open", *stdin_file, errno);
     return {};
   }
+  if (program.fd() < 0) {
+    ReportFailure(output, "cannot start", program.path(), program.error());
+    return {};
+  }
   if (output == ProgramOutput::StandardError) streams.SendOutputToErrors();
-  std::vector<char*> argv = ArgumentVector(program, args);
+  std::vector<char*> argv = ArgumentVector(program.path(), args);
+  // The started program inherits a descriptor of what was checked (without
+  // close-on-exec, above the standard streams) and is started by that descriptor's
+  // name in /proc: the kernel looks up nothing by the program's own name, and an
+  // interpreter opens its script by the same descriptor.
+  Descriptor inherited(fcntl(program.fd(), F_DUPFD, STDERR_FILENO + 1));
+  if (!inherited) {
+    ReportFailure(output, "cannot start", program.path(), errno);
+    return {};
+  }
+  const std::string by_descriptor = "/proc/self/fd/" + std::to_string(inherited.get());
   CleanSignalState signals;
   KeyboardSignalsIgnored ignored;
   std::fflush(nullptr);
   pid_t pid = 0;
-  int error = posix_spawn(&pid, program.c_str(), streams.get(), signals.get(), argv.data(), environ);
+  int error = posix_spawn(&pid, by_descriptor.c_str(), streams.get(), signals.get(), argv.data(), environ);
+  if (error == ENOENT && access("/proc/self/fd", F_OK) != 0) error = kNoProcFileSystem;
   if (error != 0) {
-    ReportFailure(output, "cannot start", program, error);
+    ReportFailure(output, "cannot start", program.path(), error);
     return {};
   }
   return StatusOf(WaitForEnd(pid));

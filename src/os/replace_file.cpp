@@ -7,10 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <cstddef>
 #include <random>
+#include <string_view>
 
 #include "os/file_system.h"
 #include "os/runtime_error.h"
@@ -23,48 +24,35 @@ namespace {
 // How many random temporary names are tried before a save gives up.
 constexpr int kTemporaryNameTries = 100;
 
-// Where a save really goes: the file a symbolic link points to, when it resolves.
-std::string SaveTarget(const std::string& path) {
-  struct stat info;
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (!resolved) return path;
-  std::string target(resolved);
-  std::free(resolved);
-  return target;
-}
+// A temporary name of a save of `base`: "." + base + ".talvo-" + six letters or digits
+// + ".tmp". The mark "talvo-" and the ".tmp" after the six characters keep it apart
+// from every name a user or another tool gives a file: rsync, for one, names its
+// temporaries "." + base + "." + six characters, as this program's saves once did.
+constexpr std::string_view kTemporaryMark = ".talvo-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+constexpr std::size_t kRandomLength = 6;
+constexpr std::string_view kRandomLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-// The directory a save makes its new file in: "." for a bare name.
-std::string DirectoryOf(const std::string& target) {
-  std::size_t slash = target.find_last_of('/');
-  return slash == std::string::npos ? "." : target.substr(0, slash + 1);
-}
-
-// ".NAME.XXXXXX" beside the target, the form a mkstemp template takes.
-std::string TempTemplate(const std::string& target) {
-  std::size_t name = target.find_last_of('/') + 1;  // 0 when there is no "/"
-  return target.substr(0, name) + "." + target.substr(name) + ".XXXXXX";
-}
-
-// A temporary name of the same form, its last six characters chosen at random.
-std::string RandomTempName(const std::string& target) {
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// A temporary name of a save of `base`, its six characters chosen at random.
+std::string RandomTempName(std::string_view base) {
   static std::random_device source;
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-  std::string name = TempTemplate(target);
-  for (std::size_t i = name.size() - 6; i < name.size(); ++i) name[i] = kLetters[pick(source)];
-  return name;
+  std::uniform_int_distribution<std::size_t> pick(0, kRandomLetters.size() - 1);
+  std::string name = "." + std::string(base) + std::string(kTemporaryMark);
+  for (std::size_t i = 0; i < kRandomLength; ++i) name += kRandomLetters[pick(source)];
+  return name.append(kTemporaryEnd);
 }
 
-// Whether `name`, a name in the target's directory, is one of the temporary names
-// of the target `base`: "." + base + "." and six letters or digits.
+// Whether `name`, a name in the saved file's directory, is one of the temporary names
+// of a save of `base`.
 bool IsTemporaryName(std::string_view name, std::string_view base) {
-  const std::size_t stem = base.size() + 2;
-  if (name.size() != stem + 6 || name[0] != '.' || name.substr(1, base.size()) != base || name[stem - 1] != '.')
+  const std::size_t stem = 1 + base.size() + kTemporaryMark.size();
+  if (name.size() != stem + kRandomLength + kTemporaryEnd.size() || name[0] != '.' ||
+      name.substr(1, base.size()) != base || name.substr(1 + base.size(), kTemporaryMark.size()) != kTemporaryMark ||
+      !name.ends_with(kTemporaryEnd))
     return false;
-  for (char c : name.substr(stem))
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-  return true;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem),
+                     name.begin() + static_cast<std::ptrdiff_t>(stem + kRandomLength),
+                     [](char c) { return kRandomLetters.find(c) != std::string_view::npos; });
 }
 
 // Removes the temporary name `name` in the open directory `dir` when it is what an
@@ -82,30 +70,32 @@ void RemoveIfLeftBehind(int dir, const char* name) {
   ::close(fd);
 }
 
-// Takes away what interrupted saves of `target` left beside it. A save stopped
+// Takes away what interrupted saves of `base` left beside it in `dir`. A save stopped
 // between the two calls that give a finished file the target's name leaves it under
 // a temporary name; so does one stopped anywhere where the file system has no files
-// without a name. The next save of the same name removes them.
-void RemoveLeftTemporaries(const std::string& target) {
-  const std::size_t slash = target.find_last_of('/');
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  const std::string dir_name = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  DIR* dir = ::opendir(dir_name.c_str());
-  if (!dir) return;
-  while (const dirent* entry = ::readdir(dir))
-    if (IsTemporaryName(entry->d_name, base)) RemoveIfLeftBehind(::dirfd(dir), entry->d_name);
-  ::closedir(dir);
+// without a name. The next save of the same name removes them, and nothing else.
+void RemoveLeftTemporaries(const CheckedDir& dir, const std::string& base) {
+  int fd = ::openat(dir.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* listing = ::fdopendir(fd);
+  if (!listing) {
+    ::close(fd);
+    return;
+  }
+  while (const dirent* entry = ::readdir(listing))
+    if (IsTemporaryName(entry->d_name, base)) RemoveIfLeftBehind(::dirfd(listing), entry->d_name);
+  ::closedir(listing);
 }
 
 // Holds the new file against RemoveLeftTemporaries of other saves until it is closed.
 // Taken on a named file, the lock may come after another save took the name away:
 // false then, and the file is to be made anew.
-bool HoldNewFile(int fd, const std::string* name) {
+bool HoldNewFile(int fd, const CheckedDir& dir, const std::string* name) {
   ::flock(fd, LOCK_EX);
   if (!name) return true;
   struct stat opened, named;
-  return ::fstat(fd, &opened) == 0 && ::lstat(name->c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
-         named.st_ino == opened.st_ino;
+  return ::fstat(fd, &opened) == 0 && ::fstatat(dir.fd, name->c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
 mode_t NewFileMode() {
@@ -198,11 +188,11 @@ std::optional<FileFailure> OverwriteSteps(FileSystem& files, int fd, off_t old_s
 // are a few hundred bytes: ten description lines, four settings), which the disk
 // writes whole; step 3 only shortens the file. Whichever it keeps, the file reads as
 // the old text or the new one.
-std::optional<FileFailure> OverwriteInPlace(FileSystem& files, const std::string& target, std::string_view content) {
+std::optional<FileFailure> OverwriteInPlace(FileSystem& files, const FoundEntry& target, std::string_view content) {
   std::string image(content);
   image.push_back(kCtrlZ);
   if (!WithinSizeLimit(image.size())) return FileFailure{FileOp::Write, EFBIG};
-  int fd = files.Open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, 0);
+  int fd = files.OpenFound(target, O_WRONLY | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return FileFailure{FileOp::Create, errno};
   if (!KeepIfRegular(files, fd)) return FileFailure{FileOp::Create, kNotRegularFile};
   struct stat opened;
@@ -219,19 +209,21 @@ std::optional<FileFailure> OverwriteInPlace(FileSystem& files, const std::string
 // The new file under a temporary name from the start, renamed over the target: the
 // way where the file system has no files without a name. A failure removes the
 // temporary file; an interrupted save leaves it, for the next save to remove.
-std::optional<FileFailure> WriteNamedAndRename(FileSystem& files, const std::string& target, const struct stat* old,
+std::optional<FileFailure> WriteNamedAndRename(FileSystem& files, const FoundEntry& target, const struct stat* old,
                                                std::string_view content) {
+  const CheckedDir dir = DirOf(target);
   std::string temp;
   int fd = -1;
   for (int tries = 0; fd < 0 && tries < kTemporaryNameTries; ++tries) {
-    temp = TempTemplate(target);
-    fd = files.CreateUnique(temp);
+    temp = RandomTempName(target.name);
+    fd = files.CreateNew(dir, temp.c_str(), 0600);
     if (fd < 0) {
       int error = errno;
+      if (error == EEXIST) continue;
       if (old && error == EACCES) return OverwriteInPlace(files, target, content);
       return FileFailure{FileOp::Create, error};
     }
-    if (!HoldNewFile(fd, &temp)) {
+    if (!HoldNewFile(fd, dir, &temp)) {
       files.Close(fd);
       fd = -1;
     }
@@ -241,12 +233,13 @@ std::optional<FileFailure> WriteNamedAndRename(FileSystem& files, const std::str
   std::optional<FileFailure> failure = WriteAndSync(files, fd, content);
   // A failing close means the data did not all arrive.
   if (files.Close(fd) != 0 && !failure) failure = FileFailure{FileOp::Write, errno};
-  if (!failure && files.Rename(temp.c_str(), target.c_str()) != 0) failure = FileFailure{FileOp::Create, errno};
+  if (!failure && files.Rename(dir, temp.c_str(), target.name.c_str()) != 0)
+    failure = FileFailure{FileOp::Create, errno};
   if (failure) {
-    files.Remove(temp.c_str());
+    files.Remove(dir, temp.c_str());
     return failure;
   }
-  (void)files.SyncDirectory(DirectoryOf(target).c_str());
+  (void)files.SyncDirectory(dir);
   return std::nullopt;
 }
 
@@ -257,26 +250,27 @@ std::optional<FileFailure> WriteNamedAndRename(FileSystem& files, const std::str
 // temporary name and renamed over the target right away; only a stop between the two
 // calls leaves that name, holding the whole new file. False in `linked` when the
 // file system does not link such files after all.
-std::optional<FileFailure> LinkOverTarget(FileSystem& files, int fd, const std::string& target, bool replace,
+std::optional<FileFailure> LinkOverTarget(FileSystem& files, int fd, const FoundEntry& target, bool replace,
                                           bool& linked) {
+  const CheckedDir dir = DirOf(target);
   linked = true;
   if (!replace) {
-    if (files.LinkTmpFile(fd, target.c_str()) == 0) return std::nullopt;
+    if (files.LinkTmpFile(fd, dir, target.name.c_str()) == 0) return std::nullopt;
     if (errno != EEXIST) {
       linked = false;
       return std::nullopt;
     }
   }
   for (int tries = 0; tries < kTemporaryNameTries; ++tries) {
-    std::string temp = RandomTempName(target);
-    if (files.LinkTmpFile(fd, temp.c_str()) != 0) {
+    std::string temp = RandomTempName(target.name);
+    if (files.LinkTmpFile(fd, dir, temp.c_str()) != 0) {
       if (errno == EEXIST) continue;
       linked = false;
       return std::nullopt;
     }
-    if (files.Rename(temp.c_str(), target.c_str()) == 0) return std::nullopt;
+    if (files.Rename(dir, temp.c_str(), target.name.c_str()) == 0) return std::nullopt;
     FileFailure failure{FileOp::Create, errno};
-    files.Remove(temp.c_str());
+    files.Remove(dir, temp.c_str());
     return failure;
   }
   return FileFailure{FileOp::Create, EEXIST};
@@ -284,40 +278,56 @@ std::optional<FileFailure> LinkOverTarget(FileSystem& files, int fd, const std::
 
 // The new file without a name until it is complete. False in `available` (and
 // nothing changed) where the file system has no such files, or cannot link one.
-std::optional<FileFailure> WriteUnnamedAndLink(FileSystem& files, const std::string& target, const struct stat* old,
+std::optional<FileFailure> WriteUnnamedAndLink(FileSystem& files, const FoundEntry& target, const struct stat* old,
                                                std::string_view content, bool& available) {
-  std::string dir = DirectoryOf(target);
-  int fd = files.OpenTmpFile(dir.c_str(), 0600);
+  const CheckedDir dir = DirOf(target);
+  int fd = files.OpenTmpFile(dir, 0600);
   available = fd >= 0;
   if (!available) return std::nullopt;
-  HoldNewFile(fd, nullptr);
+  HoldNewFile(fd, dir, nullptr);
   TakeOver(fd, old);
   std::optional<FileFailure> failure = WriteAndSync(files, fd, content);
   if (!failure) failure = LinkOverTarget(files, fd, target, old != nullptr, available);
   // The data are synced before the file gets its name; nothing depends on the close.
   (void)files.Close(fd);
   if (failure || !available) return failure;
-  (void)files.SyncDirectory(dir.c_str());
+  (void)files.SyncDirectory(dir);
+  return std::nullopt;
+}
+
+// Where the save of `path` goes, found by the rules for shared directories: the file
+// a symbolic link leads to, or the name itself when it is no link or a link that leads
+// nowhere (which the new file then replaces). `exists` tells whether a regular file
+// stands there to be replaced; anything else that stands there fails the save.
+std::optional<FileFailure> FindTarget(FileSystem& files, const std::string& path, FoundEntry& target, bool& exists) {
+  target = files.Find(path, /*follow_last_link=*/true);
+  if (target.through_link && target.error != 0 && !IsRefusal(target.error))
+    target = files.Find(path, /*follow_last_link=*/false);
+  exists = false;
+  if (IsRefusal(target.error) || !target.dir) return FileFailure{FileOp::Create, target.error};
+  if (target.error == ENOENT || (target.error == 0 && S_ISLNK(target.info.st_mode))) return std::nullopt;
+  if (target.error != 0) return FileFailure{FileOp::Create, target.error};
+  if (S_ISDIR(target.info.st_mode)) return FileFailure{FileOp::Create, EISDIR};
+  // A FIFO, device or socket of that name is neither written into nor replaced.
+  if (!S_ISREG(target.info.st_mode)) return FileFailure{FileOp::Create, kNotRegularFile};
+  if (::faccessat(target.dir.get(), target.name.c_str(), W_OK, AT_EACCESS) != 0)
+    return FileFailure{FileOp::Create, errno};
+  exists = true;
   return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<FileFailure> ReplaceFile(FileSystem& files, const std::string& path, std::string_view content) {
-  if (!TrustedEntry(path)) return FileFailure{FileOp::Create, kNotTrusted};
-  std::string target = SaveTarget(path);
-  if (target != path && !TrustedEntry(target)) return FileFailure{FileOp::Create, kNotTrusted};
-  struct stat old;
-  bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists && S_ISDIR(old.st_mode)) return FileFailure{FileOp::Create, EISDIR};
-  // A FIFO, device or socket of that name is neither written into nor replaced.
-  if (exists && !S_ISREG(old.st_mode)) return FileFailure{FileOp::Create, kNotRegularFile};
-  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return FileFailure{FileOp::Create, errno};
-  RemoveLeftTemporaries(target);
+  FoundEntry target;
+  bool exists = false;
+  if (std::optional<FileFailure> failure = FindTarget(files, path, target, exists)) return failure;
+  const struct stat* old = exists ? &target.info : nullptr;
+  RemoveLeftTemporaries(DirOf(target), target.name);
   bool unnamed = false;
-  std::optional<FileFailure> failure = WriteUnnamedAndLink(files, target, exists ? &old : nullptr, content, unnamed);
+  std::optional<FileFailure> failure = WriteUnnamedAndLink(files, target, old, content, unnamed);
   if (unnamed) return failure;
-  return WriteNamedAndRename(files, target, exists ? &old : nullptr, content);
+  return WriteNamedAndRename(files, target, old, content);
 }
 
 }  // namespace os

@@ -59,7 +59,9 @@ FailureHandler failure_handler = ReportToStandardError;
 std::string ErrorText(int error) {
   switch (error) {
     case kNotRegularFile: return "Not a regular file";
+    case kNoProcFileSystem: return "Starting it from the descriptor it was checked by needs /proc";
     case kNotTrusted: return "Owned by another user in a directory others may write";
+    case kPathNotTrusted: return "Another user's directory or link on its path, in a directory others may write";
     case kOthersMayWrite: return "Group or others may write it";
     case kAnotherUsersLink: return "Another user's link";
     default: return std::strerror(error);

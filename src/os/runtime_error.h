@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "os/shared_directory.h"
+
 namespace os {
 
 // What the program was doing with a file when it failed.
@@ -20,16 +22,14 @@ struct FileFailure {
 // this value; it counts as "anything else" (5).
 inline constexpr int kNotRegularFile = -1;
 
-// Stand in FileFailure::error where a name is refused by the rules for directories
-// that others may write (os/shared_directory.h); like kNotRegularFile they count as
-// "anything else" (5):
-// a file or link of another user in a directory that group or others may write;
-inline constexpr int kNotTrusted = -2;
-// a directory that has to be the user's own (the settings directory) which group or
-// others may write;
-inline constexpr int kOthersMayWrite = -3;
-// such a directory that is another user's symbolic link.
-inline constexpr int kAnotherUsersLink = -4;
+// Stands in an error where a program could not be started from the descriptor it was
+// checked by, because /proc, whose names reach such a descriptor, is not mounted. It
+// too counts as "anything else" (5).
+inline constexpr int kNoProcFileSystem = -6;
+
+// The refusals of the rules for directories that others may write (kNotTrusted,
+// kPathNotTrusted, kOthersMayWrite, kAnotherUsersLink of os/shared_directory.h) stand
+// in FileFailure::error too, and like kNotRegularFile count as "anything else" (5).
 
 // strerror's text for an errno, and a text of its own for each value above.
 std::string ErrorText(int error);

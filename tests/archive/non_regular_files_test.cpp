@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "archive/archiver_location.h"
 #include "archive/run_archiver.h"
 #include "os/file_system.h"
 #include "os/process.h"
@@ -48,7 +49,7 @@ TEST_P(SpecialCommentTest, CommentDizLeavesOneLineAndTheCommentRunIsNotStarted) 
   const talvo::ArchiverInputs inputs{.ArchiverDir = pk,
                                      .ArchiveName = "UPLOAD.ZIP",
                                      .Options = {.MakeDiz = true, .AddZipComment = true},
-                                     .InstalledArchiver = ""};
+                                     .Archiver = talvo::ChooseArchiver(pk, "")};
   EXPECT_EXIT(
       {
         ::alarm(kWatchdogSeconds);
@@ -59,7 +60,7 @@ TEST_P(SpecialCommentTest, CommentDizLeavesOneLineAndTheCommentRunIsNotStarted) 
         std::string console;
         {
           testing_support::StdoutCapture capture;
-          talvo::RunArchiver(inputs, files, starter, backend);
+          talvo::RunArchiver(inputs, starter, backend);
           console = capture.Take();
         }
         if (console != expected) std::fprintf(stderr, "console:\n%s\n", console.c_str());

@@ -37,7 +37,8 @@ const std::vector<ui::SoundEvent> kTwoTones = {{ui::SoundEvent::Kind::Tone, 800,
 // clears and lines can be read from the console output.
 class MarkingStarter : public testing_support::RecordingStarter {
  public:
-  bool Run(const std::string& program, const std::vector<std::string>& args, const std::string* stdin_file) override {
+  bool Run(const os::CheckedProgram& program, const std::vector<std::string>& args,
+           const std::string* stdin_file) override {
     testing_support::RecordingStarter::Run(program, args, stdin_file);
     os::WriteConsoleLine("<run>");
     return true;
@@ -53,24 +54,26 @@ struct Options {
 
 class RunArchiverTest : public testing_support::HeadlessTest {
  protected:
-  void Set(const Options& options, const std::string& archiver_dir, const std::string& archive = kArchive) {
+  // The inputs of a job with these options, its archiver chosen as a job chooses it.
+  void Set(const Options& options, const std::string& archiver_dir, const std::string& archive = kArchive,
+           const std::string& installed = "") {
     inputs.Options = {.MakeDiz = options.diz,
                       .MakeSdi = options.sdi,
                       .UseVerification = options.verify,
                       .AddZipComment = options.comment};
     inputs.ArchiverDir = archiver_dir;
     inputs.ArchiveName = archive;
+    inputs.Archiver = talvo::ChooseArchiver(archiver_dir, installed);
   }
 
   // Runs RunArchiver with the pointer shown and gives back the console output.
   std::string Run() {
     ui::ShowPointer();
     StdoutCapture capture;
-    talvo::RunArchiver(inputs, files, starter, ui::CurrentBackend());
+    talvo::RunArchiver(inputs, starter, ui::CurrentBackend());
     return capture.Take();
   }
 
-  os::FileSystem files;
   MarkingStarter starter;
   talvo::ArchiverInputs inputs;
 };
@@ -172,8 +175,7 @@ TEST_F(RunArchiverTest, InstalledArchiverRunsWhenTheDirectoryHoldsNone) {
     if (c.own_archiver) testing_support::WriteBytes(own + "/PKZIP.EXE", "#!/bin/sh\n");
     ui::ResetToolkit();
     starter = MarkingStarter();
-    Set({true, false, false, true}, c.dir);
-    inputs.InstalledArchiver = installed;
+    Set({true, false, false, true}, c.dir, kArchive, installed);
     EXPECT_EQ(Run(), c.console);
     EXPECT_EQ(starter.started(),
               (std::vector<StartedProgram>{{c.program, {"-a", kArchive, "FILE_ID.DIZ"}, std::nullopt},
@@ -218,8 +220,7 @@ TEST_F(RunArchiverTest, NothingIsTakenFromASettingsDirectoryOthersMayWrite) {
     ui::SetBackend(&local);
     if (c.key_waits > 0) local.Key('x');
     starter = MarkingStarter();
-    Set({true, false, false, true}, "");
-    inputs.InstalledArchiver = installed;
+    Set({true, false, false, true}, "", kArchive, installed);
     EXPECT_EQ(Run(), c.console);
     EXPECT_EQ(starter.started(), c.started);
     EXPECT_EQ(local.suspended_console_key_waits(), c.key_waits);
@@ -232,24 +233,24 @@ TEST_F(RunArchiverTest, ParameterTexts) {
   Set({true, true, true, true}, "/pk");
   EXPECT_EQ(talvo::VerifySwitch(inputs.Options), "-! ");
   EXPECT_EQ(talvo::ArchiverPath(inputs.ArchiverDir), "/pk/PKZIP.EXE");
-  EXPECT_EQ(talvo::AddFileRun(files, inputs, "FILE_ID.DIZ").params, "-a -! /files/UPLOAD.ZIP FILE_ID.DIZ");
-  EXPECT_EQ(talvo::AddFileRun(files, inputs, "DESC.SDI").params, "-a -! /files/UPLOAD.ZIP DESC.SDI");
-  EXPECT_EQ(talvo::CommentRun(files, inputs).params, "/files/UPLOAD.ZIP -z < /pk/COMMENT.DIZ");
+  EXPECT_EQ(talvo::AddFileRun(inputs, "FILE_ID.DIZ").params, "-a -! /files/UPLOAD.ZIP FILE_ID.DIZ");
+  EXPECT_EQ(talvo::AddFileRun(inputs, "DESC.SDI").params, "-a -! /files/UPLOAD.ZIP DESC.SDI");
+  EXPECT_EQ(talvo::CommentRun(inputs).params, "/files/UPLOAD.ZIP -z < /pk/COMMENT.DIZ");
 
   inputs.Options.UseVerification = false;
   EXPECT_EQ(talvo::VerifySwitch(inputs.Options), "");
-  EXPECT_EQ(talvo::AddFileRun(files, inputs, "FILE_ID.DIZ").params, "-a /files/UPLOAD.ZIP FILE_ID.DIZ");
+  EXPECT_EQ(talvo::AddFileRun(inputs, "FILE_ID.DIZ").params, "-a /files/UPLOAD.ZIP FILE_ID.DIZ");
 }
 
 TEST_F(RunArchiverTest, LongTextsAreCutButArgumentsAreNot) {
   const std::string archive = "/" + std::string(250, 'd') + "/UPLOAD.ZIP";
   Set({true, false, true, true}, "/pk", archive);
 
-  talvo::ArchiverRun add = talvo::AddFileRun(files, inputs, "FILE_ID.DIZ");
+  talvo::ArchiverRun add = talvo::AddFileRun(inputs, "FILE_ID.DIZ");
   EXPECT_EQ(add.params, ("-a -! " + archive).substr(0, 255));
   EXPECT_EQ(add.args, (std::vector<std::string>{"-a", "-!", archive, "FILE_ID.DIZ"}));
 
-  talvo::ArchiverRun comment = talvo::CommentRun(files, inputs);
+  talvo::ArchiverRun comment = talvo::CommentRun(inputs);
   EXPECT_EQ(comment.params, archive.substr(0, 255));
   EXPECT_EQ(comment.args, (std::vector<std::string>{archive, "-z"}));
   EXPECT_EQ(comment.stdin_file, "/pk/COMMENT.DIZ");
@@ -260,8 +261,17 @@ class RealArchiverTest : public testing_support::HeadlessTest {
  protected:
   std::string Run() {
     StdoutCapture capture;
-    talvo::RunArchiver(inputs, files, starter, ui::CurrentBackend());
+    talvo::RunArchiver(inputs, starter, ui::CurrentBackend());
     return capture.Take();
+  }
+
+  // The inputs of a job, its archiver chosen as a job chooses it.
+  static talvo::ArchiverInputs Inputs(const std::string& archiver_dir, const std::string& archive,
+                                      const talvo::ProcessingOptions& options) {
+    return {.ArchiverDir = archiver_dir,
+            .ArchiveName = archive,
+            .Options = options,
+            .Archiver = talvo::ChooseArchiver(archiver_dir, "")};
   }
 
   testing_support::ScratchDir scratch_;
@@ -277,10 +287,8 @@ TEST_F(RealArchiverTest, TheArchiverGetsEachPieceAsOneArgument) {
   fs::permissions(dir_ / "pk" / "PKZIP.EXE", fs::perms::owner_all);
   std::ofstream(dir_ / "pk" / "COMMENT.DIZ") << "Uploaded here\n";
   const std::string archive = (dir_ / "my $(touch x); upload.zip").string();
-  inputs = {.ArchiverDir = (dir_ / "pk").string(),
-            .ArchiveName = archive,
-            .Options = {.MakeDiz = true, .MakeSdi = false, .UseVerification = true, .AddZipComment = true},
-            .InstalledArchiver = ""};
+  inputs = Inputs((dir_ / "pk").string(), archive,
+                  {.MakeDiz = true, .MakeSdi = false, .UseVerification = true, .AddZipComment = true});
 
   const std::string comment_file = (dir_ / "pk" / "COMMENT.DIZ").string();
   EXPECT_EQ(Run(), kClear + "[-a][-!][" + archive + "][FILE_ID.DIZ]\n" + kClear + archive + " -z < " + comment_file +
@@ -291,10 +299,7 @@ TEST_F(RealArchiverTest, TheArchiverGetsEachPieceAsOneArgument) {
 
 TEST_F(RealArchiverTest, RunsThatCannotStartLeaveOneLineEachAndTheBeepStillSounds) {
   const std::string pk = (dir_ / "missing").string();
-  inputs = {.ArchiverDir = pk,
-            .ArchiveName = kArchive,
-            .Options = {.MakeDiz = true, .MakeSdi = true, .UseVerification = false, .AddZipComment = true},
-            .InstalledArchiver = ""};
+  inputs = Inputs(pk, kArchive, {.MakeDiz = true, .MakeSdi = true, .UseVerification = false, .AddZipComment = true});
   backend.Key('x');
 
   const std::string cannot_start = "talvo: cannot start " + pk + "/PKZIP.EXE: No such file or directory\n";
@@ -334,7 +339,7 @@ TEST_F(RealArchiverTest, AFailedStartIsShownUntilAKeyIsPressed) {
     ui::ResetToolkit();
     ui::SetBackend(&local);
     local.Key('x');
-    inputs = {.ArchiverDir = (dir_ / "pk").string(), .ArchiveName = kArchive, .Options = {}, .InstalledArchiver = ""};
+    inputs = Inputs((dir_ / "pk").string(), kArchive, {});
 
     std::string console = Run();
     if (c.reason) {

@@ -73,7 +73,7 @@ std::vector<SaveCase> Cases() {
        .new_bytes = kNewDiz,
        .unnamed = false,
        .leftover = Leftover::kWhileNamed,
-       .way = "create-unique"},
+       .way = "create-new"},
       {.name = "DESC.SDI written over in place, shorter than before",
        .file = "DESC.SDI",
        .old_bytes = kOldDiz,

@@ -78,6 +78,26 @@ TEST_F(JobEndToEnd, BothFormatsVerificationAndCommentEndInTheArchive) {
   for (const std::string& row : normal) EXPECT_EQ(row.find("FILE_ID.DIZ"), std::string::npos) << row;
 }
 
+// Beside the description and the archive: names that users and other tools give
+// files (a backup, rsync's temporary, the old temporary forms) stay through a job and
+// the PKZIP.EXE it runs; what an interrupted save or a killed update left is removed.
+TEST_F(JobEndToEnd, OnlyLeftoversOfTheProgramsOwnFormAreRemoved) {
+  MakeArchive("UPLOAD.ZIP");
+  const std::vector<std::string> kept = {".FILE_ID.DIZ.backup", ".FILE_ID.DIZ.a1B2c3", ".PKZIP-notes1",
+                                         ".PKZIP-Left01"};
+  const std::vector<std::string> left = {".FILE_ID.DIZ.talvo-Left01.tmp", ".PKZIP.talvo-Left01.tmp"};
+  for (const std::string& name : kept) testing_support::WriteBytes(work_ + "/" + name, "the user's own " + name);
+  for (const std::string& name : left) testing_support::WriteBytes(work_ + "/" + name, "left by a stopped run");
+  ASSERT_NO_FATAL_FAILURE(Start());
+  OpenEditor();
+  ComposeAndProcess("Leftover test");
+  WaitForMainMenu();
+  Quit();
+  for (const std::string& name : kept) EXPECT_EQ(ReadBytes(work_ + "/" + name), "the user's own " + name);
+  for (const std::string& name : left) EXPECT_FALSE(fs::exists(work_ + "/" + name)) << name;
+  EXPECT_EQ(Unzip({"-p", archive_, "FILE_ID.DIZ"}), "Leftover test\r\n");
+}
+
 TEST_F(JobEndToEnd, CancelledJobWritesAndRunsNothing) {
   MakeArchive("UPLOAD.ZIP");
   const std::string before = ReadBytes(archive_);

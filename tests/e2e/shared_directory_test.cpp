@@ -86,6 +86,36 @@ TEST_F(SharedDirectoryJobTest, TheUsersOwnLinkIsLoadedAndSavedThrough) {
   EXPECT_EQ(Unzip({"-p", archive_, "FILE_ID.DIZ"}), "Own link test\r\n");
 }
 
+// The archiver directory of the settings is a directory that another user made in a
+// shared directory, with a PKZIP.EXE of theirs: it does not run, and the line that says
+// why stays until a key is pressed.
+TEST_F(SharedDirectoryJobTest, AnArchiverBehindAnotherUsersDirectoryIsRefusedAndSaysWhy) {
+  if (::geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
+  MakeArchive();
+  testing_support::MakeDir(scratch_.path() + "/shared", 0777);
+  const std::string mark = scratch_.path() + "/theirs-ran";
+  ASSERT_TRUE(AsNobody({"sh", "-c",
+                        "mkdir \"$1\" && printf '#!/bin/sh\\ntouch %s\\n' \"$2\" > \"$1/PKZIP.EXE\" && "
+                        "chmod 755 \"$1/PKZIP.EXE\"",
+                        "sh", scratch_.path() + "/shared/t", mark}));
+  Options options = JobOptions();
+  options.settings = "../settings\r\n../shared/t\r\nN\r\nN\r\n";
+  Start(options);
+  OpenEditor();
+  ComposeAndProcess("Planted directory test");
+  ASSERT_TRUE(tmux_->WaitForText("Press any key to continue . . .")) << Screen();
+  // The line, as the terminal wraps it at 80 columns.
+  EXPECT_TRUE(tmux_->WaitForText("talvo: cannot start ../shared/t/PKZIP.EXE: Another user's directory or link on i"))
+      << Screen();
+  EXPECT_TRUE(tmux_->WaitForText("ts path, in a directory others may write")) << Screen();
+  tmux_->SendKeys({"x"});
+  WaitForMainMenu();
+  Quit();
+  EXPECT_FALSE(fs::exists(mark)) << "their archiver ran";
+  EXPECT_EQ(Unzip({"-Z1", archive_}), "readme.txt\n") << "no archiver ran in its place";
+  EXPECT_EQ(ReadBytes(work_ + "/FILE_ID.DIZ"), "Planted directory test\r\n");
+}
+
 // A TALVO.CFG whose archiver directory holds a PKZIP.EXE that leaves a mark.
 class SharedConfigJobTest : public SharedDirectoryJobTest {
  protected:

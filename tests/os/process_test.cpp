@@ -1,10 +1,13 @@
 #include "os/process.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -41,7 +44,7 @@ class ProcessTest : public ::testing::Test {
   std::string RunCaptured(const std::string& program, const std::vector<std::string>& args,
                           const std::string* stdin_file = nullptr) {
     StdoutCapture capture;
-    os::SpawnStarter(files).Run(program, args, stdin_file);
+    os::SpawnStarter(files).Run(os::CheckedProgram::Find(program), args, stdin_file);
     return capture.Take();
   }
 
@@ -108,16 +111,16 @@ TEST_F(ProcessTest, TellsHowTheProgramEndedAndKeepsStandardOutputFree) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
     StdoutCapture capture;
-    os::ProgramStatus got =
-        os::SpawnStarter(files).RunForStatus("/bin/sh", c.args, nullptr, os::ProgramOutput::StandardError);
+    os::ProgramStatus got = os::SpawnStarter(files).RunForStatus(os::CheckedProgram::Find("/bin/sh"), c.args, nullptr,
+                                                                 os::ProgramOutput::StandardError);
     EXPECT_EQ(capture.Take(), "");
     EXPECT_EQ(got.started, c.status.started);
     EXPECT_EQ(got.exit_code, c.status.exit_code);
     EXPECT_EQ(got.signal, c.status.signal);
   }
   StdoutCapture capture;
-  os::ProgramStatus missing =
-      os::SpawnStarter(files).RunForStatus(InDir("PKZIP.EXE"), {}, nullptr, os::ProgramOutput::StandardError);
+  os::ProgramStatus missing = os::SpawnStarter(files).RunForStatus(os::CheckedProgram::Find(InDir("PKZIP.EXE")), {},
+                                                                   nullptr, os::ProgramOutput::StandardError);
   EXPECT_FALSE(missing.started);
   EXPECT_EQ(capture.Take(), "");
   // On the console, as the full-screen job starts it, the same program's output stays there.
@@ -178,6 +181,63 @@ TEST_F(ProcessTest, AnotherUsersProgramOrInputWhereOthersMayWriteIsRefused) {
     EXPECT_EQ(RunCaptured(program, {}, &input),
               c.runs ? "ran\nthe comment\n" : refused + ": Owned by another user in a directory others may write\n");
   }
+}
+
+// Nor does anything behind another user's directory in such a directory, reached
+// directly or through a link of the user's own.
+TEST_F(ProcessTest, NothingBehindAnotherUsersDirectoryWhereOthersMayWriteRunsOrIsRead) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a directory to another user needs root (chown)";
+  testing_support::MakeDir(InDir("shared"), 01777);
+  testing_support::MakeDir(InDir("shared/theirs"), 0755);
+  WriteFile("shared/theirs/PKZIP.EXE", "#!/bin/sh\necho ran\n");
+  ::chmod(InDir("shared/theirs/PKZIP.EXE").c_str(), 0755);
+  WriteFile("shared/theirs/COMMENT.DIZ", "their comment\n");
+  ASSERT_EQ(::chown(InDir("shared/theirs").c_str(), testing_support::kNobody, testing_support::kNobody), 0);
+  fs::create_symlink(InDir("shared/theirs/COMMENT.DIZ"), InDir("MINE.DIZ"));
+  const std::string why = ": Another user's directory or link on its path, in a directory others may write\n";
+  const std::string program = InDir("shared/theirs/PKZIP.EXE");
+  EXPECT_EQ(RunCaptured(program, {}), "talvo: cannot start " + program + why);
+  for (const std::string& input : {InDir("shared/theirs/COMMENT.DIZ"), InDir("MINE.DIZ")}) {
+    EXPECT_EQ(RunCaptured("/bin/cat", {}, &input), "talvo: cannot open " + input + why);
+  }
+}
+
+// The program that runs is the file that was found, whatever its name leads to by the
+// time it starts; an interpreted one is read from the same file.
+TEST_F(ProcessTest, TheProgramThatRunsIsTheOneThatWasFound) {
+  WriteFile("PKZIP.EXE", "#!/bin/sh\necho the one found\n");
+  ::chmod(InDir("PKZIP.EXE").c_str(), 0755);
+  const os::CheckedProgram found = os::CheckedProgram::Find(InDir("PKZIP.EXE"));
+  ASSERT_EQ(found.error(), 0);
+  ASSERT_EQ(::rename(InDir("PKZIP.EXE").c_str(), InDir("OLD.EXE").c_str()), 0);
+  WriteFile("PKZIP.EXE", "#!/bin/sh\necho put in its place\n");
+  ::chmod(InDir("PKZIP.EXE").c_str(), 0755);
+  StdoutCapture capture;
+  EXPECT_TRUE(os::SpawnStarter(files).Run(found, {}, nullptr));
+  EXPECT_EQ(capture.Take(), "the one found\n");
+}
+
+// Without /proc a program cannot be started from its descriptor: the line says so
+// rather than that the program is missing. Root unmounts /proc in a mount namespace of
+// a child's own.
+TEST_F(ProcessTest, WithoutProcTheLineSaysWhatIsMissing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a mount namespace needs root";
+  constexpr int kNoNamespace = 77;
+  const os::CheckedProgram program = os::CheckedProgram::Find("/bin/true");
+  const std::string line =
+      "talvo: cannot start /bin/true: Starting it from the descriptor it was checked by needs /proc\n";
+  const int result = testing_support::RunInChild([&] {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::umount2("/proc", MNT_DETACH) != 0)
+      return kNoNamespace;
+    StdoutCapture capture;
+    const bool started = os::SpawnStarter(files).Run(program, {}, nullptr);
+    const std::string shown = capture.Take();
+    if (shown != line) std::fprintf(stderr, "shown: %s", shown.c_str());
+    return !started && shown == line ? 0 : 1;
+  });
+  if (result == kNoNamespace) GTEST_SKIP() << "no mount namespace of its own here";
+  EXPECT_EQ(result, 0);
 }
 
 int interrupts = 0;

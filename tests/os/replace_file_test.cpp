@@ -203,9 +203,34 @@ TEST_F(ReplaceFileTest, AnotherUsersFileInADirectoryOthersMayWriteIsNotReplaced)
   }
 }
 
+// Nor is anything saved behind another user's directory, or link, in a directory that
+// others may write: not into it, not through a link of the user's that leads there.
+TEST_F(ReplaceFileTest, NothingIsSavedBehindAnotherUsersDirectoryOrLinkWhereOthersMayWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a directory to another user needs root (chown)";
+  testing_support::MakeDir("shared", 01777);
+  testing_support::MakeDir("shared/theirs", 0755);
+  WriteBytes("shared/theirs/FILE_ID.DIZ", "theirs");
+  ASSERT_EQ(::chown("shared/theirs", testing_support::kNobody, testing_support::kNobody), 0);
+  ASSERT_EQ(::symlink("theirs", "shared/link"), 0);
+  ASSERT_EQ(::lchown("shared/link", testing_support::kNobody, testing_support::kNobody), 0);
+  std::filesystem::create_symlink("shared/theirs/FILE_ID.DIZ", "MINE.DIZ");
+  for (const char* path :
+       {"shared/theirs/FILE_ID.DIZ", "shared/theirs/NEW.DIZ", "shared/link/FILE_ID.DIZ", "MINE.DIZ"}) {
+    SCOPED_TRACE(path);
+    std::optional<os::FileFailure> failure = os::ReplaceFile(files, path, "mine");
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->op, os::FileOp::Create);
+    EXPECT_EQ(failure->error, os::kPathNotTrusted);
+    EXPECT_EQ(ReadBytes("shared/theirs/FILE_ID.DIZ"), "theirs");
+    EXPECT_EQ(Listing("shared/theirs"), std::vector<std::string>{"FILE_ID.DIZ"});
+  }
+}
+
 // What interrupted saves left beside a file goes with the next save of that file:
 // its temporary names that are regular files of the user's own and that no running
-// save holds. Nothing else of that form is touched.
+// save holds. Nothing else is touched: no other name of the saved file's form, and no
+// name that a user or another tool gives a file, such as rsync's temporaries (the form
+// earlier saves had) or a backup.
 TEST_F(ReplaceFileTest, TheNextSaveRemovesWhatInterruptedSavesOfTheSameNameLeft) {
   struct Case {
     const char* name;
@@ -215,18 +240,21 @@ TEST_F(ReplaceFileTest, TheNextSaveRemovesWhatInterruptedSavesOfTheSameNameLeft)
   };
   const auto file = [](const std::string& name) { WriteBytes(name, "new text\r\n"); };
   const Case cases[] = {
-      {"a temporary of the saved name", ".FILE_ID.DIZ.aB3xY9", file, true},
-      {"a temporary of another name", ".DESC.SDI.aB3xY9", file, false},
-      {"five characters after the name", ".FILE_ID.DIZ.aB3xY", file, false},
-      {"seven characters after the name", ".FILE_ID.DIZ.aB3xY9z", file, false},
-      {"a character that no temporary name has", ".FILE_ID.DIZ.aB3x-9", file, false},
-      {"a link of that name", ".FILE_ID.DIZ.aB3xY9",
+      {"a temporary of the saved name", ".FILE_ID.DIZ.talvo-aB3xY9.tmp", file, true},
+      {"a temporary of another name", ".DESC.SDI.talvo-aB3xY9.tmp", file, false},
+      {"five characters after the mark", ".FILE_ID.DIZ.talvo-aB3xY.tmp", file, false},
+      {"seven characters after the mark", ".FILE_ID.DIZ.talvo-aB3xY9z.tmp", file, false},
+      {"a character that no temporary name has", ".FILE_ID.DIZ.talvo-aB3x-9.tmp", file, false},
+      {"without the end", ".FILE_ID.DIZ.talvo-aB3xY9", file, false},
+      {"rsync's temporary", ".FILE_ID.DIZ.a1B2c3", file, false},
+      {"the user's backup", ".FILE_ID.DIZ.backup", file, false},
+      {"a link of that name", ".FILE_ID.DIZ.talvo-aB3xY9.tmp",
        [](const std::string& name) {
          WriteBytes("elsewhere", "kept");
          std::filesystem::create_symlink("elsewhere", name);
        },
        false},
-      {"a directory of that name", ".FILE_ID.DIZ.aB3xY9",
+      {"a directory of that name", ".FILE_ID.DIZ.talvo-aB3xY9.tmp",
        [](const std::string& name) { testing_support::MakeDir(name); }, false},
   };
   for (const Case& c : cases) {
@@ -242,22 +270,22 @@ TEST_F(ReplaceFileTest, TheNextSaveRemovesWhatInterruptedSavesOfTheSameNameLeft)
 // A temporary that another save holds is that save's new file, about to take its
 // place: it stays, and so does another user's in a directory others may write.
 TEST_F(ReplaceFileTest, TemporariesThatASaveHoldsOrAnotherUserOwnsStay) {
-  WriteBytes(".FILE_ID.DIZ.held01", "held");
-  int held = ::open(".FILE_ID.DIZ.held01", O_RDONLY | O_CLOEXEC);
+  WriteBytes(".FILE_ID.DIZ.talvo-held01.tmp", "held");
+  int held = ::open(".FILE_ID.DIZ.talvo-held01.tmp", O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
   // The save runs in a child: a lock of this process's own would not keep it out.
   EXPECT_EQ(testing_support::RunInChild([&] { return os::ReplaceFile(files, "FILE_ID.DIZ", "saved\r\n") ? 1 : 0; }), 0);
   ::close(held);
-  EXPECT_EQ(ReadBytes(".FILE_ID.DIZ.held01"), "held");
+  EXPECT_EQ(ReadBytes(".FILE_ID.DIZ.talvo-held01.tmp"), "held");
   EXPECT_EQ(ReadBytes("FILE_ID.DIZ"), "saved\r\n");
 
   if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root (chown)";
   testing_support::MakeDir("shared", 0777);
-  WriteBytes("shared/.FILE_ID.DIZ.theirs", "theirs");
-  ASSERT_EQ(::chown("shared/.FILE_ID.DIZ.theirs", testing_support::kNobody, testing_support::kNobody), 0);
+  WriteBytes("shared/.FILE_ID.DIZ.talvo-theirs.tmp", "theirs");
+  ASSERT_EQ(::chown("shared/.FILE_ID.DIZ.talvo-theirs.tmp", testing_support::kNobody, testing_support::kNobody), 0);
   EXPECT_EQ(os::ReplaceFile(files, "shared/FILE_ID.DIZ", "mine\r\n"), std::nullopt);
-  EXPECT_EQ(ReadBytes("shared/.FILE_ID.DIZ.theirs"), "theirs");
+  EXPECT_EQ(ReadBytes("shared/.FILE_ID.DIZ.talvo-theirs.tmp"), "theirs");
 }
 
 }  // namespace

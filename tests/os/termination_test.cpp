@@ -132,7 +132,7 @@ TEST_F(TerminationTest, TheSignalIsPassedOnToTheStartedProgramAndEndsThisOne) {
     EXPECT_EXIT(
         {
           NoteTerminatingSignals();
-          os::SpawnStarter(files).Run("/bin/sh", {"-c", c.script}, nullptr);
+          os::SpawnStarter(files).Run(os::CheckedProgram::Find("/bin/sh"), {"-c", c.script}, nullptr);
           std::exit(1);
         },
         ::testing::ExitedWithCode(128 + c.sig), "");
@@ -150,7 +150,7 @@ TEST_F(TerminationTest, NothingIsStartedOnceTheSignalHasArrived) {
       {
         NoteTerminatingSignals();
         ::raise(SIGTERM);
-        os::SpawnStarter(files).Run("/usr/bin/touch", {"started"}, nullptr);
+        os::SpawnStarter(files).Run(os::CheckedProgram::Find("/usr/bin/touch"), {"started"}, nullptr);
         std::exit(1);
       },
       ::testing::ExitedWithCode(128 + SIGTERM), "");

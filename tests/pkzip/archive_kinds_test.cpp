@@ -66,8 +66,7 @@ class pkzip_archive_kinds : public PkzipTest, public testing::WithParamInterface
 
   // Only the archive's own directory and the one named may hold files; no temporary file stays.
   void ExpectNoLeftovers(const std::string& directory) const {
-    for (const auto& entry : std::filesystem::directory_iterator(Path(directory)))
-      EXPECT_FALSE(entry.path().filename().string().starts_with(".PKZIP-")) << entry.path();
+    EXPECT_EQ(Temporaries(directory), std::vector<std::string>{}) << directory;
   }
 };
 

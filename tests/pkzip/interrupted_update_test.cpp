@@ -36,7 +36,8 @@ std::vector<std::string> Joined(std::vector<std::string> first, const std::vecto
 }
 
 // One way of changing the archive, and whether its new file is written unnamed
-// (O_TMPFILE) or, as on a file system without unnamed files, as a named ".PKZIP-XXXXXX".
+// (O_TMPFILE) or, as on a file system without unnamed files, as a named
+// ".PKZIP.talvo-XXXXXX.tmp".
 struct Update {
   const char* name;
   bool archive_exists;
@@ -106,7 +107,7 @@ TEST_P(pkzip_interrupted, KilledAtEachStepLeavesOldOrNewArchiveAndNothingAfterTh
   bool started = false;
   std::vector<SystemCall> stops;
   for (const SystemCall& call : calls) {
-    named_from_start = named_from_start || (Has(call.line, ".PKZIP-") && Has(call.line, "O_CREAT|O_EXCL"));
+    named_from_start = named_from_start || (Has(call.line, ".PKZIP.talvo-") && Has(call.line, "O_CREAT|O_EXCL"));
     // From the opening of the first file named on the command line; what comes before
     // is the program's start.
     started = started || Has(call.line, "\"" + kArchive + "\"") || Has(call.line, "\"FILE_ID.DIZ\"");
@@ -192,24 +193,27 @@ std::set<std::string> Names(const std::string& directory) {
 }
 
 // What a killed run left is removed; a file another run holds locked (being written),
-// a link, anything but a regular file and a name of another form stay.
+// a link, anything but a regular file and a name of another form stay: a user's
+// ".PKZIP-notes1", the form of the temporaries of earlier versions, and every near miss.
 TEST_F(pkzip_leftovers, RemovesOnlyTemporariesNoRunHolds) {
   WriteFile("readme.txt", "read me\n");
   MakeZip(kArchive, {"readme.txt"});
   WriteFile("FILE_ID.DIZ", "the description\r\n");
-  WriteFile(".PKZIP-Left01", "what a killed run left");
-  WriteFile(".PKZIP-Held01", "what a running one writes");
+  WriteFile(".PKZIP.talvo-Left01.tmp", "what a killed run left");
+  WriteFile(".PKZIP.talvo-Held01.tmp", "what a running one writes");
   WriteFile("victim", "a file the link leads to");
-  std::filesystem::create_symlink("victim", Path(".PKZIP-Link01"));
-  std::filesystem::create_directory(Path(".PKZIP-Dir001"));
-  ASSERT_EQ(mkfifo(Path(".PKZIP-Fifo01").c_str(), 0600), 0);
-  for (const char* other_form : {".PKZIP-abc", ".PKZIP-abcdefg", ".PKZIP-ab_cde", "PKZIP-Abc123", ".pkzip-Abc123"})
+  std::filesystem::create_symlink("victim", Path(".PKZIP.talvo-Link01.tmp"));
+  std::filesystem::create_directory(Path(".PKZIP.talvo-Dir001.tmp"));
+  ASSERT_EQ(mkfifo(Path(".PKZIP.talvo-Fifo01.tmp").c_str(), 0600), 0);
+  for (const char* other_form : {".PKZIP-notes1", ".PKZIP-Left01", ".PKZIP.talvo-abc.tmp", ".PKZIP.talvo-abcdefg.tmp",
+                                 ".PKZIP.talvo-ab_cde.tmp", ".PKZIP.talvo-Abc123", ".PKZIP.talvo-Abc123.tmpx",
+                                 "PKZIP.talvo-Abc123.tmp", ".pkzip.talvo-Abc123.tmp", ".UPLOAD.ZIP.a1B2c3"})
     WriteFile(other_form, "not a temporary file");
-  const int held = open(Path(".PKZIP-Held01").c_str(), O_RDONLY | O_CLOEXEC);
+  const int held = open(Path(".PKZIP.talvo-Held01.tmp").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
   std::set<std::string> expected = Names(dir());
-  expected.erase(".PKZIP-Left01");
+  expected.erase(".PKZIP.talvo-Left01.tmp");
 
   const ChildResult run = Pkzip(kAdd);
   close(held);
@@ -226,15 +230,15 @@ TEST_F(pkzip_leftovers, LeavesOtherUsersTemporariesAlone) {
   if (geteuid() != 0) GTEST_SKIP() << "a file of another user needs root (chown)";
   Chmod(".", 0777);
   WriteFile("FILE_ID.DIZ", "the description\r\n");
-  WriteFile(".PKZIP-Other1", "another user's");
-  WriteFile(".PKZIP-Mine01", "root's own");
-  ASSERT_EQ(chown(Path(".PKZIP-Other1").c_str(), kNobody, kNobody), 0);
+  WriteFile(".PKZIP.talvo-Other1.tmp", "another user's");
+  WriteFile(".PKZIP.talvo-Mine01.tmp", "root's own");
+  ASSERT_EQ(chown(Path(".PKZIP.talvo-Other1.tmp").c_str(), kNobody, kNobody), 0);
 
   const ChildResult run = Pkzip(kAdd);
 
   EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_EQ(Temporaries(), std::vector<std::string>{".PKZIP-Other1"});
-  EXPECT_EQ(ReadFile(".PKZIP-Other1"), "another user's");
+  EXPECT_EQ(Temporaries(), std::vector<std::string>{".PKZIP.talvo-Other1.tmp"});
+  EXPECT_EQ(ReadFile(".PKZIP.talvo-Other1.tmp"), "another user's");
 }
 
 }  // namespace

@@ -215,8 +215,11 @@ std::vector<std::string> PkzipTest::Temporaries(const std::string& directory) co
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(Path(directory))) {
     const std::string name = entry.path().filename().string();
-    if (name.size() == 13 && name.starts_with(".PKZIP-") &&
-        std::all_of(name.begin() + 7, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+    const std::string prefix = ".PKZIP.talvo-";
+    const std::string end = ".tmp";
+    if (name.size() == prefix.size() + 6 + end.size() && name.starts_with(prefix) && name.ends_with(end) &&
+        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end() - 4,
+                    [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
       names.push_back(name);
   }
   return names;

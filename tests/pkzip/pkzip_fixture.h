@@ -72,7 +72,7 @@ class PkzipTest : public ::testing::Test {
   // Every file in the directory, name -> bytes (for anything but a regular file, its type).
   std::map<std::string, std::string> Snapshot() const;
   // The names in a directory (under this one) that have the form of the archiver's
-  // temporary files, ".PKZIP-" and six letters or digits.
+  // temporary files, ".PKZIP.talvo-", six letters or digits and ".tmp".
   std::vector<std::string> Temporaries(const std::string& directory = ".") const;
 
  private:

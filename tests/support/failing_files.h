@@ -23,13 +23,13 @@ class FailingFiles : public os::FileSystem {
     return call_ == kWrite ? Fail() : os::FileSystem::WriteAt(fd, buffer, size, offset);
   }
   int Sync(int fd) override { return call_ == kSync ? static_cast<int>(Fail()) : os::FileSystem::Sync(fd); }
-  int OpenTmpFile(const char* dir, mode_t mode) override {
+  int OpenTmpFile(const os::CheckedDir& dir, mode_t mode) override {
     return call_ == kOpenTmpFile ? static_cast<int>(Fail()) : os::FileSystem::OpenTmpFile(dir, mode);
   }
-  int LinkTmpFile(int fd, const char* path) override {
-    return call_ == kLinkTmpFile ? static_cast<int>(Fail()) : os::FileSystem::LinkTmpFile(fd, path);
+  int LinkTmpFile(int fd, const os::CheckedDir& dir, const char* name) override {
+    return call_ == kLinkTmpFile ? static_cast<int>(Fail()) : os::FileSystem::LinkTmpFile(fd, dir, name);
   }
-  int SyncDirectory(const char* dir) override {
+  int SyncDirectory(const os::CheckedDir& dir) override {
     return call_ == kSyncDirectory ? static_cast<int>(Fail()) : os::FileSystem::SyncDirectory(dir);
   }
 

@@ -59,7 +59,7 @@ std::set<std::string> TemporaryNames(const std::vector<Call>& calls, const std::
   std::set<std::string> names;
   for (const Call& call : calls) {
     if (call.failed) continue;
-    if ((call.name == "create-unique" || call.name == "link") && fs::path(call.arg).filename() != file)
+    if ((call.name == "create-new" || call.name == "link") && fs::path(call.arg).filename() != file)
       names.insert(fs::path(call.arg).filename());
     if (call.name == "remove") names.erase(fs::path(call.arg).filename());
     if (call.name == "rename") names.erase(fs::path(call.arg.substr(0, call.arg.find(' '))).filename());
@@ -196,7 +196,7 @@ void InterruptedSaveTest::ExpectEachStepSyncedBeforeTheNextDependsOnIt() {
     if (call.name == "link" || call.name == "rename") {
       EXPECT_TRUE(unsynced.empty()) << "a file gets its name before its data are synced";
     }
-    if (call.name == "mkdir" || call.name == "open-tmpfile" || call.name == "create-unique") {
+    if (call.name == "mkdir" || call.name == "open-tmpfile" || call.name == "create-new") {
       EXPECT_TRUE(unsynced_dirs.empty()) << "a directory made is synced before anything goes into it";
     }
     if (call.name == "write" || call.name == "write-at" || call.name == "truncate") unsynced.insert(call.arg);

@@ -19,8 +19,9 @@ struct StartedProgram {
 // Starts nothing; keeps every request in order and counts it as started.
 class RecordingStarter : public os::ProgramStarter {
  public:
-  bool Run(const std::string& program, const std::vector<std::string>& args, const std::string* stdin_file) override {
-    started_.push_back({program, args, stdin_file ? std::optional<std::string>(*stdin_file) : std::nullopt});
+  bool Run(const os::CheckedProgram& program, const std::vector<std::string>& args,
+           const std::string* stdin_file) override {
+    started_.push_back({program.path(), args, stdin_file ? std::optional<std::string>(*stdin_file) : std::nullopt});
     return true;
   }
   const std::vector<StartedProgram>& started() const { return started_; }

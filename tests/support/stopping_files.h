@@ -10,8 +10,8 @@
 
 namespace testing_support {
 
-// The real file system, except that every call but a read is written to a log, one
-// line each ("<call> <path or descriptor>"), and that the program can be stopped
+// The real file system, except that every call but a read or a walk is written to a
+// log, one line each ("<call> <path or descriptor>", a path as the walk named it), and that the program can be stopped
 // right after any one of them, as a crash or SIGKILL stops it: _exit, nothing
 // cleaned up. Meant for a child process (RunInChild).
 class StoppingFiles : public os::FileSystem {
@@ -31,22 +31,21 @@ class StoppingFiles : public os::FileSystem {
   StoppingFiles(const StoppingFiles&) = delete;
   StoppingFiles& operator=(const StoppingFiles&) = delete;
 
-  int Open(const char* path, int flags, mode_t mode) override {
-    return Done(os::FileSystem::Open(path, flags, mode), "open", path);
+  int OpenFound(const os::FoundEntry& found, int flags) override {
+    return Done(os::FileSystem::OpenFound(found, flags), "open", In(os::DirOf(found), found.name.c_str()));
   }
-  int CreateUnique(std::string& name_template) override {
-    int fd = os::FileSystem::CreateUnique(name_template);
-    return Done(fd, "create-unique", name_template);
+  int CreateNew(const os::CheckedDir& dir, const char* name, mode_t mode) override {
+    return Done(os::FileSystem::CreateNew(dir, name, mode), "create-new", In(dir, name));
   }
-  int OpenTmpFile(const char* dir, mode_t mode) override {
+  int OpenTmpFile(const os::CheckedDir& dir, mode_t mode) override {
     if (!unnamed_) {
       errno = EOPNOTSUPP;
-      return Done(-1, "open-tmpfile", dir);
+      return Done(-1, "open-tmpfile", dir.path);
     }
-    return Done(os::FileSystem::OpenTmpFile(dir, mode), "open-tmpfile", dir);
+    return Done(os::FileSystem::OpenTmpFile(dir, mode), "open-tmpfile", dir.path);
   }
-  int LinkTmpFile(int fd, const char* path) override {
-    return Done(os::FileSystem::LinkTmpFile(fd, path), "link", path);
+  int LinkTmpFile(int fd, const os::CheckedDir& dir, const char* name) override {
+    return Done(os::FileSystem::LinkTmpFile(fd, dir, name), "link", In(dir, name));
   }
   ssize_t Write(int fd, const void* buffer, std::size_t size) override {
     return Done(os::FileSystem::Write(fd, buffer, size), "write", std::to_string(fd));
@@ -59,16 +58,25 @@ class StoppingFiles : public os::FileSystem {
   }
   int Sync(int fd) override { return Done(os::FileSystem::Sync(fd), "sync", std::to_string(fd)); }
   int Close(int fd) override { return Done(os::FileSystem::Close(fd), "close", std::to_string(fd)); }
-  int Rename(const char* from, const char* to) override {
-    return Done(os::FileSystem::Rename(from, to), "rename", std::string(from) + " " + to);
+  int Rename(const os::CheckedDir& dir, const char* from, const char* to) override {
+    return Done(os::FileSystem::Rename(dir, from, to), "rename", In(dir, from) + " " + In(dir, to));
   }
-  int Remove(const char* path) override { return Done(os::FileSystem::Remove(path), "remove", path); }
-  int MakeDirectory(const char* path, mode_t mode) override {
-    return Done(os::FileSystem::MakeDirectory(path, mode), "mkdir", path);
+  int Remove(const os::CheckedDir& dir, const char* name) override {
+    return Done(os::FileSystem::Remove(dir, name), "remove", In(dir, name));
   }
-  int SyncDirectory(const char* dir) override { return Done(os::FileSystem::SyncDirectory(dir), "sync-dir", dir); }
+  int MakeDirectory(const os::CheckedDir& dir, const char* name, mode_t mode) override {
+    return Done(os::FileSystem::MakeDirectory(dir, name, mode), "mkdir", In(dir, name));
+  }
+  int SyncDirectory(const os::CheckedDir& dir) override {
+    return Done(os::FileSystem::SyncDirectory(dir), "sync-dir", dir.path);
+  }
 
  private:
+  // A name in `dir` as the log shows it: by the path the walk reached `dir` by.
+  static std::string In(const os::CheckedDir& dir, const char* name) {
+    return dir.path == "." ? std::string(name) : dir.path + (dir.path.ends_with('/') ? "" : "/") + name;
+  }
+
   template <typename Result>
   Result Done(Result result, const char* call, const std::string& what) {
     const int error = errno;

@@ -17,7 +17,12 @@
 namespace pkzip {
 namespace {
 
-constexpr std::string_view kPrefix = ".PKZIP-";
+// ".PKZIP.talvo-", six letters or digits and ".tmp": a name that no user and no other
+// tool gives a file, so that the clean-up of what killed runs left never takes one of
+// theirs (".PKZIP-" and six characters alone, the form of earlier versions, could be a
+// user's ".PKZIP-notes1").
+constexpr std::string_view kPrefix = ".PKZIP.talvo-";
+constexpr std::string_view kEnd = ".tmp";
 constexpr std::size_t kSuffixLength = 6;
 constexpr std::string_view kSuffixLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kNameAttempts = 100;
@@ -65,8 +70,8 @@ std::string RandomSuffix() {
 // name meanwhile is given up for a new one.
 std::variant<TemporaryFile, int> CreateNamed(const std::string& directory) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string path = directory + "/" + std::string(kPrefix) + std::string(kSuffixLength, 'X');
-    const int fd = mkostemp(path.data(), O_CLOEXEC);
+    std::string path = directory + "/" + std::string(kPrefix) + std::string(kSuffixLength, 'X') + std::string(kEnd);
+    const int fd = mkostemps(path.data(), static_cast<int>(kEnd.size()), O_CLOEXEC);
     if (fd < 0) return errno;
     LockWaiting(fd);
     struct stat opened {};
@@ -78,10 +83,13 @@ std::variant<TemporaryFile, int> CreateNamed(const std::string& directory) {
   return EEXIST;
 }
 
-// ".PKZIP-" and six letters or digits, as mkostemp and RandomSuffix make them.
+// The prefix, six letters or digits and the end, as mkostemps and RandomSuffix make them.
 bool IsTemporaryName(std::string_view name) {
-  if (name.size() != kPrefix.size() + kSuffixLength || !name.starts_with(kPrefix)) return false;
-  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kPrefix.size()), name.end(),
+  if (name.size() != kPrefix.size() + kSuffixLength + kEnd.size() || !name.starts_with(kPrefix) ||
+      !name.ends_with(kEnd))
+    return false;
+  const auto suffix = name.begin() + static_cast<std::ptrdiff_t>(kPrefix.size());
+  return std::all_of(suffix, suffix + static_cast<std::ptrdiff_t>(kSuffixLength),
                      [](char c) { return kSuffixLetters.find(c) != std::string_view::npos; });
 }
 
@@ -120,7 +128,7 @@ std::variant<TemporaryFile, int> CreateTemporary(const std::string& directory) {
 
 int NameTemporary(TemporaryFile& file, const std::string& directory) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string path = directory + "/" + std::string(kPrefix) + RandomSuffix();
+    std::string path = directory + "/" + std::string(kPrefix) + RandomSuffix() + std::string(kEnd);
     if (linkat(AT_FDCWD, ProcPath(file.fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       file.path = std::move(path);
       return 0;

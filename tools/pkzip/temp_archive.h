@@ -7,7 +7,8 @@ namespace pkzip {
 
 // The file a new archive is written to before it takes the archive's place. Where the
 // file system can make unnamed files (O_TMPFILE) it gets a name only once it is
-// complete; elsewhere it is ".PKZIP-XXXXXX" in the archive's directory from the start.
+// complete; elsewhere it is ".PKZIP.talvo-XXXXXX.tmp" in the archive's directory from the
+// start.
 // It is locked (flock) before it has a name and stays locked while this run lives, so
 // a later run can tell a file being written from one that a killed run left behind.
 struct TemporaryFile {
@@ -18,7 +19,7 @@ struct TemporaryFile {
 // Creates the file in `directory`: unnamed where it can, named elsewhere. An errno on failure.
 std::variant<TemporaryFile, int> CreateTemporary(const std::string& directory);
 
-// Gives an unnamed file a ".PKZIP-XXXXXX" name in `directory`, so that it can be renamed
+// Gives an unnamed file a ".PKZIP.talvo-XXXXXX.tmp" name in `directory`, so that it can be renamed
 // over the archive. 0 or an errno.
 int NameTemporary(TemporaryFile& file, const std::string& directory);
 
@@ -27,9 +28,10 @@ int NameTemporary(TemporaryFile& file, const std::string& directory);
 // no temporary name any more. 0 or an errno.
 int PlaceAsNew(TemporaryFile& file, const std::string& target);
 
-// Removes what killed runs left behind in `directory`: every ".PKZIP-XXXXXX" that is a
-// regular file of the user's own and that no run holds locked. Links, other users'
-// files and files being written stay.
+// Removes what killed runs left behind in `directory`: every ".PKZIP.talvo-XXXXXX.tmp"
+// that is a regular file of the user's own and that no run holds locked. Links, other
+// users' files, files being written and every other name (".PKZIP-XXXXXX" of earlier
+// versions among them, which could as well be a user's) stay.
 void RemoveAbandonedTemporaries(const std::string& directory);
 
 }  // namespace pkzip

@@ -99,7 +99,7 @@ bool IsEmpty(const DescriptionLines& lines) {
 }
 
 // The description to write, or nothing (a message says why).
-std::optional<DescriptionLines> TakeDescription(const CommandServices& services, const AddRequest& request) {
+std::optional<DescriptionLines> TakeDescription(const Services& services, const AddRequest& request) {
   DescriptionLines lines;
   if (request.text_file) {
     WrappedText wrapped = WrapText(services, *request.text_file);
@@ -123,16 +123,15 @@ std::optional<DescriptionLines> TakeDescription(const CommandServices& services,
 
 // One run for `archive` (as the command line named it); false when it failed, and a
 // line says why.
-bool Start(const CommandServices& services, const ArchiverInputs& inputs, const ArchiverRun& run,
-           const std::string& archive) {
-  if (std::string refused = RefusedRun(services.files, inputs, run); !refused.empty()) {
+bool Start(const Services& services, const ArchiverInputs& inputs, const ArchiverRun& run, const std::string& archive) {
+  if (std::string refused = RefusedRun(inputs, run); !refused.empty()) {
     CommandMessage(refused);
     return false;
   }
   os::ProgramStatus status = services.programs.RunForStatus(
       run.program, run.args, run.stdin_file.empty() ? nullptr : &run.stdin_file, os::ProgramOutput::StandardError);
   os::EndOnTermination();
-  std::string what = ShownName(archive) + ": " + ShownName(run.program);
+  std::string what = ShownName(archive) + ": " + ShownName(run.program.path());
   if (!status.started) {
     CommandMessage(ShownName(archive) + ": the archiver did not start");
   } else if (status.signal == SIGINT || status.signal == SIGQUIT) {
@@ -148,9 +147,9 @@ bool Start(const CommandServices& services, const ArchiverInputs& inputs, const 
 }
 
 // The runs a job makes for one archive, in its order; the first that fails ends them.
-bool AddTo(const CommandServices& services, const ArchiverInputs& inputs, const std::string& archive) {
-  std::vector<ArchiverRun> runs = AddFileRuns(services.files, inputs);
-  if (inputs.Options.AddZipComment) runs.push_back(CommentRun(services.files, inputs));
+bool AddTo(const Services& services, const ArchiverInputs& inputs, const std::string& archive) {
+  std::vector<ArchiverRun> runs = AddFileRuns(inputs);
+  if (inputs.Options.AddZipComment) runs.push_back(CommentRun(inputs));
   for (const ArchiverRun& run : runs)
     if (!Start(services, inputs, run, archive)) return false;
   return true;
@@ -158,7 +157,7 @@ bool AddTo(const CommandServices& services, const ArchiverInputs& inputs, const 
 
 }  // namespace
 
-int RunAdd(const std::vector<std::string>& args, const CommandServices& services) {
+int RunAdd(const std::vector<std::string>& args, const Services& services) {
   int status = kCommandDone;
   std::optional<AddRequest> request = ParseAdd(args, status);
   if (!request) return status;
@@ -170,13 +169,14 @@ int RunAdd(const std::vector<std::string>& args, const CommandServices& services
   os::EndOnTermination();
   SaveDescription(services.files, *lines, request->options);
   os::EndOnTermination();
-  ArchiverChoice choice = ChooseArchiver(services.files, settings.ArchiverDir, services.installed_archiver);
+  // Chosen once: every archive's runs start the archiver the line names.
+  ArchiverChoice choice = ChooseArchiver(settings.ArchiverDir, services.installed_archiver);
   if (choice.installed) CommandMessage(InstalledArchiverLine(choice, settings.ArchiverDir));
   for (const std::string& archive : request->archives) {
     ArchiverInputs inputs{.ArchiverDir = settings.ArchiverDir,
                           .ArchiveName = os::FullPath(archive),
                           .Options = request->options,
-                          .InstalledArchiver = services.installed_archiver};
+                          .Archiver = choice};
     if (!AddTo(services, inputs, archive)) status = kCommandFailed;
   }
   return status;

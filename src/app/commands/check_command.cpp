@@ -256,7 +256,7 @@ FileResult CheckFile(os::FileSystem& files, const std::string& path) {
 
 }  // namespace
 
-int RunCheck(const std::vector<std::string>& args, const CommandServices& services) {
+int RunCheck(const std::vector<std::string>& args, const Services& services) {
   CommandArgs parsed = ParseCommandArgs(args, {});
   if (!parsed.error.empty()) return CommandUsageError(parsed.error);
   if (parsed.help) {

@@ -40,7 +40,7 @@ const Command* FindCommand(std::string_view name) {
   return nullptr;
 }
 
-int RunCommand(const std::string& name, const std::vector<std::string>& args, const CommandServices& services) {
+int RunCommand(const std::string& name, const std::vector<std::string>& args, const Services& services) {
   const Command* command = FindCommand(name);
   if (command == nullptr) return kCommandUsage;
   SetCommandName(command->name);

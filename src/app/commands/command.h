@@ -4,18 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "os/file_system.h"
-#include "os/process.h"
+#include "job/services.h"
 
 namespace talvo {
 
-// What the commands for scripts use of the outside world, built by main (tests
-// build their own).
-struct CommandServices {
-  os::FileSystem& files;
-  os::ProgramStarter& programs;    // PKZIP.EXE and its comment run
-  std::string installed_archiver;  // the PKZIP.EXE installed with TALVO; empty: none
-};
+// The commands use the Services of a job (job/services.h), built by main as for the
+// full screen (tests build their own).
 
 // Their exit statuses.
 inline constexpr int kCommandDone = 0;    // done, or nothing found
@@ -25,7 +19,7 @@ inline constexpr int kCommandUsage = 64;  // a command line the command does not
 // One command: `talvo NAME ARGS...`.
 struct Command {
   std::string_view name;
-  int (*run)(const std::vector<std::string>& args, const CommandServices& services);
+  int (*run)(const std::vector<std::string>& args, const Services& services);
 };
 
 // The command of that name; nullptr when there is none.
@@ -35,6 +29,6 @@ const Command* FindCommand(std::string_view name);
 // Without a terminal and without a screen: data goes to standard output, messages to
 // standard error. A run-time error (a file that cannot be read or written) ends the
 // command with its "Runtime error" line and status 1.
-int RunCommand(const std::string& name, const std::vector<std::string>& args, const CommandServices& services);
+int RunCommand(const std::string& name, const std::vector<std::string>& args, const Services& services);
 
 }  // namespace talvo

@@ -40,7 +40,7 @@ void SayReplaced(const std::string& name, const PastedDescription& description) 
 
 }  // namespace
 
-WrappedText WrapText(const CommandServices& services, const std::string& path) {
+WrappedText WrapText(const Services& services, const std::string& path) {
   WrappedText wrapped;
   CommandInput input = ReadCommandInput(services.files, path);
   if (!input.ok) {
@@ -55,7 +55,7 @@ WrappedText WrapText(const CommandServices& services, const std::string& path) {
   return wrapped;
 }
 
-int RunWrap(const std::vector<std::string>& args, const CommandServices& services) {
+int RunWrap(const std::vector<std::string>& args, const Services& services) {
   CommandArgs parsed = ParseCommandArgs(args, {});
   if (!parsed.error.empty()) return CommandUsageError(parsed.error);
   if (parsed.help) {

@@ -10,7 +10,7 @@ namespace talvo {
 
 // talvo wrap [FILE]: prints the FILE_ID.DIZ that the text of FILE (standard input
 // without one, or for "-") gives when it is pasted into the editor's empty field.
-int RunWrap(const std::vector<std::string>& args, const CommandServices& services);
+int RunWrap(const std::vector<std::string>& args, const Services& services);
 
 // The description of the text of `path` ("-": standard input) as wrap makes it, for
 // wrap and add --text. The messages for characters that became "?" and for a text
@@ -20,6 +20,6 @@ struct WrappedText {
   bool ok = false;
   PastedDescription description;
 };
-WrappedText WrapText(const CommandServices& services, const std::string& path);
+WrappedText WrapText(const Services& services, const std::string& path);
 
 }  // namespace talvo

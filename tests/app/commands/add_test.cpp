@@ -168,13 +168,16 @@ TEST_F(AddTest, SetsTheCommentFromCommentDiz) {
 }
 
 // An archiver of the user's own, named by TALVO.CFG in the current directory: a
-// shell script that notes its arguments, then runs `body`. Its directory must fit
+// shell script that notes its arguments, then runs `body` (in which $here is its
+// directory). Its directory must fit
 // the setting's 40 characters, whatever TMPDIR is.
 class OwnArchiver {
  public:
   OwnArchiver(const std::string& cwd, const std::string& body) {
     testing_support::MakeDir(dir_.path() + "/own", 0755);
-    WriteBytes(program(), "#!/bin/sh\nprintf '%s\\n' \"$@\" >>\"${0%/*}/args\"\n" + body + "\n");
+    // It is started from the descriptor it was found by, so $0 does not name its
+    // directory: "here" does.
+    WriteBytes(program(), "#!/bin/sh\nhere='" + dir() + "'\nprintf '%s\\n' \"$@\" >>\"$here/args\"\n" + body + "\n");
     ::chmod(program().c_str(), 0755);
     WriteBytes(cwd + "/TALVO.CFG", "\r\n" + dir() + "\r\nN\r\nN\r\n");
   }
@@ -225,7 +228,7 @@ TEST_F(AddTest, FailsWhereTheArchiverFailsOrCannotRun) {
 // As on the screen, the signal reaches the archiver, which the command waits for
 // before it ends with 128 + the signal.
 TEST_F(AddTest, ATerminatingSignalIsPassedOnToTheArchiver) {
-  OwnArchiver own(dir_.path(), "echo $$ >\"${0%/*}/pid\"\nexec sleep 60");
+  OwnArchiver own(dir_.path(), "echo $$ >\"$here/pid\"\nexec sleep 60");
   testing_support::ChildOptions options;
   options.cwd = dir_.path();
   options.input = kText;

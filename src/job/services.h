@@ -8,8 +8,9 @@
 
 namespace talvo {
 
-// What the screens and steps use of the outside world, built once by main (tests
-// build their own). The screen, the keys and the clock are the toolkit's backend.
+// What the screens, the steps of a job and the commands for scripts use of the outside
+// world, built once by main (tests build their own). The screen, the keys and the clock
+// are the toolkit's backend.
 struct Services {
   os::FileSystem& files;             // TALVO.CFG and the description files
   os::DirectorySearch& directories;  // the archive chooser's listing
