@@ -26,7 +26,7 @@ namespace os {
 namespace {
 
 void ReportFailure(ProgramOutput output, const char* what, const std::string& name, int error) {
-  std::string line = "talvo: " + std::string(what) + " " + name + ": " + ErrorText(error);
+  std::string line = ProgramName() + ": " + std::string(what) + " " + name + ": " + ErrorText(error);
   WriteConsoleLine(line, output == ProgramOutput::Console ? stdout : stderr);
 }
 

@@ -9,6 +9,34 @@
 #include "os/termination.h"
 
 namespace talvo {
+namespace {
+
+// The bytes of `path` ("-": standard input) up to `limit` and one more, or why not.
+CommandInput ReadUpTo(os::FileSystem& files, const std::string& path, std::size_t limit) {
+  CommandInput input;
+  bool from_stdin = path == "-";
+  std::string name = from_stdin ? kStandardInputName : ShownName(path);
+  int fd = STDIN_FILENO;
+  if (!from_stdin) {
+    os::ReadOpenResult opened = os::OpenForReading(files, path);
+    if (opened.outcome != os::ReadOpen::Opened) {
+      input.error = "cannot open " + name + ": " + os::ErrorText(opened.error);
+      return input;
+    }
+    fd = opened.fd;
+  }
+  bool read = ReadAll(files, fd, limit, input.bytes);
+  int error = errno;
+  if (!from_stdin) files.Close(fd);
+  if (read) {
+    input.ok = true;
+  } else {
+    input.error = "cannot read " + name + ": " + os::ErrorText(error);
+  }
+  return input;
+}
+
+}  // namespace
 
 bool ReadAll(os::FileSystem& files, int fd, std::size_t limit, std::string& bytes) {
   char buffer[8192];
@@ -26,27 +54,20 @@ bool ReadAll(os::FileSystem& files, int fd, std::size_t limit, std::string& byte
 }
 
 CommandInput ReadCommandInput(os::FileSystem& files, const std::string& path) {
-  CommandInput input;
-  bool from_stdin = path == "-";
-  std::string name = from_stdin ? kStandardInputName : ShownName(path);
-  int fd = STDIN_FILENO;
-  if (!from_stdin) {
-    os::ReadOpenResult opened = os::OpenForReading(files, path);
-    if (opened.outcome != os::ReadOpen::Opened) {
-      input.error = "cannot open " + name + ": " + os::ErrorText(opened.error);
-      return input;
-    }
-    fd = opened.fd;
+  CommandInput input = ReadUpTo(files, path, kMaxTextBytes);
+  if (input.ok && input.bytes.size() > kMaxTextBytes) {
+    input.ok = false;
+    input.error =
+        (path == "-" ? kStandardInputName : ShownName(path)) + " holds more than 1 MiB: far more than a description";
   }
-  bool read = ReadAll(files, fd, kMaxTextBytes, input.bytes);
-  int error = errno;
-  if (!from_stdin) files.Close(fd);
-  if (!read) {
-    input.error = "cannot read " + name + ": " + os::ErrorText(error);
-  } else if (input.bytes.size() > kMaxTextBytes) {
-    input.error = name + " holds more than 1 MiB: far more than a description";
-  } else {
-    input.ok = true;
+  return input;
+}
+
+CommandInput ReadCommandStart(os::FileSystem& files, const std::string& path, std::size_t length) {
+  CommandInput input = ReadUpTo(files, path, length);
+  if (input.bytes.size() > length) {
+    input.bytes.resize(length);
+    input.more = true;
   }
   return input;
 }
