@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "os/console.h"
 #include "os/file_system.h"
@@ -39,7 +40,8 @@ std::vector<char*> ArgumentVector(const std::string& program, const std::vector<
 }
 
 // While a started program runs, Ctrl+C and Ctrl+\ on the console are meant for it:
-// like a command interpreter, the waiting program ignores them meanwhile.
+// like a command interpreter, the waiting program ignores them meanwhile (unless the
+// termination hooks say they end it too, os/termination.h).
 class KeyboardSignalsIgnored {
  public:
   KeyboardSignalsIgnored() {
@@ -225,7 +227,8 @@ ProgramStatus SpawnStarter::RunForStatus(const std::string& program, const std::
   if (output == ProgramOutput::StandardError) streams.SendOutputToErrors();
   std::vector<char*> argv = ArgumentVector(program, args);
   CleanSignalState signals;
-  KeyboardSignalsIgnored ignored;
+  std::optional<KeyboardSignalsIgnored> ignored;
+  if (KeyboardSignalsForProgram()) ignored.emplace();
   std::fflush(nullptr);
   pid_t pid = 0;
   int error = posix_spawn(&pid, program.c_str(), streams.get(), signals.get(), argv.data(), environ);

@@ -41,7 +41,8 @@ class ProgramStarter {
 // terminating signal (PendingTermination) that arrives while the program runs is
 // passed on to it; after its end, or a few seconds later at the latest (it is then
 // killed), this program ends for that signal. Ctrl+C and Ctrl+\ are left to the
-// started program alone. A `stdin_file` that is no regular file is not used, and
+// started program alone, unless the termination hooks say they end this program too
+// (os/termination.h). A `stdin_file` that is no regular file is not used, and
 // neither a program nor a `stdin_file` that is another user's in a directory others
 // may write (TrustedEntry): the program is not started and the console line says why. The standard-input file is
 // opened through `files`, which must outlive the starter.

@@ -66,8 +66,10 @@ constexpr const char* kAddHelp =
     "or too long (then nothing is written), a file cannot be written, or the\n"
     "archiver cannot start or ends with an errorlevel (its message and TALVO's line\n"
     "say which; that archive's runs stop there, the other archives are still done);\n"
-    "64 for a command line it does not take. A terminating signal is passed on to\n"
-    "the archiver; the command then ends with 128 + the signal.\n";
+    "64 for a command line it does not take. A terminating signal (Ctrl+C and\n"
+    "Ctrl+\\ too, and at any moment) leaves the archives not reached yet as they\n"
+    "were: it is passed on to a running archiver, and the command then ends with\n"
+    "128 + the signal.\n";
 
 struct AddRequest {
   ProcessingOptions options;

@@ -41,11 +41,12 @@ CommandInput ReadUpTo(os::FileSystem& files, const std::string& path, std::size_
 bool ReadAll(os::FileSystem& files, int fd, std::size_t limit, std::string& bytes) {
   char buffer[8192];
   while (bytes.size() <= limit) {
+    // Also before the first read: a signal that came before it would not cut it short.
+    os::EndOnTermination();
     ssize_t got = files.Read(fd, buffer, sizeof buffer);
     if (got == 0) return true;
     if (got < 0) {
       if (errno != EINTR) return false;
-      os::EndOnTermination();
       continue;
     }
     bytes.append(buffer, static_cast<std::size_t>(got));

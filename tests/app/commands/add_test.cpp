@@ -233,25 +233,88 @@ TEST_F(AddTest, FailsWhereTheArchiverFailsOrCannotRun) {
   EXPECT_EQ(own.args(), "-a\n" + Path("X.ZIP") + "\nFILE_ID.DIZ\n");
 }
 
-// As on the screen, the signal reaches the archiver, which the command waits for
-// before it ends with 128 + the signal.
-TEST_F(AddTest, ATerminatingSignalIsPassedOnToTheArchiver) {
+// Whether process `pid` waits in a read of descriptor `fd`, as the kernel reports
+// the system call it is in.
+bool BlockedReading(pid_t pid, int fd) {
+  std::istringstream call(ReadBytes("/proc/" + std::to_string(pid) + "/syscall"));
+  long number = -1;
+  unsigned long first = 0;
+  call >> number >> std::hex >> first;
+  return call && number == SYS_read && first == static_cast<unsigned long>(fd);
+}
+
+// Every terminating signal ends the command at every moment, with 128 + the signal,
+// the archives not yet reached left alone: sent to it alone (not typed at a terminal,
+// which would reach the archiver too), also SIGINT and SIGQUIT.
+struct Terminating {
+  const char* name;
+  int sig;
+};
+
+const Terminating kTerminating[] = {{"Int", SIGINT}, {"Quit", SIGQUIT}, {"Term", SIGTERM}, {"Hup", SIGHUP}};
+
+class AddSignal : public AddTest, public testing::WithParamInterface<Terminating> {
+ protected:
+  int sig() const { return GetParam().sig; }
+  std::unique_ptr<testing_support::RunningChild> Start(const std::vector<std::string>& args, int input_fd = -1) const {
+    testing_support::ChildOptions options;
+    options.cwd = dir_.path();
+    options.input = kText;
+    options.input_fd = input_fd;
+    options.errors = testing_support::ChildOptions::Errors::kApart;
+    std::vector<std::string> argv = {testing_support::TalvoProgram()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return std::make_unique<testing_support::RunningChild>(argv, options);
+  }
+  // The runs the archiver noted: one for ONE.ZIP, none for TWO.ZIP.
+  std::string FirstRunOnly() const { return "-a\n" + Path("ONE.ZIP") + "\nFILE_ID.DIZ\n"; }
+};
+
+// As on the screen, the signal reaches the archiver, which the command waits for.
+TEST_P(AddSignal, WhileTheArchiverRunsItIsPassedOn) {
   OwnArchiver own(dir_.path(), "echo $$ >\"${0%/*}/pid\"\nexec sleep 60");
-  testing_support::ChildOptions options;
-  options.cwd = dir_.path();
-  options.input = kText;
-  testing_support::RunningChild talvo({testing_support::TalvoProgram(), "add", "--create", "--text", "-", "X.ZIP"},
-                                      options);
+  auto talvo = Start({"add", "--create", "--text", "-", "ONE.ZIP", "TWO.ZIP"});
   std::string pid;
   for (int waited = 0; waited < testing_support::kWaitMs && pid.empty(); waited += 10) {
     pid = ReadBytes(own.dir() + "/pid");
     if (pid.empty()) ::usleep(10000);
   }
   ASSERT_FALSE(pid.empty()) << "the archiver did not start";
-  ASSERT_EQ(::kill(talvo.pid(), SIGTERM), 0);
-  EXPECT_EQ(talvo.WaitForExit(), 128 + SIGTERM);
+  ASSERT_EQ(::kill(talvo->pid(), sig()), 0);
+  EXPECT_EQ(talvo->WaitForExit(), 128 + sig());
   EXPECT_NE(::kill(std::stoi(pid), 0), 0) << "the archiver ended with it";
+  EXPECT_EQ(own.args(), FirstRunOnly());
 }
+
+// The first run signals the command as it ends, and is done: the signal must not
+// be lost between that run and the next, which is never started.
+TEST_P(AddSignal, BetweenTwoRunsItEndsTheCommand) {
+  OwnArchiver own(dir_.path(), "kill -" + std::to_string(sig()) + " $PPID\nexit 0");
+  auto talvo = Start({"add", "--create", "--text", "-", "ONE.ZIP", "TWO.ZIP"});
+  EXPECT_EQ(talvo->WaitForExit(), 128 + sig());
+  EXPECT_EQ(own.args(), FirstRunOnly());
+}
+
+// A text on standard input that does not come: the read is cut short, and nothing
+// is written.
+TEST_P(AddSignal, ABlockedReadOfTheTextEndsOnIt) {
+  int text[2];
+  ASSERT_EQ(::pipe2(text, O_CLOEXEC), 0);
+  auto talvo = Start({"add", "--create", "--text", "-", "ONE.ZIP"}, text[0]);
+  ::close(text[0]);
+  bool blocked = false;
+  for (int waited = 0; waited < testing_support::kWaitMs && !blocked; waited += 2) {
+    blocked = BlockedReading(talvo->pid(), STDIN_FILENO);
+    if (!blocked) ::usleep(2000);
+  }
+  ASSERT_TRUE(blocked) << "talvo add never waited for its text";
+  ASSERT_EQ(::kill(talvo->pid(), sig()), 0);
+  EXPECT_EQ(talvo->WaitForExit(), 128 + sig()) << "the read goes on after the signal";
+  ::close(text[1]);
+  EXPECT_EQ(testing_support::Listing(dir_.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, AddSignal, testing::ValuesIn(kTerminating), testing_support::CaseName());
 
 // Lines that the archiver's runs share with the full-screen program name the
 // command once, as every other line of it does.
