@@ -110,7 +110,7 @@ TEST(Wrap, ReadsANamedFileAndSaysWhyItCannot) {
 // that is no UTF-8 goes unread.
 TEST(Wrap, ALongTextPrintsWhatFitsFromItsStart) {
   testing_support::ScratchDir dir;
-  const std::string phrase = "caf\u00e9 tool for BBS sysops, ";
+  const std::string phrase = "caf\u00e9 tools for BBS sysops, ";  // 28 bytes
   std::string text;
   while (text.size() < (std::size_t{2} << 20)) text += phrase;
   testing_support::WriteBytes(dir.path() + "/LONG.TXT", text + "\xE9\n");
