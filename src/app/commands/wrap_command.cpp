@@ -39,7 +39,7 @@ constexpr const char* kWrapHelp =
 // (at most 2 bytes) ends one of their lines, and a word that would not fit is looked
 // at once more. So a text that goes on after this many bytes holds more than the
 // lines, and its 10 lines come from these bytes alone.
-constexpr std::size_t kWrapBytes = 16 * 1024;
+constexpr std::size_t kWrapBytes = std::size_t{16} << 10;
 
 // Drops a UTF-8 sequence that the cut at kWrapBytes left without its end, so that
 // the cut alone does not make a UTF-8 text look like code page 437.
