@@ -3,11 +3,17 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace os {
 namespace {
 
 const char* EnvironmentValue(const char* name) { return std::getenv(name); }
+
+std::string& Name() {
+  static std::string name = "talvo";
+  return name;
+}
 
 }  // namespace
 
@@ -41,5 +47,9 @@ void WriteConsoleLine(std::string_view line, std::FILE* stream) {
 void WriteConsoleLines(std::string_view text, std::FILE* stream) {
   talvo::WriteConsoleLines(stream, text, EnvironmentConsoleCode());
 }
+
+const std::string& ProgramName() { return Name(); }
+
+void SetProgramName(std::string name) { Name() = std::move(name); }
 
 }  // namespace os

@@ -34,4 +34,10 @@ void WriteConsoleLine(std::string_view line, std::FILE* stream = stdout);
 // caller flushes.
 void WriteConsoleLines(std::string_view text, std::FILE* stream);
 
+// The name that the program's own messages begin with, before ": ": "talvo", or
+// the command's ("talvo add") while a command for scripts runs, so that each of
+// its lines names it once.
+const std::string& ProgramName();
+void SetProgramName(std::string name);
+
 }  // namespace os

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "os/console.h"
 #include "os/file_system.h"
@@ -27,7 +28,7 @@ namespace os {
 namespace {
 
 void ReportFailure(ProgramOutput output, const char* what, const std::string& name, int error) {
-  std::string line = "talvo: " + std::string(what) + " " + name + ": " + ErrorText(error);
+  std::string line = ProgramName() + ": " + std::string(what) + " " + name + ": " + ErrorText(error);
   WriteConsoleLine(line, output == ProgramOutput::Console ? stdout : stderr);
 }
 
@@ -40,7 +41,8 @@ std::vector<char*> ArgumentVector(const std::string& program, const std::vector<
 }
 
 // While a started program runs, Ctrl+C and Ctrl+\ on the console are meant for it:
-// like a command interpreter, the waiting program ignores them meanwhile.
+// like a command interpreter, the waiting program ignores them meanwhile (unless the
+// termination hooks say they end it too, os/termination.h).
 class KeyboardSignalsIgnored {
  public:
   KeyboardSignalsIgnored() {
@@ -254,7 +256,8 @@ ProgramStatus SpawnStarter::RunForStatus(const CheckedProgram& program, const st
   }
   const std::string by_descriptor = "/proc/self/fd/" + std::to_string(inherited.get());
   CleanSignalState signals;
-  KeyboardSignalsIgnored ignored;
+  std::optional<KeyboardSignalsIgnored> ignored;
+  if (KeyboardSignalsForProgram()) ignored.emplace();
   std::fflush(nullptr);
   pid_t pid = 0;
   int error = posix_spawn(&pid, by_descriptor.c_str(), streams.get(), signals.get(), argv.data(), environ);

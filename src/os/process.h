@@ -72,7 +72,8 @@ class ProgramStarter {
 // terminating signal (PendingTermination) that arrives while the program runs is
 // passed on to it; after its end, or a few seconds later at the latest (it is then
 // killed), this program ends for that signal. Ctrl+C and Ctrl+\ are left to the
-// started program alone. The program is started from the descriptor CheckedProgram
+// started program alone, unless the termination hooks say they end this program too
+// (os/termination.h). The program is started from the descriptor CheckedProgram
 // found it by (/proc/self/fd/N, left open for it, so that an interpreted program's
 // interpreter opens the very file that was checked). A program that was not found, or
 // that the rules for shared directories refused, is not started, and neither is one

@@ -17,6 +17,8 @@ void SetTerminationHooks(TerminationHooks hooks) { Hooks() = hooks; }
 
 int PendingTermination() { return Hooks().pending ? Hooks().pending() : 0; }
 
+bool KeyboardSignalsForProgram() { return Hooks().keyboard_signals_for_program; }
+
 void EndForSignal(int sig) {
   if (Hooks().end) Hooks().end(sig);
   std::fflush(nullptr);

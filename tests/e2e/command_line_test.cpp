@@ -54,7 +54,10 @@ const Case kTalvoCases[] = {
     // The commands for scripts: each its own help (longer than the terminal: its
     // last lines are looked for), each its own usage errors.
     {{"wrap", "--help"}, 0, "lines (what fits is printed, the rest is dropped) or the text cannot be read;\n", ""},
-    {{"add", "-h"}, 0, "passed on to the archiver; the command then ends with 128 + the signal.\n", ""},
+    {{"add", "-h"},
+     0,
+     "were: it is passed on to a running archiver, and the command then ends with\n128 + the signal.\n",
+     ""},
     {{"check", "--help"}, 0, "read (a message on standard error says why); 64 for a command line it does not\n", ""},
     {{"wrap", "A.TXT", "B.TXT"}, kUsage, "", "talvo wrap: more than one FILE (see talvo wrap --help)\n"},
     {{"wrap", "--width=40"}, kUsage, "", "talvo wrap: unknown option '--width' (see talvo wrap --help)\n"},

@@ -1,5 +1,8 @@
 #include "app/commands/add_command.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -16,19 +19,23 @@
 #include "job/processing_options.h"
 #include "os/console.h"
 #include "os/paths.h"
+#include "os/runtime_error.h"
 #include "os/termination.h"
 
 namespace talvo {
 namespace {
 
 constexpr const char* kAddHelp =
-    "Usage: talvo add [--sdi | --both] [--comment] [--verify] [--text FILE]\n"
-    "                 ARCHIVE.ZIP...\n"
+    "Usage: talvo add [--sdi | --both] [--comment] [--verify] [--create]\n"
+    "                 [--text FILE] ARCHIVE.ZIP...\n"
     "\n"
     "Does what a job on TALVO's screen does after the editor, for each archive in\n"
     "turn, all with the same description: writes FILE_ID.DIZ (DESC.SDI with --sdi,\n"
     "both with --both) into the current directory and runs PKZIP.EXE to add it to the\n"
-    "archive, which it makes when it is not there yet.\n"
+    "archive. An archive that is not there is refused, unless --create asks for a\n"
+    "new one. PKZIP's rule gives a name without an extension .ZIP (UPLOAD is\n"
+    "UPLOAD.ZIP); a name that stands for a device, a directory or anything else that\n"
+    "is no regular file is refused as it is given, before that rule.\n"
     "\n"
     "The description is the text of FILE (- for standard input) as talvo wrap makes\n"
     "it; a text that does not fit in 10 lines of 45 characters is refused. Without\n"
@@ -50,26 +57,31 @@ constexpr const char* kAddHelp =
     "  --comment    then set the archive comment from COMMENT.DIZ in the PKZip Path\n"
     "               Name directory (the settings directory when it is empty)\n"
     "  --verify     pass PKZIP's authenticity-verification switch -!\n"
+    "  --create     let the archiver make an archive that is not there yet\n"
     "  --text FILE  the text of the description (- for standard input)\n"
     "  -h, --help   show this help and exit\n"
     "\n"
-    "Exit status: 0 when every archive was updated; 1 when the description is\n"
-    "missing, empty or too long (then nothing is written), a file cannot be written,\n"
-    "or the archiver cannot start or ends with an errorlevel (its message and\n"
-    "TALVO's line say which; that archive's runs stop there, the other archives are\n"
-    "still done); 64 for a command line it does not take. A terminating signal is\n"
-    "passed on to the archiver; the command then ends with 128 + the signal.\n";
+    "Exit status: 0 when every archive was updated; 1 when an archive is not there\n"
+    "(without --create) or is no regular file, or the description is missing, empty\n"
+    "or too long (then nothing is written), a file cannot be written, or the\n"
+    "archiver cannot start or ends with an errorlevel (its message and TALVO's line\n"
+    "say which; that archive's runs stop there, the other archives are still done);\n"
+    "64 for a command line it does not take. A terminating signal (Ctrl+C and\n"
+    "Ctrl+\\ too, and at any moment) leaves the archives not reached yet as they\n"
+    "were: it is passed on to a running archiver, and the command then ends with\n"
+    "128 + the signal.\n";
 
 struct AddRequest {
   ProcessingOptions options;
+  bool create = false;
   std::optional<std::string> text_file;
   std::vector<std::string> archives;
 };
 
 // The request, or a usage error's status.
 std::optional<AddRequest> ParseAdd(const std::vector<std::string>& args, int& status) {
-  CommandArgs parsed =
-      ParseCommandArgs(args, {{"--sdi"}, {"--both"}, {"--comment"}, {"--verify"}, {"--text", /*takes_value=*/true}});
+  CommandArgs parsed = ParseCommandArgs(
+      args, {{"--sdi"}, {"--both"}, {"--comment"}, {"--verify"}, {"--create"}, {"--text", /*takes_value=*/true}});
   if (!parsed.error.empty()) {
     status = CommandUsageError(parsed.error);
   } else if (parsed.help) {
@@ -85,11 +97,51 @@ std::optional<AddRequest> ParseAdd(const std::vector<std::string>& args, int& st
                        .MakeSdi = parsed.has("--sdi") || parsed.has("--both"),
                        .UseVerification = parsed.has("--verify"),
                        .AddZipComment = parsed.has("--comment")};
+    request.create = parsed.has("--create");
     if (auto text = parsed.values.find("--text"); text != parsed.values.end()) request.text_file = text->second;
     request.archives = parsed.operands;
     return request;
   }
   return std::nullopt;
+}
+
+// The archive the archiver opens for `name`, by PKZIP's rule: a name whose last
+// component has no "." gets the extension .ZIP.
+std::string ArchiveFile(const std::string& name) {
+  std::size_t slash = name.rfind('/');
+  std::size_t last = slash == std::string::npos ? 0 : slash + 1;
+  return name.find('.', last) == std::string::npos ? name + ".ZIP" : name;
+}
+
+// Why `name` may not be given to the archiver ("" when it may): a name that stands
+// for no regular file, as given (/dev/null would become /dev/null.ZIP otherwise),
+// or, by the name the archiver opens, no regular file there, or none at all
+// without `create`. A script that misspells the archive, or whose build made none,
+// is stopped instead of getting a new archive that holds only the description.
+std::string ArchiveProblem(os::FileSystem& files, const std::string& name, bool create) {
+  auto not_an_archive = [](const std::string& shown, const struct stat& info) {
+    return ShownName(shown) + ": not an archive (" +
+           os::ErrorText(S_ISDIR(info.st_mode) ? EISDIR : os::kNotRegularFile) + ")";
+  };
+  struct stat info {};
+  if (files.Status(name.c_str(), info) == 0 && !S_ISREG(info.st_mode)) return not_an_archive(name, info);
+  std::string file = ArchiveFile(name);
+  if (files.Status(file.c_str(), info) == 0) return S_ISREG(info.st_mode) ? "" : not_an_archive(file, info);
+  if (errno != ENOENT) return ShownName(file) + ": cannot look at it (" + os::ErrorText(errno) + ")";
+  return create ? "" : ShownName(file) + ": no such archive (--create makes a new one)";
+}
+
+// Every archive looked at before anything is written; false when one may not be
+// used (a line says why for each).
+bool ArchivesUsable(os::FileSystem& files, const AddRequest& request) {
+  bool usable = true;
+  for (const std::string& archive : request.archives) {
+    if (std::string problem = ArchiveProblem(files, archive, request.create); !problem.empty()) {
+      CommandMessage(problem + ", nothing written");
+      usable = false;
+    }
+  }
+  return usable;
 }
 
 bool IsEmpty(const DescriptionLines& lines) {
@@ -162,6 +214,7 @@ int RunAdd(const std::vector<std::string>& args, const Services& services) {
   std::optional<AddRequest> request = ParseAdd(args, status);
   if (!request) return status;
   TerminationSignals signals;
+  if (!ArchivesUsable(services.files, *request)) return kCommandFailed;
   std::optional<DescriptionLines> lines = TakeDescription(services, *request);
   if (!lines) return kCommandFailed;
   ConfigEntryTable settings;

@@ -9,23 +9,10 @@
 #include "os/termination.h"
 
 namespace talvo {
+namespace {
 
-bool ReadAll(os::FileSystem& files, int fd, std::size_t limit, std::string& bytes) {
-  char buffer[8192];
-  while (bytes.size() <= limit) {
-    ssize_t got = files.Read(fd, buffer, sizeof buffer);
-    if (got == 0) return true;
-    if (got < 0) {
-      if (errno != EINTR) return false;
-      os::EndOnTermination();
-      continue;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-  return true;
-}
-
-CommandInput ReadCommandInput(os::FileSystem& files, const std::string& path) {
+// The bytes of `path` ("-": standard input) up to `limit` and one more, or why not.
+CommandInput ReadUpTo(os::FileSystem& files, const std::string& path, std::size_t limit) {
   CommandInput input;
   bool from_stdin = path == "-";
   std::string name = from_stdin ? kStandardInputName : ShownName(path);
@@ -38,15 +25,50 @@ CommandInput ReadCommandInput(os::FileSystem& files, const std::string& path) {
     }
     fd = opened.fd;
   }
-  bool read = ReadAll(files, fd, kMaxTextBytes, input.bytes);
+  bool read = ReadAll(files, fd, limit, input.bytes);
   int error = errno;
   if (!from_stdin) files.Close(fd);
-  if (!read) {
-    input.error = "cannot read " + name + ": " + os::ErrorText(error);
-  } else if (input.bytes.size() > kMaxTextBytes) {
-    input.error = name + " holds more than 1 MiB: far more than a description";
-  } else {
+  if (read) {
     input.ok = true;
+  } else {
+    input.error = "cannot read " + name + ": " + os::ErrorText(error);
+  }
+  return input;
+}
+
+}  // namespace
+
+bool ReadAll(os::FileSystem& files, int fd, std::size_t limit, std::string& bytes) {
+  char buffer[8192];
+  while (bytes.size() <= limit) {
+    // Also before the first read: a signal that came before it would not cut it short.
+    os::EndOnTermination();
+    ssize_t got = files.Read(fd, buffer, sizeof buffer);
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno != EINTR) return false;
+      continue;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+CommandInput ReadCommandInput(os::FileSystem& files, const std::string& path) {
+  CommandInput input = ReadUpTo(files, path, kMaxTextBytes);
+  if (input.ok && input.bytes.size() > kMaxTextBytes) {
+    input.ok = false;
+    input.error =
+        (path == "-" ? kStandardInputName : ShownName(path)) + " holds more than 1 MiB: far more than a description";
+  }
+  return input;
+}
+
+CommandInput ReadCommandStart(os::FileSystem& files, const std::string& path, std::size_t length) {
+  CommandInput input = ReadUpTo(files, path, length);
+  if (input.bytes.size() > length) {
+    input.bytes.resize(length);
+    input.more = true;
   }
   return input;
 }

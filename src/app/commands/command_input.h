@@ -14,12 +14,17 @@ struct CommandInput {
   bool ok = false;
   std::string bytes;
   std::string error;  // when not ok: what went wrong, naming the file
+  bool more = false;  // ReadCommandStart: the text goes on after `bytes`
 };
 
 // The bytes of `path`, or of standard input for "-", at most kMaxTextBytes. A file
 // is opened as every file the program reads (os::OpenForReading): only a regular
 // file, and not another user's in a directory others may write.
 CommandInput ReadCommandInput(os::FileSystem& files, const std::string& path);
+
+// The first `length` bytes of the text ReadCommandInput reads, whatever its size,
+// and only a little more of it is read: `more` says whether it goes on after them.
+CommandInput ReadCommandStart(os::FileSystem& files, const std::string& path, std::size_t length);
 
 // Reads what is left of `fd`, at most `limit` bytes and one more (so that too much
 // shows); false, with errno, when a read fails. A terminating signal that arrives

@@ -19,10 +19,16 @@ std::string& Name() {
 
 }  // namespace
 
-void SetCommandName(std::string_view name) { Name() = name; }
+void SetCommandName(std::string_view name) {
+  Name() = name;
+  os::SetProgramName("talvo " + Name());
+}
 
 void CommandMessage(std::string_view text) {
-  os::WriteConsoleLine("talvo " + Name() + ": " + std::string(text), stderr);
+  // The lines the archiver's runs share with the full-screen program name it already.
+  constexpr std::string_view kProgramPrefix = "talvo: ";
+  if (text.starts_with(kProgramPrefix)) text.remove_prefix(kProgramPrefix.size());
+  os::WriteConsoleLine(os::ProgramName() + ": " + std::string(text), stderr);
 }
 
 int CommandUsageError(std::string_view text) {

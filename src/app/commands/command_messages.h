@@ -5,11 +5,13 @@
 
 namespace talvo {
 
-// The command that runs, for the messages: "talvo NAME: ...".
+// The command that runs, for the messages: "talvo NAME: ...", the lines of the
+// program starter's (os::ProgramName) among them.
 void SetCommandName(std::string_view name);
 
 // One message line on standard error: "talvo NAME: " and `text`, every control
-// character in it shown as "?" (the console rule of common/console_text.h).
+// character in it shown as "?" (the console rule of common/console_text.h). A text
+// that begins with the program's own "talvo: " gets the command's name in its place.
 void CommandMessage(std::string_view text);
 
 // A command line the command does not take: the message, then a pointer to its

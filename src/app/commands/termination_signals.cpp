@@ -26,12 +26,16 @@ TerminationSignals::TerminationSignals() {
   sigemptyset(&noting.sa_mask);
   noting.sa_flags = 0;  // no SA_RESTART: a blocking read returns, and the signal is seen
   for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &noting, &saved_[i]);
-  os::SetTerminationHooks({Pending, nullptr});
+  // Ctrl+C and Ctrl+\ stop a script's command as well, and the archiver with it.
+  os::SetTerminationHooks({.pending = Pending, .end = nullptr, .keyboard_signals_for_program = false});
 }
 
+// A signal noted after the last look at it still ends the command: once the old
+// handlers are back, one that arrives later acts by itself.
 TerminationSignals::~TerminationSignals() {
   os::SetTerminationHooks({});
   for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
+  if (int sig = g_pending) os::EndForSignal(sig);
 }
 
 }  // namespace talvo

@@ -13,9 +13,11 @@ namespace talvo {
 int RunWrap(const std::vector<std::string>& args, const Services& services);
 
 // The description of the text of `path` ("-": standard input) as wrap makes it, for
-// wrap and add --text. The messages for characters that became "?" and for a text
-// that is not UTF-8 go to standard error. Not ok (a message says why) when the text
-// cannot be read; whether text was dropped is the caller's to report.
+// wrap and add --text, from as much of the text as the 10 lines can take (a longer
+// text counts as dropped, and its rest is not read). The messages for characters
+// that became "?" and for a text that is not UTF-8 go to standard error. Not ok (a
+// message says why) when the text cannot be read; whether text was dropped is the
+// caller's to report.
 struct WrappedText {
   bool ok = false;
   PastedDescription description;

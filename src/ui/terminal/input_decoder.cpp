@@ -51,7 +51,12 @@ std::optional<Event> InputDecoder::Next(bool timed_out) {
       AbsorbPaste();
       if (!std::string_view(buffer_).starts_with(kPasteEnd)) return std::nullopt;
       buffer_.erase(0, kPasteEnd.size());
-      return FinishPaste();
+      Event paste = FinishPaste();
+      if (dropping_paste_) {
+        dropping_paste_ = false;
+        continue;
+      }
+      return paste;
     }
     if (buffer_.empty()) return std::nullopt;
     Step step = DecodeOne(buffer_, timed_out);
@@ -123,7 +128,22 @@ std::optional<Event> InputDecoder::TakeUnfinishedPaste() {
   if (!in_paste_) StartPaste();
   KeepPasted(buffer_);  // the start of an end marker that never came is text too
   buffer_.clear();
-  return FinishPaste();
+  Event paste = FinishPaste();
+  if (dropping_paste_) {
+    dropping_paste_ = false;
+    return std::nullopt;
+  }
+  return paste;
+}
+
+void InputDecoder::DropHeld() {
+  while (Next(false)) {
+  }
+  if (in_paste_) {
+    dropping_paste_ = true;
+  } else {
+    buffer_.clear();
+  }
 }
 
 // The buffer starts with the paste's start marker: the text after it is the paste's.

@@ -44,8 +44,14 @@ class InputDecoder {
   // delay applies, the rest is waited for.
   bool InPaste() const;
   // The paste under way as it stands, for a terminal that fell silent before its
-  // end marker; nothing when no paste is under way.
+  // end marker; nothing when no paste is under way (or it is being dropped).
   std::optional<Event> TakeUnfinishedPaste();
+
+  // Drops every event the bytes fed so far give, and the start of one they leave
+  // unfinished: bytes that came while no key may act never act later. A paste under
+  // way is still read to its end marker, so that its text never turns into keys,
+  // and dropped then.
+  void DropHeld();
 
   // The next event from the bytes fed so far. Returns nothing when the buffer is
   // empty or holds only the start of a sequence; with timed_out (no more bytes came
@@ -87,7 +93,8 @@ class InputDecoder {
   bool left_held_ = false;
   std::string buffer_;
   bool in_paste_ = false;
-  std::string pasted_;  // what is kept of the paste under way
+  bool dropping_paste_ = false;  // the paste under way gives no event (DropHeld)
+  std::string pasted_;           // what is kept of the paste under way
   std::vector<Declared> declared_;
 };
 

@@ -29,6 +29,9 @@ class InputReader {
   // a signal arrived. HungUp: the terminal is gone.
   Outcome Read(int timeout_ms, Event& event);
 
+  // Drops what has been read and not yet given as events (InputDecoder::DropHeld).
+  void DropHeld() { decoder_.DropHeld(); }
+
  private:
   bool EscapeDelayOver() const;
   int PollTimeout(std::uint64_t deadline, bool limited) const;

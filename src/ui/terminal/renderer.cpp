@@ -13,7 +13,10 @@ bool Changed(const CellScreen* shown, const CellScreen& next, int col, int row) 
   return !shown || !(shown->at(col, row) == next.at(col, row));
 }
 
-// Cursor styles of the DECSCUSR sequence that terminfo's Ss sends.
+// Cursor styles of the DECSCUSR sequence that terminfo's Ss sends. Style 0 is the
+// terminal's own default, the nearest to the shape it had at start-up (which no
+// terminal reports); the usual entries' Se would set the steady block (2) instead.
+constexpr int kTerminalsOwnStyle = 0;
 constexpr int kSteadyBlock = 2;
 constexpr int kSteadyUnderline = 4;
 
@@ -250,7 +253,7 @@ std::string Renderer::Restore() const {
   // Shift back to the normal set where sgr0 does not already (vt100's holds ^O).
   bool sgr0_ends_line_drawing = caps_.sgr0.find(caps_.rmacs) != std::string::npos;
   std::string rmacs = sgr0_ends_line_drawing ? std::string() : caps_.rmacs;
-  return (style_touched_ ? caps_.cursor_style_reset : std::string()) + caps_.sgr0 + rmacs + caps_.cnorm;
+  return (style_touched_ ? caps_.CursorStyle(kTerminalsOwnStyle) : std::string()) + caps_.sgr0 + rmacs + caps_.cnorm;
 }
 
 }  // namespace ui::terminal

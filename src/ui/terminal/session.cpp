@@ -211,7 +211,9 @@ void Session::HandleSignals() {
 }
 
 // Takes the terminal's size from the kernel; shows the notice while it is too
-// small and the whole screen again once it is large enough.
+// small and the whole screen again once it is large enough. What was read while it
+// was too small goes unseen, like a paste, also the events of those bytes that are
+// still to be decoded: the resize can be seen between two of them.
 void Session::FollowSize() {
   winsize size{};
   int width = kColumns, height = kRows;
@@ -222,7 +224,9 @@ void Session::FollowSize() {
   bool changed = width != width_ || height != height_;
   width_ = width;
   height_ = height;
+  bool was_too_small = too_small_;
   too_small_ = width < kColumns || height < kRows;
+  if (was_too_small && !too_small_) reader_.DropHeld();
   if (too_small_) {
     std::string out;
     renderer_.Notice(width, height, out);
@@ -261,7 +265,10 @@ bool Session::ReadOne(std::uint64_t deadline, bool limited, Event& event) {
     int timeout = limited ? static_cast<int>(deadline > now ? deadline - now : 0) : -1;
     switch (reader_.Read(timeout, event)) {
       case InputReader::Outcome::Event:
-        if (too_small_) continue;  // no key acts while the notice shows
+        if (too_small_) {  // no key acts while the notice shows, nor any read with it
+          reader_.DropHeld();
+          continue;
+        }
         return true;
       case InputReader::Outcome::Woken: continue;
       case InputReader::Outcome::TimedOut: return false;

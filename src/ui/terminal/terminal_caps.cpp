@@ -134,7 +134,6 @@ TerminalCaps TerminalCaps::FromTerminfo(int fd) {
   caps.civis = String("civis");
   caps.cnorm = String("cnorm");
   caps.cvvis = String("cvvis");
-  caps.cursor_style_reset = String("Se");
   caps.clear = String("clear");
   caps.enacs = String("enacs");
   caps.smacs = String("smacs");

@@ -47,8 +47,7 @@ struct TerminalCaps {
   std::string civis;
   std::string cnorm;
   std::string cvvis;
-  std::string cursor_style;        // Ss: DECSCUSR style number
-  std::string cursor_style_reset;  // Se
+  std::string cursor_style;  // Ss: DECSCUSR style number (0 gives the terminal's own back)
   std::string clear;
   std::string enacs;
   std::string smacs;

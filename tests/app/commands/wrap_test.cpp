@@ -1,7 +1,10 @@
 // talvo wrap beside the editor itself: the same text, pasted into the editor's
 // empty field as a terminal delivers a paste, gives the same FILE_ID.DIZ.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "description/description_editor.h"
@@ -99,6 +102,46 @@ TEST(Wrap, ReadsANamedFileAndSaysWhyItCannot) {
     EXPECT_EQ(wrapped.output, "");
     EXPECT_EQ(wrapped.errors.rfind(std::string("talvo wrap: cannot open ") + missing + ": ", 0), 0u) << wrapped.errors;
   }
+}
+
+// A text far longer than the 10 lines: only its start is read and judged, the 10
+// lines it gives are printed, and the rest is reported. Here the cut lands inside a
+// character (16 KiB is 585 repetitions and 4 bytes), and a byte after the first MiB
+// that is no UTF-8 goes unread.
+TEST(Wrap, ALongTextPrintsWhatFitsFromItsStart) {
+  testing_support::ScratchDir dir;
+  const std::string phrase = "caf\u00e9 tools for BBS sysops, ";  // 28 bytes
+  std::string text;
+  while (text.size() < (std::size_t{2} << 20)) text += phrase;
+  testing_support::WriteBytes(dir.path() + "/LONG.TXT", text + "\xE9\n");
+  testing_support::ChildResult start = RunTalvo({"wrap"}, text.substr(0, 20 * phrase.size()));
+  ASSERT_EQ(start.exit_code, 1) << "twenty phrases are more than fits";
+  testing_support::ChildResult wrapped = RunTalvo({"wrap", "LONG.TXT"}, "", dir.path());
+  EXPECT_EQ(wrapped.exit_code, 1);
+  EXPECT_EQ(wrapped.output, start.output);
+  EXPECT_EQ(wrapped.errors, "talvo wrap: the text does not fit in 10 lines of 45 characters: the rest was dropped\n");
+}
+
+// Standard input that does not end: what the 10 lines need comes, and wrap is done
+// without waiting for the rest.
+TEST(Wrap, ReadsNoMoreOfStandardInputThanTheLinesNeed) {
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe2(pipe_fds, O_CLOEXEC), 0);
+  const std::string text(60000, 'x');  // within what a pipe holds unread
+  ASSERT_EQ(::write(pipe_fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  testing_support::ChildOptions options;
+  options.input_fd = pipe_fds[0];
+  options.errors = testing_support::ChildOptions::Errors::kApart;
+  testing_support::RunningChild wrap({testing_support::TalvoProgram(), "wrap"}, options);
+  ::close(pipe_fds[0]);
+  std::optional<int> status = wrap.WaitForExit();
+  ::close(pipe_fds[1]);
+  ASSERT_TRUE(status.has_value()) << "wrap waited for the end of its input";
+  EXPECT_EQ(*status, 1);
+  std::string line = std::string(45, 'x') + "\r\n";
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += line;
+  EXPECT_EQ(wrap.Finish().output, ten);
 }
 
 }  // namespace

@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "support/case_name.h"
 #include "support/pty_child.h"
@@ -259,6 +265,96 @@ TEST_F(BackendPtyTest, TooSmallTerminalShowsNoticeSwallowsKeysAndComesBack) {
   before = child_->output().size();
   child_->Resize(80, 25);
   ASSERT_TRUE(child_->WaitFor([&] { return child_->output().find("READY", before) != std::string::npos; }));
+  TypeAndExpect("q", "113 0 0");
+  ASSERT_TRUE(child_->WaitForExit().has_value());
+}
+
+// Holds `pid` (a child of this process) under ptrace as it comes back from a read
+// of `fd` that got bytes, so that something can happen between that read and what
+// the child does next, whatever the machine's load; Release lets it go on.
+class ReadStop {
+ public:
+  explicit ReadStop(pid_t pid) : pid_(pid) {
+    if (ptrace(PTRACE_SEIZE, pid_, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD)) != 0) {
+      why_ = std::string("ptrace: ") + std::strerror(errno);
+      return;
+    }
+    seized_ = true;
+    ptrace(PTRACE_INTERRUPT, pid_, nullptr, nullptr);
+    if (!NextStop()) why_ = "the child did not stop";
+  }
+  ~ReadStop() { Release(); }
+  ReadStop(const ReadStop&) = delete;
+  ReadStop& operator=(const ReadStop&) = delete;
+
+  // Why the child cannot be held here; empty when it can.
+  const std::string& why() const { return why_; }
+
+  // Lets the child run, from system call to system call, until it returns from a
+  // read of `fd` with bytes; signals meant for it are delivered on the way.
+  bool UntilReadOf(int fd) {
+    bool reading = false;
+    int signal_for_it = 0;
+    for (;;) {
+      if (ptrace(PTRACE_SYSCALL, pid_, nullptr, reinterpret_cast<void*>(static_cast<long>(signal_for_it))) != 0)
+        return false;
+      signal_for_it = 0;
+      if (!NextStop()) return false;
+      if (!WIFSTOPPED(status_)) return false;
+      if (WSTOPSIG(status_) != (SIGTRAP | 0x80)) {
+        if (status_ >> 16 != PTRACE_EVENT_STOP) signal_for_it = WSTOPSIG(status_);
+        continue;
+      }
+      __ptrace_syscall_info info{};
+      ptrace(PTRACE_GET_SYSCALL_INFO, pid_, reinterpret_cast<void*>(sizeof info), &info);
+      if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
+        reading = info.entry.nr == SYS_read && info.entry.args[0] == static_cast<unsigned>(fd);
+      } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && reading && info.exit.rval > 0) {
+        return true;
+      }
+    }
+  }
+
+  void Release() {
+    if (seized_) ptrace(PTRACE_DETACH, pid_, nullptr, nullptr);
+    seized_ = false;
+  }
+
+ private:
+  // Waits for the child's next stop (or end), polling up to the tests' wait.
+  bool NextStop() {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::kWaitMs);
+    while (std::chrono::steady_clock::now() < end) {
+      pid_t got = waitpid(pid_, &status_, WNOHANG | __WALL);
+      if (got == pid_) return true;
+      if (got < 0 && errno != EINTR) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
+  pid_t pid_;
+  int status_ = 0;
+  bool seized_ = false;
+  std::string why_;
+};
+
+// A batch of keys read while the terminal is too small is dropped whole, even when
+// the resize is seen before its second key is decoded: the child is held right after
+// its read while the terminal grows.
+TEST_F(BackendPtyTest, KeysReadWhileTooSmallStayDroppedWhenTheResizeComesBetween) {
+  StartAt(60, 20);
+  ASSERT_TRUE(child_->WaitForOutput("TALVO needs at least 80 columns and 25 rows."));
+  ReadStop stop(child_->pid());
+  if (!stop.why().empty()) GTEST_SKIP() << "the child cannot be held here: " << stop.why();
+  child_->Type("x\033[B\033[200~pasted\033[201~\033");
+  ASSERT_TRUE(stop.UntilReadOf(STDIN_FILENO));
+  std::size_t before = child_->output().size();
+  child_->Resize(100, 30);
+  stop.Release();
+  ASSERT_TRUE(child_->WaitFor([&] { return child_->output().find("READY", before) != std::string::npos; }));
+  TypeAndExpect("y", "121 0 0");
+  EXPECT_EQ(child_->reports(), "ready\n121 0 0\n") << "nothing read while too small acts";
   TypeAndExpect("q", "113 0 0");
   ASSERT_TRUE(child_->WaitForExit().has_value());
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "support/case_table.h"
 #include "support/terminal_input.h"
 #include "ui/keys.h"
 #include "ui/paste.h"
@@ -69,6 +71,32 @@ TEST(PasteDecoding, EmptyPasteAndAStrayEndMarker) {
   EXPECT_EQ(events[0].code, key::kPaste);
   EXPECT_TRUE(events[0].text.empty());
   EXPECT_EQ(events[1].code, 'q');
+}
+
+// The codes of the events that `later` gives once what `held` gave has been
+// dropped, as the terminal reader drops what came while the terminal was too small;
+// then the terminal falls silent.
+std::vector<int> CodesAfterDropping(const std::pair<std::string, std::string>& bytes) {
+  InputDecoder decoder;
+  decoder.Feed(bytes.first);
+  decoder.DropHeld();
+  std::vector<int> codes;
+  for (const ui::Event& event : DecodeInReads(bytes.second, 4096, std::move(decoder))) codes.push_back(event.code);
+  return codes;
+}
+
+TEST(PasteDecoding, DroppedBytesNeverActAndAPasteUnderWayGoesWithThem) {
+  using Held = std::pair<std::string, std::string>;
+  const testing_support::NamedCase<Held, std::vector<int>> rows[] = {
+      {"KeysAndASequence", {"x\x1b[By", "z"}, {'z'}},
+      {"AnEscStillInItsDelay", {"x\x1b", "z"}, {'z'}},
+      {"AWholePaste", {"\x1b[200~abc\x1b[201~", "z"}, {'z'}},
+      {"APasteUnderWayIsNeverTyped", {"\x1b[200~abc", "def\x1b[201~z"}, {'z'}},
+      {"APasteWithoutItsEndIsDroppedAtTheSilence", {"\x1b[200~abc", "dz"}, {}},
+      {"TheNextPasteCounts", {"\x1b[200~a", "\x1b[201~\x1b[200~b\x1b[201~"}, {key::kPaste}},
+      {"NothingHeld", {"", "\x1b[200~p\x1b[201~q"}, {key::kPaste, 'q'}},
+  };
+  testing_support::ExpectEachRow(rows, CodesAfterDropping);
 }
 
 TEST(PasteDecoding, OtherLocalesTakeBytesAsIso88591) {

@@ -104,7 +104,8 @@ TEST_F(RendererTest, CursorShapes) {
   out.clear();
   renderer_.Cursor(CursorState{6, 3, CursorShape::Hidden}, out);
   EXPECT_EQ(out, "\033[?25l");
-  EXPECT_EQ(renderer_.Restore(), "\033[2 q\033(B\033[m\033[?12l\033[?25h") << "Se gives the user's style back";
+  EXPECT_EQ(renderer_.Restore(), "\033[0 q\033(B\033[m\033[?12l\033[?25h")
+      << "style 0, the terminal's own: xterm's Se would set the steady block";
 }
 
 TEST(RendererNoStyleTest, CursorWithoutStyleSequenceUsesVisibility) {
