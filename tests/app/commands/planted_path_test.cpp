@@ -79,7 +79,7 @@ class PlantedPathAddTest : public testing::Test {
     for (const std::string& text : env) variables[text.substr(0, text.find('='))] = text;
     options.env.emplace();
     for (const auto& variable : variables) options.env->push_back(variable.second);
-    std::vector<std::string> argv = {testing_support::TalvoProgram(), "add"};
+    std::vector<std::string> argv = {testing_support::TalvoProgram(), "add", "--create"};
     argv.insert(argv.end(), args.begin(), args.end());
     return testing_support::RunChild(argv, options);
   }
@@ -127,7 +127,7 @@ TEST_P(PlantedArchiverTest, TheirArchiverDoesNotRunNorIsTheirCommentRead) {
 
   ChildResult added = Add({"--comment", "--text", "-", "X.ZIP"});
   EXPECT_EQ(added.exit_code, 1) << added.errors;
-  EXPECT_TRUE(Has(added.errors, "talvo: cannot start " + named + "/PKZIP.EXE: " + kBehindTheirs + "\n"))
+  EXPECT_TRUE(Has(added.errors, "talvo add: cannot start " + named + "/PKZIP.EXE: " + kBehindTheirs + "\n"))
       << added.errors;
   EXPECT_TRUE(Has(added.errors, "talvo add: X.ZIP: the archiver did not start\n")) << added.errors;
   EXPECT_FALSE(std::filesystem::exists(dir + "/ran")) << "their archiver ran";
@@ -172,7 +172,7 @@ TEST_F(PlantedPathAddTest, TheUsersArchiverDirectoryRenamedAwayAndReplacedIsRefu
             0);
   ChildResult second = Add({"--text", "-", "X.ZIP"});
   EXPECT_EQ(second.exit_code, 1) << second.errors;
-  EXPECT_TRUE(Has(second.errors, "talvo: cannot start " + Path("s/t") + "/PKZIP.EXE: " + kBehindTheirs + "\n"))
+  EXPECT_TRUE(Has(second.errors, "talvo add: cannot start " + Path("s/t") + "/PKZIP.EXE: " + kBehindTheirs + "\n"))
       << second.errors;
   EXPECT_FALSE(std::filesystem::exists(Path("s/t/ran"))) << "their archiver ran";
 }
