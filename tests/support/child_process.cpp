@@ -28,6 +28,7 @@ void Prepare(const ChildOptions& options) {
     ::signal(SIGXFSZ, SIG_IGN);
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
   }
+  if (options.ignored_signal != 0) ::signal(options.ignored_signal, SIG_IGN);
 }
 
 namespace {

@@ -54,6 +54,7 @@ struct ChildOptions {
   // (nobody); an ordinary user already is unprivileged and runs as itself.
   bool unprivileged = false;
   long file_size_limit = 0;  // RLIMIT_FSIZE in bytes with SIGXFSZ ignored (writes fail EFBIG)
+  int ignored_signal = 0;    // a signal the child starts with ignored, as under nohup
   // The whole environment as NAME=value entries; this process's own when not given.
   std::optional<std::vector<std::string>> env;
   // Where standard error goes: into the output with standard output, kept apart

@@ -25,7 +25,12 @@ TerminationSignals::TerminationSignals() {
   noting.sa_handler = Note;
   sigemptyset(&noting.sa_mask);
   noting.sa_flags = 0;  // no SA_RESTART: a blocking read returns, and the signal is seen
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &noting, &saved_[i]);
+  // A signal ignored when the program started (nohup, or a shell's background job for
+  // SIGINT and SIGQUIT) stays ignored, as the one who started it asked.
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+    sigaction(kSignals[i], nullptr, &saved_[i]);
+    if (saved_[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &noting, nullptr);
+  }
   // Ctrl+C and Ctrl+\ stop a script's command as well, and the archiver with it.
   os::SetTerminationHooks({.pending = Pending, .end = nullptr, .keyboard_signals_for_program = false});
 }

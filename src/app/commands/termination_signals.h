@@ -11,7 +11,7 @@ namespace talvo {
 // work, never in the middle of a save. SIGINT and SIGQUIT too, whether typed at the
 // terminal (the archiver gets them as well) or sent to this program alone, and also
 // between two runs of the archiver. One still pending when it goes ends the program
-// there.
+// there. A signal that was ignored when it came to life stays ignored (nohup).
 class TerminationSignals {
  public:
   TerminationSignals();

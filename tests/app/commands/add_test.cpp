@@ -258,8 +258,11 @@ const Terminating kTerminating[] = {{"Int", SIGINT}, {"Quit", SIGQUIT}, {"Term",
 class AddSignal : public AddTest, public testing::WithParamInterface<Terminating> {
  protected:
   int sig() const { return GetParam().sig; }
-  std::unique_ptr<testing_support::RunningChild> Start(const std::vector<std::string>& args, int input_fd = -1) const {
+  // With `ignored`, the command starts with that signal ignored.
+  std::unique_ptr<testing_support::RunningChild> Start(const std::vector<std::string>& args, int input_fd = -1,
+                                                       int ignored = 0) const {
     testing_support::ChildOptions options;
+    options.ignored_signal = ignored;
     options.cwd = dir_.path();
     options.input = kText;
     options.input_fd = input_fd;
@@ -314,6 +317,22 @@ TEST_P(AddSignal, ABlockedReadOfTheTextEndsOnIt) {
   EXPECT_EQ(talvo->WaitForExit(), 128 + sig()) << "the read goes on after the signal";
   ::close(text[1]);
   EXPECT_EQ(testing_support::Listing(dir_.path()), std::vector<std::string>{});
+}
+
+// A signal the command was started with ignored (nohup, a shell's background job)
+// stays ignored: sent to the command, it neither ends it nor reaches the archiver.
+TEST_P(AddSignal, OneIgnoredAtTheStartStaysIgnored) {
+  OwnArchiver own(dir_.path(), "echo $$ >\"$here/pid\"\nwhile [ ! -e \"$here/go\" ]; do sleep 0.01; done");
+  auto talvo = Start({"add", "--create", "--text", "-", "ONE.ZIP"}, -1, sig());
+  std::string pid;
+  for (int waited = 0; waited < testing_support::kWaitMs && pid.empty(); waited += 10) {
+    pid = ReadBytes(own.dir() + "/pid");
+    if (pid.empty()) ::usleep(10000);
+  }
+  ASSERT_FALSE(pid.empty()) << "the archiver did not start";
+  ASSERT_EQ(::kill(talvo->pid(), sig()), 0);
+  WriteBytes(own.dir() + "/go", "");
+  EXPECT_EQ(talvo->WaitForExit(), 0) << talvo->Errors();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, AddSignal, testing::ValuesIn(kTerminating), testing_support::CaseName());
