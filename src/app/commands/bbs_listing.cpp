@@ -113,12 +113,10 @@ void SynchronetCtrlA(char code, BbsScreen& screen) {
     screen.SetAttribute(attribute | 0x80);
   } else if (upper == 'N' || upper == '-' || upper == '_') {
     screen.SetAttribute(BbsScreen::kGrey);
-  } else if (upper == '/' && screen.column() > 0) {
-    screen.NewLine();
+  } else if ((upper == '/' && screen.column() > 0) || upper == ']') {
+    screen.NewLine();  // a conditional line end where the row holds something; a line feed
   } else if (upper == '[') {
     screen.CarriageReturn();
-  } else if (upper == ']') {
-    screen.NewLine();
   } else if (upper == '<') {
     screen.Backspace();
   }
@@ -245,27 +243,39 @@ std::size_t WwivVisibleSize(std::string_view text) {
 // codes (Ctrl-C and a character), every other byte through outchr(), which turns a
 // tab into spaces to the next stop and sends the rest to the caller's terminal.
 // Macros (|@, |{, |[ and Ctrl-O) stand for the caller's own values: shown as written.
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A pipe code at text[i] ("|" then one or two digits, or "|#" and a digit): its
+// colour set on the screen, `i` moved to its last character; false for none.
+bool WwivPipeCode(std::string_view text, std::size_t& i, BbsScreen& screen) {
+  if (text[i] != '|' || i + 1 >= text.size()) return false;
+  if (IsDigit(text[i + 1])) {
+    int colour = text[++i] - '0';
+    if (i + 1 < text.size() && IsDigit(text[i + 1])) colour = colour * 10 + (text[++i] - '0');
+    if (colour < 16) screen.SetAttribute(static_cast<std::uint8_t>(colour | (screen.attribute() & 0xF0)));
+    else screen.SetAttribute(static_cast<std::uint8_t>(((colour << 4) & 0xF0) | (screen.attribute() & 0x0F)));
+    return true;
+  }
+  if (text[i + 1] != '#') return false;
+  ++i;
+  // pipecode_int() of no digit is 0.
+  int n = i + 1 < text.size() && IsDigit(text[i + 1]) ? text[++i] - '0' : 0;
+  screen.SetAttribute(kWwivUserColours[n]);
+  return true;
+}
+
+// Output::outstr() (common/output.cpp): pipe codes |00 to |23 and |#0 to |#9, heart
+// codes (Ctrl-C and a character), every other byte through outchr(), which turns a
+// tab into spaces to the next stop and sends the rest to the caller's terminal.
+// Macros (|@, |{, |[ and Ctrl-O) stand for the caller's own values: shown as written.
 void WwivOutstr(std::string_view text, BbsScreen& screen) {
   TerminalText terminal(screen);
-  auto user_colour = [&terminal](int n) {
-    if (n >= 0 && n <= 9) terminal.screen().SetAttribute(kWwivUserColours[n]);
-  };
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    if (c == '|' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
-      int colour = text[++i] - '0';
-      if (i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])))
-        colour = colour * 10 + (text[++i] - '0');
-      BbsScreen& out = terminal.screen();
-      if (colour < 16) out.SetAttribute(static_cast<std::uint8_t>(colour | (out.attribute() & 0xF0)));
-      else out.SetAttribute(static_cast<std::uint8_t>(((colour << 4) & 0xF0) | (out.attribute() & 0x0F)));
-    } else if (c == '|' && i + 1 < text.size() && text[i + 1] == '#') {
-      ++i;
-      int n = i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])) ? text[++i] - '0' : 0;
-      user_colour(n);
-    } else if (c == '\x03' && i + 1 < text.size()) {
+    if (c == '|' && WwivPipeCode(text, i, terminal.screen())) continue;
+    if (c == '\x03' && i + 1 < text.size()) {
       auto code = static_cast<unsigned char>(text[++i]);
-      if (code >= ' ' && code <= 126) user_colour(code - '0');
+      if (code >= '0' && code <= '9') terminal.screen().SetAttribute(kWwivUserColours[code - '0']);
     } else if (c == '\t') {
       BbsScreen& out = terminal.screen();
       for (int stop = (out.column() / 8 + 1) * 8; out.column() < stop && out.column() < BbsScreen::kColumns - 1;)
@@ -360,69 +370,94 @@ std::optional<std::vector<int>> CnetSgr(std::u32string_view code) {
   return std::nullopt;
 }
 
+// Each of controlCodesToAnsi()'s codes at the start of `rest`: the colour it sets,
+// and the characters it takes; 0 for none of its kind.
+using EnigmaCode = std::size_t (*)(std::u32string_view rest, EnigmaColours& colours, std::vector<Styled>& out);
+
+bool IsUpperOrDigit(char32_t x) { return (x >= 'A' && x <= 'Z') || (x >= '0' && x <= '9'); }
+bool IsDecimal(char32_t x) { return x >= '0' && x <= '9'; }
+
+// Renegade's |## (the regex takes two of A-Z and 0-9): parseInt() of the two gives
+// the digits they start with, and none leaves the code as text (getPredefinedMCIValue
+// has no client to ask).
+std::size_t EnigmaPipe(std::u32string_view rest, EnigmaColours& colours, std::vector<Styled>& out) {
+  if (rest.size() < 3 || rest[0] != '|' || !IsUpperOrDigit(rest[1]) || !IsUpperOrDigit(rest[2])) return 0;
+  if (!IsDecimal(rest[1])) {
+    for (char32_t k : rest.substr(0, 3)) out.push_back({k, colours.attribute()});
+    return 3;
+  }
+  int code = static_cast<int>(rest[1] - '0');
+  if (IsDecimal(rest[2])) code = code * 10 + static_cast<int>(rest[2] - '0');
+  colours.Sgr(RenegadeSgr(code));
+  return 3;
+}
+
+// PCBoard's @X## and Wildcat's @##@, upper-case hex digits.
+std::size_t EnigmaAtCode(std::u32string_view rest, EnigmaColours& colours, std::vector<Styled>& /*out*/) {
+  if (rest.size() < 4 || rest[0] != '@') return 0;
+  if (rest[1] == 'X' && IsUpperHexDigit(rest[2]) && IsUpperHexDigit(rest[3])) {
+    colours.Sgr(PcboardSgr(rest[2], rest[3]));
+    return 4;
+  }
+  if (IsUpperHexDigit(rest[1]) && IsUpperHexDigit(rest[2]) && rest[3] == '@') {
+    colours.Sgr(PcboardSgr(rest[1], rest[2]));
+    return 4;
+  }
+  return 0;
+}
+
+// WWIV's heart codes, Ctrl-C and a digit.
+std::size_t EnigmaHeart(std::u32string_view rest, EnigmaColours& colours, std::vector<Styled>& /*out*/) {
+  constexpr int kHearts[][3] = {{0, 30, -1}, {1, 36, -1}, {1, 33, -1}, {0, 35, -1}, {1, 37, 44},
+                                {0, 32, -1}, {1, 31, 5},  {1, 34, -1}, {0, 34, -1}, {0, 36, -1}};
+  if (rest.size() < 2 || rest[0] != 0x03 || !IsDecimal(rest[1])) return 0;
+  const int* heart = kHearts[rest[1] - '0'];
+  std::vector<int> sgr = {heart[0], heart[1]};
+  if (heart[2] >= 0) sgr.push_back(heart[2]);
+  colours.Sgr(sgr);
+  return 2;
+}
+
+// CNET's Ctrl-Y codes, and its Ctrl-Q ones, which the regex takes only with a "}".
+std::size_t EnigmaCnet(std::u32string_view rest, EnigmaColours& colours, std::vector<Styled>& out) {
+  bool y_style = !rest.empty() && rest[0] == 0x19;
+  bool q_style = !rest.empty() && rest[0] == 0x11 && rest.size() >= 4 && rest[3] == '}';
+  if ((!y_style && !q_style) || rest.size() < 3) return 0;
+  std::u32string_view code = rest.substr(1, 2);
+  std::optional<std::vector<int>> sgr = CnetSgr(code);
+  if (!sgr) return 0;
+  if (code == U"n1") out.push_back({'\n', colours.attribute()});
+  colours.Sgr(*sgr);
+  return y_style ? 3 : 4;
+}
+
+// The ANSI the view draws: its colours; other sequences move nothing here.
+std::size_t EnigmaAnsi(std::u32string_view rest, EnigmaColours& colours, std::vector<Styled>& /*out*/) {
+  if (rest.size() < 2 || rest[0] != kEsc || rest[1] != '[') return 0;
+  ControlSequence sequence = ReadControlSequence(rest);
+  if (sequence.length == 0) return rest.size();
+  if (sequence.final_char == 'm') colours.Sgr(sequence.parameters);
+  return sequence.length;
+}
+
 // controlCodesToAnsi() (color_codes.js), called by the file browser without a
-// client, so an MCI code such as |UN finds no value and stays as written; then the
-// ANSI the view draws. The characters with their attributes; line ends kept.
+// client, so that an MCI code such as |UN finds no value and stays as written; then
+// the ANSI the view draws. The characters with their attributes; line ends kept.
 std::vector<Styled> EnigmaStyled(std::u32string_view text) {
-  constexpr int kWwivHeart[][3] = {{0, 30, -1}, {1, 36, -1}, {1, 33, -1}, {0, 35, -1}, {1, 37, 44},
-                                   {0, 32, -1}, {1, 31, 5},  {1, 34, -1}, {0, 34, -1}, {0, 36, -1}};
+  constexpr EnigmaCode kCodes[] = {EnigmaPipe, EnigmaAtCode, EnigmaHeart, EnigmaCnet, EnigmaAnsi};
   EnigmaColours colours;
   std::vector<Styled> out;
-  auto put = [&](char32_t c) { out.push_back({c, colours.attribute()}); };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    std::u32string_view rest = text.substr(i);
-    auto upper_or_digit = [](char32_t x) { return (x >= 'A' && x <= 'Z') || (x >= '0' && x <= '9'); };
-    if (c == '|' && rest.size() >= 3 && upper_or_digit(rest[1]) && upper_or_digit(rest[2])) {
-      // parseInt() of the two: the digits it starts with; none leaves the code as text.
-      if (rest[1] >= '0' && rest[1] <= '9') {
-        int code = static_cast<int>(rest[1] - '0');
-        if (rest[2] >= '0' && rest[2] <= '9') code = code * 10 + static_cast<int>(rest[2] - '0');
-        colours.Sgr(RenegadeSgr(code));
-      } else {
-        for (char32_t k : rest.substr(0, 3)) put(k);
-      }
-      i += 2;
-    } else if (c == '@' && rest.size() >= 4 && rest[1] == 'X' && IsUpperHexDigit(rest[2]) && IsUpperHexDigit(rest[3])) {
-      colours.Sgr(PcboardSgr(rest[2], rest[3]));
-      i += 3;
-    } else if (c == '@' && rest.size() >= 4 && IsUpperHexDigit(rest[1]) && IsUpperHexDigit(rest[2]) && rest[3] == '@') {
-      colours.Sgr(PcboardSgr(rest[1], rest[2]));
-      i += 3;
-    } else if (c == 0x03 && rest.size() >= 2 && rest[1] >= '0' && rest[1] <= '9') {
-      const int* heart = kWwivHeart[rest[1] - '0'];
-      std::vector<int> sgr = {heart[0] == 1 ? 1 : 0, heart[1]};
-      if (heart[2] >= 0) sgr.push_back(heart[2]);
-      colours.Sgr(sgr);
-      ++i;
-    } else if ((c == 0x19 || c == 0x11) && rest.size() >= 3 && CnetSgr(rest.substr(1, 2)) &&
-               (c == 0x19 || (rest.size() >= 4 && rest[3] == '}'))) {
-      std::u32string_view code = rest.substr(1, 2);
-      if (code == U"n1") out.push_back({'\n', colours.attribute()});
-      colours.Sgr(*CnetSgr(code));
-      i += c == 0x19 ? 2 : 3;
-    } else if (c == kEsc && rest.size() >= 2 && rest[1] == '[') {
-      std::size_t at = 2;
-      std::vector<int> parameters;
-      int value = 0;
-      bool any = false;
-      while (at < rest.size() && rest[at] >= 0x20 && rest[at] <= 0x3F) {
-        if (rest[at] >= '0' && rest[at] <= '9') {
-          value = std::min(value * 10 + static_cast<int>(rest[at] - '0'), 9999);
-          any = true;
-        } else if (rest[at] == ';') {
-          parameters.push_back(any ? value : 0);
-          value = 0;
-          any = false;
-        }
-        ++at;
-      }
-      if (any || !parameters.empty()) parameters.push_back(any ? value : 0);
-      if (at < rest.size() && rest[at] == 'm') colours.Sgr(parameters);
-      i += std::min(at, rest.size() - 1);
-    } else {
-      put(c);
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t taken = 0;
+    for (EnigmaCode code : kCodes) {
+      taken = code(text.substr(i), colours, out);
+      if (taken > 0) break;
     }
+    if (taken == 0) {
+      out.push_back({text[i], colours.attribute()});
+      taken = 1;
+    }
+    i += taken;
   }
   return out;
 }
@@ -498,55 +533,56 @@ void ShowEnigma(const ListedFile& file, const std::string* description, BbsScree
 
 // ---- icy_board ---------------------------------------------------------------------
 
+std::u32string Decimal(std::size_t n) {
+  std::u32string text;
+  for (char c : std::to_string(n)) text.push_back(static_cast<char32_t>(c));
+  return text;
+}
+
+// One cursor sequence of clamp_to_column(): ESC[nD no further left than `left`,
+// ESC[nG no further left than its column, ESC[nC as it is, the rest untouched.
+std::u32string IcyBoardClampSequence(std::u32string_view parameters, char32_t final_byte, std::size_t left,
+                                     std::size_t& column) {
+  std::size_t first = 1;
+  std::u32string_view head = parameters.substr(0, parameters.find(';'));
+  if (!head.empty() && std::all_of(head.begin(), head.end(), [](char32_t d) { return d >= '0' && d <= '9'; }))
+    first = std::max<std::size_t>(std::stoul(std::string(head.begin(), head.end())), 1);
+  if (final_byte == 'D') {
+    std::size_t by = std::min(first, column - left);
+    column -= by;
+    return by > 0 ? U"\x1B[" + Decimal(by) + U"D" : std::u32string();
+  }
+  if (final_byte == 'C') {
+    column += first;
+    return U"\x1B[" + Decimal(first) + U"C";
+  }
+  if (final_byte == 'G') {
+    std::size_t wanted = std::max(first, left + 1);
+    column = wanted - 1;
+    return U"\x1B[" + Decimal(wanted) + U"G";
+  }
+  return U"\x1B[" + std::u32string(parameters) + std::u32string(1, final_byte);
+}
+
 // clamp_to_column() (filebrowser/file_list.rs): moves to the left stop at the
-// description's column, a CR becomes such a move.
+// description's column, and a CR becomes such a move.
 std::u32string IcyBoardClamp(std::u32string_view line, std::size_t left) {
   std::u32string out;
   std::size_t column = left;
-  auto number = [](std::size_t n) {
-    std::u32string text;
-    for (char c : std::to_string(n)) text.push_back(static_cast<char32_t>(c));
-    return text;
-  };
   for (std::size_t i = 0; i < line.size(); ++i) {
     char32_t c = line[i];
     if (c == '\r') {
-      if (column > left) out += U"\x1B[" + number(column - left) + U"D";
+      if (column > left) out += U"\x1B[" + Decimal(column - left) + U"D";
       column = left;
-      continue;
-    }
-    if (c != kEsc || i + 1 >= line.size() || line[i + 1] != '[') {
+    } else if (c != kEsc || i + 1 >= line.size() || line[i + 1] != '[') {
       out.push_back(c);
       if (!(c < 0x20 || (c >= 0x7F && c <= 0x9F))) ++column;
-      continue;
-    }
-    std::u32string parameters;
-    std::size_t at = i + 2;
-    while (at < line.size() && ((line[at] >= '0' && line[at] <= '9') || line[at] == ';' || line[at] == '?'))
-      parameters.push_back(line[at++]);
-    if (at >= line.size()) break;
-    char32_t final_byte = line[at];
-    i = at;
-    std::size_t first = 1;
-    std::size_t semicolon = parameters.find(';');
-    std::u32string head = parameters.substr(0, semicolon);
-    if (!head.empty() && std::all_of(head.begin(), head.end(), [](char32_t d) { return d >= '0' && d <= '9'; }))
-      first = std::max<std::size_t>(std::stoul(std::string(head.begin(), head.end())), 1);
-    if (final_byte == 'D') {
-      std::size_t room = column - left;
-      if (room > 0) {
-        out += U"\x1B[" + number(std::min(first, room)) + U"D";
-        column -= std::min(first, room);
-      }
-    } else if (final_byte == 'C') {
-      out += U"\x1B[" + number(first) + U"C";
-      column += first;
-    } else if (final_byte == 'G') {
-      std::size_t wanted = std::max(first, left + 1);
-      out += U"\x1B[" + number(wanted) + U"G";
-      column = wanted - 1;
     } else {
-      out += U"\x1B[" + parameters + std::u32string(1, final_byte);
+      std::size_t at = i + 2;
+      while (at < line.size() && ((line[at] >= '0' && line[at] <= '9') || line[at] == ';' || line[at] == '?')) ++at;
+      if (at >= line.size()) break;
+      out += IcyBoardClampSequence(line.substr(i + 2, at - i - 2), line[at], left, column);
+      i = at;
     }
   }
   return out;

@@ -102,50 +102,62 @@ void BbsScreen::Sgr(const std::vector<int>& parameters) {
   }
 }
 
+ControlSequence ReadControlSequence(std::u32string_view text) {
+  ControlSequence sequence;
+  std::size_t at = 2;
+  int value = 0;
+  bool any = false;
+  for (; at < text.size() && text[at] >= 0x20 && text[at] <= 0x3F; ++at) {
+    if (text[at] >= '0' && text[at] <= '9') {
+      value = std::min(value * 10 + static_cast<int>(text[at] - '0'), 9999);
+      any = true;
+    } else if (text[at] == ';') {
+      sequence.parameters.push_back(value);
+      value = 0;
+      any = false;
+    }
+  }
+  if (any || !sequence.parameters.empty()) sequence.parameters.push_back(value);
+  if (at >= text.size()) return {};
+  sequence.final_char = text[at];
+  sequence.length = at + 1;
+  return sequence;
+}
+
+std::size_t BbsScreen::Escape(std::u32string_view from_esc) {
+  // ESC and the byte after it, when it is no control sequence: nothing to see.
+  if (from_esc.size() < 2 || from_esc[1] != '[') return std::min<std::size_t>(from_esc.size(), 2);
+  ControlSequence sequence = ReadControlSequence(from_esc);
+  if (sequence.length == 0) return from_esc.size();
+  const std::vector<int>& p = sequence.parameters;
+  int count = p.empty() || p.front() == 0 ? 1 : p.front();
+  switch (sequence.final_char) {
+    case 'm': Sgr(p); break;
+    case 'C': Right(count); break;
+    case 'D': Left(count); break;
+    case 'G': ToColumn(count - 1); break;
+    default: break;
+  }
+  return sequence.length;
+}
+
+void BbsScreen::WriteCharacter(char32_t c) {
+  switch (c) {
+    case '\r': CarriageReturn(); break;
+    case '\n': NewLine(); break;
+    case '\t': Tab(); break;
+    case '\b': Backspace(); break;
+    case 0x07: break;  // the bell rings and shows nothing
+    default: Put(c); break;
+  }
+}
+
 void BbsScreen::WriteTerminal(std::u32string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
-      std::size_t at = i + 2;
-      std::vector<int> parameters;
-      int value = 0;
-      bool any = false;
-      while (at < text.size() && text[at] >= 0x20 && text[at] <= 0x3F) {
-        if (text[at] >= '0' && text[at] <= '9') {
-          value = std::min(value * 10 + static_cast<int>(text[at] - '0'), 9999);
-          any = true;
-        } else if (text[at] == ';') {
-          parameters.push_back(any ? value : 0);
-          value = 0;
-          any = false;
-        }
-        ++at;
-      }
-      if (any || !parameters.empty()) parameters.push_back(any ? value : 0);
-      if (at >= text.size()) return;
-      int count = parameters.empty() || parameters.front() == 0 ? 1 : parameters.front();
-      switch (text[at]) {
-        case 'm': Sgr(parameters); break;
-        case 'C': Right(count); break;
-        case 'D': Left(count); break;
-        case 'G': ToColumn(count - 1); break;
-        default: break;
-      }
-      i = at;
-    } else if (c == 0x1B) {
-      ++i;  // ESC and the byte after it: nothing to see
-    } else if (c == '\r') {
-      CarriageReturn();
-    } else if (c == '\n') {
-      NewLine();
-    } else if (c == '\t') {
-      Tab();
-    } else if (c == '\b') {
-      Backspace();
-    } else if (c == 0x07) {
-      // The bell rings and shows nothing.
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == 0x1B) {
+      i += Escape(text.substr(i));
     } else {
-      Put(c);
+      WriteCharacter(text[i++]);
     }
   }
 }
@@ -166,10 +178,10 @@ std::string BbsScreen::Rendered(ConsoleCode code, bool colour) const {
         out += AnsiAttribute(row[i].attribute);
       }
       char32_t c = row[i].c;
-      if (IsConsoleControl(c)) out.push_back('?');
+      bool shown = !IsConsoleControl(c) && (c < 0x80 || code == ConsoleCode::Utf8);
+      if (!shown) out.push_back('?');
       else if (c < 0x80) out.push_back(static_cast<char>(c));
-      else if (code == ConsoleCode::Utf8) out += EncodeUtf8(c);
-      else out.push_back('?');
+      else out += EncodeUtf8(c);
     }
     if (colour && current != kGrey) out += "\x1B[0m";
     out.push_back('\n');

@@ -54,6 +54,10 @@ class BbsScreen {
   int rows() const { return static_cast<int>(rows_.size()); }
 
  private:
+  // An escape sequence at the start of `from_esc`, applied; its length.
+  std::size_t Escape(std::u32string_view from_esc);
+  void WriteCharacter(char32_t c);
+
   struct Cell {
     char32_t c = U' ';
     std::uint8_t attribute = kGrey;
@@ -66,6 +70,16 @@ class BbsScreen {
   bool pending_wrap_ = false;
   std::uint8_t attribute_ = kGrey;
 };
+
+// An ANSI control sequence at the start of `text` (ESC "[", parameter bytes, a
+// final character): its length, its numeric parameters (an empty one is 0) and its
+// final character; length 0 when the text ends before the final character.
+struct ControlSequence {
+  std::size_t length = 0;
+  std::vector<int> parameters;
+  char32_t final_char = 0;
+};
+ControlSequence ReadControlSequence(std::u32string_view text);
 
 // The code page 437 characters of `bytes`: ASCII as it is (its control bytes stay
 // controls), the rest as their glyphs.

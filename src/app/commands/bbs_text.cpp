@@ -48,8 +48,54 @@ char SgrToCtrlA(unsigned long long code) {
   return 0;
 }
 
+// One ESC[ sequence of convert_ansi(), from its first parameter byte at `i`: what
+// it writes to `out`; where the text goes on after it.
+std::size_t ConvertSequence(std::string_view text, std::size_t i, std::string& out) {
+  auto room = [&out] { return out.size() < kSynchronetReadBytes; };
+  std::vector<unsigned long long> parameters;
+  while (parameters.size() < 10) {
+    std::optional<unsigned long long> number = ParseUnsigned(text, i);
+    if (!number) break;
+    parameters.push_back(*number);
+    if (i >= text.size() || text[i] != ';') break;
+    ++i;
+  }
+  // Up to the final byte; what is no final byte (a C0 control, a byte over 0x7E)
+  // is passed over with the parameters.
+  while (i < text.size() && (text[i] < '@' || text[i] > '~')) ++i;
+  if (i >= text.size()) return i;
+  if (text[i] == 'C') {
+    unsigned long long count = parameters.empty() ? 1 : std::max<unsigned long long>(parameters.front(), 1);
+    for (; count > 0 && room(); --count) out.push_back(' ');
+  } else if (text[i] == 'm') {
+    for (unsigned long long code : parameters) {
+      if (!room()) break;
+      out.push_back(kSynchronetColourCode);
+      if (char letter = SgrToCtrlA(code); letter != 0) out.push_back(letter);
+    }
+  }
+  return i + 1;
+}
+
 bool IsSynchronetWhitespace(unsigned char c) {
   return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == '\v' || c == 0xFF;
+}
+
+// strip_ctrl() (str_util.c): a Ctrl-A code goes with the byte after it ("<" takes
+// back the byte before, "Z" ends the text); other bytes below 0x20 and DEL go.
+std::string SynchronetStripCtrl(std::string_view text) {
+  std::string stripped;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c == kSynchronetColourCode) {
+      ++i;
+      if (i >= text.size() || text[i] == 'Z') break;
+      if (text[i] == '<' && !stripped.empty()) stripped.pop_back();
+    } else if (c >= ' ' && text[i] != kDel) {
+      stripped.push_back(text[i]);
+    }
+  }
+  return stripped;
 }
 
 // utf8_getc() (encode/utf8.c): the length of the sequence at `i` and its value;
@@ -80,47 +126,44 @@ std::size_t SynchronetUtf8Length(std::string_view text, std::size_t i, char32_t&
 
 // utf8_normalize_str(): the spaces, dashes, quotes and marks Synchronet spells in
 // ASCII before it converts, the zero-width ones and the byte order mark left out.
+struct Spelling {
+  std::string_view utf8;
+  std::string_view ascii;
+};
+
+constexpr Spelling kSpellings[] = {
+    {"\xC2\xA0", " "},       {"\xE2\x80\x82", " "}, {"\xE2\x80\x83", " "},  {"\xE2\x80\x8B", ""},
+    {"\xE2\x80\x8C", ""},    {"\xE2\x80\x8D", ""},  {"\xE2\x80\x90", "-"},  {"\xE2\x80\x91", "-"},
+    {"\xE2\x80\x92", "-"},   {"\xE2\x80\x93", "-"}, {"\xE2\x80\x94", "--"}, {"\xE2\x80\x98", "`"},
+    {"\xE2\x80\x99", "'"},   {"\xE2\x80\xB2", "'"}, {"\xE2\x80\x9C", "\""}, {"\xE2\x80\x9D", "\""},
+    {"\xE2\x80\xA6", "..."}, {"\xE2\x81\x83", "-"}, {"\xE2\x81\x84", "/"},  {"\xE2\x88\x92", "-"},
+    {"\xEF\xBB\xBF", ""},
+};
+
 std::string SynchronetNormalize(std::string_view text) {
   std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    auto at = [&](std::size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u; };
-    unsigned a = at(0);
-    unsigned b = at(1);
-    unsigned c = at(2);
-    const char* replacement = nullptr;
-    std::size_t length = 3;
-    if (a == 0xC2 && b == 0xA0) {
-      replacement = " ";
-      length = 2;
-    } else if (a == 0xE2 && b == 0x80) {
-      if (c == 0x82 || c == 0x83) replacement = " ";
-      else if (c >= 0x8B && c <= 0x8D) replacement = "";
-      else if (c >= 0x90 && c <= 0x93) replacement = "-";
-      else if (c == 0x94) replacement = "--";
-      else if (c == 0x98) replacement = "`";
-      else if (c == 0x99 || c == 0xB2) replacement = "'";
-      else if (c == 0x9C || c == 0x9D) replacement = "\"";
-      else if (c == 0xA6) replacement = "...";
-    } else if (a == 0xE2 && b == 0x81) {
-      if (c == 0x83) replacement = "-";
-      else if (c == 0x84) replacement = "/";
-    } else if (a == 0xE2 && b == 0x88 && c == 0x92) {
-      replacement = "-";
-    } else if (a == 0xEF && b == 0xBB && c == 0xBF) {
-      replacement = "";
-    } else if (a == 0xEF && ((b == 0xBC && c >= 0x81 && c <= 0xBF) || (b == 0xBD && c >= 0x80 && c <= 0x9E))) {
-      // The full-width forms of ASCII: the character and a space, for the second column.
+  for (std::size_t i = 0; i < text.size();) {
+    std::string_view rest = text.substr(i);
+    auto spelt = std::find_if(std::begin(kSpellings), std::end(kSpellings),
+                              [rest](const Spelling& s) { return rest.substr(0, s.utf8.size()) == s.utf8; });
+    if (spelt != std::end(kSpellings)) {
+      out += spelt->ascii;
+      i += spelt->utf8.size();
+      continue;
+    }
+    auto b = rest.size() >= 3 ? static_cast<unsigned char>(rest[1]) : 0u;
+    auto c = rest.size() >= 3 ? static_cast<unsigned char>(rest[2]) : 0u;
+    bool full_width = static_cast<unsigned char>(rest[0]) == 0xEF &&
+                      ((b == 0xBC && c >= 0x81 && c <= 0xBF) || (b == 0xBD && c >= 0x80 && c <= 0x9E));
+    if (full_width) {
+      // The full-width forms of ASCII: the character and a space, for its second column.
       out.push_back(static_cast<char>(b == 0xBC ? '!' + (c - 0x81) : '`' + (c - 0x80)));
       out.push_back(' ');
-      i += 2;
+      i += 3;
       continue;
     }
-    if (replacement == nullptr) {
-      out.push_back(text[i]);
-      continue;
-    }
-    out += replacement;
-    i += length - 1;
+    out.push_back(rest[0]);
+    ++i;
   }
   return out;
 }
@@ -244,37 +287,12 @@ std::string SynchronetReadDiz(std::string_view file) {
 
 std::string SynchronetConvertAnsi(std::string_view text) {
   std::string out;
-  auto room = [&out] { return out.size() < kSynchronetReadBytes; };
-  std::size_t i = 0;
-  while (i < text.size() && room()) {
-    if (text[i] != kEsc || i + 1 >= text.size() || text[i + 1] != '[') {
+  for (std::size_t i = 0; i < text.size() && out.size() < kSynchronetReadBytes;) {
+    if (text[i] == kEsc && i + 1 < text.size() && text[i + 1] == '[') {
+      i = ConvertSequence(text, i + 2, out);
+    } else {
       out.push_back(text[i++]);
-      continue;
     }
-    i += 2;
-    std::vector<unsigned long long> parameters;
-    while (parameters.size() < 10) {
-      std::optional<unsigned long long> number = ParseUnsigned(text, i);
-      if (!number) break;
-      parameters.push_back(*number);
-      if (i >= text.size() || text[i] != ';') break;
-      ++i;
-    }
-    // Up to the final byte; what is no final byte (a C0 control, a byte over 0x7E)
-    // is passed over with the parameters.
-    while (i < text.size() && (text[i] < '@' || text[i] > '~')) ++i;
-    if (i >= text.size()) break;
-    if (text[i] == 'C') {
-      unsigned long long count = parameters.empty() ? 1 : std::max<unsigned long long>(parameters.front(), 1);
-      for (; count > 0 && room(); --count) out.push_back(' ');
-    } else if (text[i] == 'm') {
-      for (unsigned long long code : parameters) {
-        if (!room()) break;
-        out.push_back(kSynchronetColourCode);
-        if (char letter = SgrToCtrlA(code); letter != 0) out.push_back(letter);
-      }
-    }
-    ++i;
   }
   return out;
 }
@@ -322,19 +340,7 @@ std::string SynchronetPrepFileDesc(std::string_view extended) {
   // Line ends to spaces (only LF: a CR goes with the other control bytes).
   std::string text(extended);
   std::replace(text.begin(), text.end(), '\n', ' ');
-  // strip_ctrl(): a Ctrl-A code goes with the byte after it ("<" takes back the
-  // byte before, "Z" ends the text); other bytes below 0x20 and DEL go.
-  std::string stripped;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (c == kSynchronetColourCode) {
-      ++i;
-      if (i >= text.size() || text[i] == 'Z') break;
-      if (text[i] == '<' && !stripped.empty()) stripped.pop_back();
-    } else if (c >= ' ' && text[i] != kDel) {
-      stripped.push_back(text[i]);
-    }
-  }
+  std::string stripped = SynchronetStripCtrl(text);
   bool ascii =
       std::all_of(stripped.begin(), stripped.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (!ascii) {
@@ -349,12 +355,10 @@ std::string SynchronetPrepFileDesc(std::string_view extended) {
   std::string summary;
   for (std::size_t i = start; i < stripped.size() && summary.size() < kSynchronetSummaryWidth; ++i) {
     auto c = static_cast<unsigned char>(stripped[i]);
-    bool after = !summary.empty();
-    if (IsSynchronetWhitespace(c) && after && IsSynchronetWhitespace(static_cast<unsigned char>(summary.back())))
-      continue;
-    if (!IsAsciiLetterOrDigit(c) && after && stripped[i] == summary.back()) continue;
-    if (c < 0x20 || c == 0x7F) continue;
-    summary.push_back(stripped[i]);
+    unsigned char last = summary.empty() ? 0 : static_cast<unsigned char>(summary.back());
+    bool repeats = !summary.empty() && ((IsSynchronetWhitespace(c) && IsSynchronetWhitespace(last)) ||
+                                        (!IsAsciiLetterOrDigit(c) && c == last));
+    if (!repeats && c >= 0x20 && c != 0x7F) summary.push_back(stripped[i]);
   }
   return summary;
 }
@@ -446,78 +450,105 @@ int HexValue(char32_t c) { return c <= '9' ? static_cast<int>(c - '0') : static_
 
 }  // namespace
 
-std::vector<IcyBoardPiece> IcyBoardWriteRaw(std::u32string_view line) {
-  enum class State { Default, GotAt, ReadSequence, ReadColour1, ReadColour2 };
-  std::vector<IcyBoardPiece> out;
-  auto print = [&out](std::u32string_view text) {
-    for (char32_t c : text) out.push_back({c});
-  };
-  State state = State::Default;
-  std::u32string sequence;
-  char32_t first_digit = 0;
-  for (char32_t c : line) {
-    if (c == 0x1A) break;
-    switch (state) {
+namespace {
+
+// write_raw()'s states: PcbState.
+class IcyBoardWriter {
+ public:
+  void Take(char32_t c) {
+    switch (state_) {
       case State::Default:
-        if (c == '@') state = State::GotAt;
-        else print(std::u32string(1, c));
+        if (c == '@') state_ = State::GotAt;
+        else Print(c);
         break;
-      case State::GotAt:
-        if (c == 'X' || c == 'x') {
-          state = State::ReadColour1;
-        } else if (c == '@') {
-          print(U"@");
-        } else {
-          sequence.assign(1, c);
-          state = State::ReadSequence;
-        }
-        break;
-      case State::ReadSequence: {
-        std::u32string prefix = sequence.substr(0, 4);
-        for (char32_t& p : prefix) p = p >= 'a' && p <= 'z' ? p - 'a' + 'A' : p;
-        bool keeps_space = c == ' ' && prefix == U"URL:";
-        if (IsRustWhitespace(c) && !keeps_space) {
-          // The white space that ends a name which turned out to be none is lost.
-          print(U"@" + sequence);
-          state = State::Default;
-        } else if (c == '@') {
-          print(U"@" + sequence);
-          state = State::GotAt;
-        } else {
-          sequence.push_back(c);
-        }
-        break;
-      }
+      case State::GotAt: TakeAfterAt(c); break;
+      case State::ReadSequence: TakeInName(c); break;
       case State::ReadColour1:
         if (IsHexDigit(c)) {
-          first_digit = c;
-          state = State::ReadColour2;
+          first_digit_ = c;
+          state_ = State::ReadColour2;
         } else {
-          print(std::u32string{U'@', c});
-          state = State::Default;
+          Print(std::u32string{U'@', c});  // the X is lost
+          state_ = State::Default;
         }
         break;
-      case State::ReadColour2:
-        state = State::Default;
-        if (IsHexDigit(c)) {
-          int colour = HexValue(first_digit) * 16 + HexValue(c);
-          // @X00 saves the colour and @XFF sets the current one again: no change either way.
-          if (colour != 0 && colour != 0xFF) out.push_back({0, colour});
-        } else {
-          print(std::u32string{U'@', first_digit, c});
-        }
-        break;
+      case State::ReadColour2: TakeSecondDigit(c); break;
     }
   }
-  char32_t last = line.empty() ? 0 : line.back();
-  switch (state) {
-    case State::Default: break;
-    case State::GotAt: print(U"@"); break;
-    case State::ReadColour1: print(std::u32string{U'@', last}); break;
-    case State::ReadColour2: print(std::u32string{U'@', first_digit, last}); break;
-    case State::ReadSequence: print(U"@" + sequence); break;
+
+  // What a line's end leaves of an unfinished code; `last` is the line's last character.
+  std::vector<IcyBoardPiece> Finish(char32_t last) {
+    switch (state_) {
+      case State::Default: break;
+      case State::GotAt: Print(U"@"); break;
+      case State::ReadColour1: Print(std::u32string{U'@', last}); break;
+      case State::ReadColour2: Print(std::u32string{U'@', first_digit_, last}); break;
+      case State::ReadSequence: Print(U"@" + sequence_); break;
+    }
+    return std::move(out_);
   }
-  return out;
+
+ private:
+  enum class State { Default, GotAt, ReadSequence, ReadColour1, ReadColour2 };
+
+  void Print(char32_t c) { out_.push_back({c}); }
+  void Print(std::u32string_view text) {
+    for (char32_t c : text) Print(c);
+  }
+
+  void TakeAfterAt(char32_t c) {
+    if (c == 'X' || c == 'x') {
+      state_ = State::ReadColour1;
+    } else if (c == '@') {
+      Print(U'@');
+    } else {
+      sequence_.assign(1, c);
+      state_ = State::ReadSequence;
+    }
+  }
+
+  void TakeInName(char32_t c) {
+    std::u32string prefix = sequence_.substr(0, 4);
+    for (char32_t& p : prefix) p = p >= 'a' && p <= 'z' ? p - 'a' + 'A' : p;
+    bool keeps_space = c == ' ' && prefix == U"URL:";
+    if (IsRustWhitespace(c) && !keeps_space) {
+      // The white space that ends a name which turned out to be none is lost.
+      Print(U"@" + sequence_);
+      state_ = State::Default;
+    } else if (c == '@') {
+      Print(U"@" + sequence_);
+      state_ = State::GotAt;
+    } else {
+      sequence_.push_back(c);
+    }
+  }
+
+  void TakeSecondDigit(char32_t c) {
+    state_ = State::Default;
+    if (!IsHexDigit(c)) {
+      Print(std::u32string{U'@', first_digit_, c});
+      return;
+    }
+    int colour = HexValue(first_digit_) * 16 + HexValue(c);
+    // @X00 saves the colour and @XFF sets the current one again: no change either way.
+    if (colour != 0 && colour != 0xFF) out_.push_back({0, colour});
+  }
+
+  State state_ = State::Default;
+  std::u32string sequence_;
+  char32_t first_digit_ = 0;
+  std::vector<IcyBoardPiece> out_;
+};
+
+}  // namespace
+
+std::vector<IcyBoardPiece> IcyBoardWriteRaw(std::u32string_view line) {
+  IcyBoardWriter writer;
+  for (char32_t c : line) {
+    if (c == 0x1A) break;
+    writer.Take(c);
+  }
+  return writer.Finish(line.empty() ? 0 : line.back());
 }
 
 }  // namespace talvo

@@ -102,6 +102,12 @@ Finding ArchiveWarning(std::string text) { return {Finding::Kind::Warning, 0, 0,
 // The member's name as it is stored, quoted.
 std::string Quoted(const ArchiveMember& member) { return "\"" + member.name + "\""; }
 
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) text += (i > 0 ? ", " : "") + parts[i];
+  return text;
+}
+
 // What each program takes from an archive.
 struct Choices {
   std::vector<ArchiveMember> members;
@@ -139,9 +145,7 @@ std::string WhoShowsWhat(const Choices& choices) {
                     (choice.shows() ? " " + Verb(same, "shows", "show") + " " + Quoted(choices.members[*choice.member])
                                     : " " + Verb(same, "finds", "find") + " no description"));
   }
-  std::string text;
-  for (std::size_t i = 0; i < parts.size(); ++i) text += (i > 0 ? ", " : "") + parts[i];
-  return text;
+  return Joined(parts);
 }
 
 bool AllAlike(const Choices& choices) {
@@ -196,8 +200,7 @@ void ReportBelowRoot(const Choices& choices, std::vector<Finding>& findings) {
     if (choices[Bbs::Enigma].member == index && choices[Bbs::Enigma].unread == MemberChoice::Unread::BelowRoot)
       parts.push_back("ENiGMA finds it but shows no description");
     if (!takers.Has(Bbs::Wwiv)) parts.push_back("WWIV looks at the root alone");
-    for (std::size_t i = 0; i < parts.size(); ++i) text += (i > 0 ? ", " : "") + parts[i];
-    findings.push_back(ArchiveWarning(text));
+    findings.push_back(ArchiveWarning(text + Joined(parts)));
   }
 }
 
@@ -219,37 +222,43 @@ void ReportSecondDiz(const Choices& choices, std::vector<Finding>& findings) {
   }
 }
 
+bool IsSynchronetName(const std::string& base) {
+  return base == "FILE_ID.ANS" || base == "FILE_ID.DIZ" || base == "DESC.SDI";
+}
+
+// What the programs do with the empty member `index`: extract_diz() passes over
+// it (flength > 0), the others take it.
+std::vector<std::string> EmptyMemberParts(const Choices& choices, std::size_t index) {
+  std::vector<std::string> parts;
+  const MemberChoice& synchronet = choices[Bbs::Synchronet];
+  if (synchronet.member != index && IsSynchronetName(MemberBaseName(choices.members[index].name)))
+    parts.push_back("Synchronet skips it" +
+                    (synchronet.shows() ? " and shows " + Quoted(choices.members[*synchronet.member]) : std::string()));
+  BbsSet none = choices.Showing(index).Without(BbsSet::Of(Bbs::Enigma));
+  if (!none.Empty())
+    parts.push_back(none.Names() + " " + Verb(none, "takes", "take") + " it and " + Verb(none, "shows", "show") +
+                    " no description");
+  if (choices.Showing(index).Has(Bbs::Enigma)) parts.push_back("ENiGMA shows an empty description");
+  return parts;
+}
+
 // An empty member the programs take or pass over.
 void ReportEmpty(const Choices& choices, const MemberReader& read, std::vector<Finding>& findings) {
   std::vector<std::size_t> candidates;
   for (Bbs bbs : kBbsPrograms)
     if (choices[bbs].shows()) candidates.push_back(*choices[bbs].member);
-  for (std::string_view name : {"FILE_ID.ANS", "FILE_ID.DIZ", "DESC.SDI"})
-    for (std::size_t index : Named(choices.members, name))
-      if (MemberAtRoot(choices.members[index].name)) candidates.push_back(index);
+  for (std::size_t index = 0; index < choices.members.size(); ++index)
+    if (!choices.members[index].directory && MemberAtRoot(choices.members[index].name) &&
+        IsSynchronetName(MemberBaseName(choices.members[index].name)))
+      candidates.push_back(index);
   std::sort(candidates.begin(), candidates.end());
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
   for (std::size_t index : candidates) {
     const MemberText& text = read(index);
     if (!text.read() || !text.bytes.empty()) continue;
-    const ArchiveMember& member = choices.members[index];
-    std::vector<std::string> parts;
-    const MemberChoice& synchronet = choices[Bbs::Synchronet];
-    std::string base = MemberBaseName(member.name);
-    if (synchronet.member != index && (base == "FILE_ID.ANS" || base == "FILE_ID.DIZ" || base == "DESC.SDI")) {
-      parts.push_back("Synchronet skips it" + (synchronet.shows()
-                                                   ? " and shows " + Quoted(choices.members[*synchronet.member])
-                                                   : std::string()));
-    }
-    BbsSet none = choices.Showing(index).Without(BbsSet::Of(Bbs::Enigma));
-    if (!none.Empty())
-      parts.push_back(none.Names() + " " + Verb(none, "takes", "take") + " it and " + Verb(none, "shows", "show") +
-                      " no description");
-    if (choices.Showing(index).Has(Bbs::Enigma)) parts.push_back("ENiGMA shows an empty description");
-    if (parts.empty()) continue;
-    std::string says;
-    for (std::size_t i = 0; i < parts.size(); ++i) says += (i > 0 ? ", " : "") + parts[i];
-    findings.push_back(ArchiveWarning(Quoted(member) + " is empty: " + says));
+    std::vector<std::string> parts = EmptyMemberParts(choices, index);
+    if (!parts.empty())
+      findings.push_back(ArchiveWarning(Quoted(choices.members[index]) + " is empty: " + Joined(parts)));
   }
 }
 
