@@ -187,6 +187,15 @@ TEST_F(ShowTest, ColoursOnATerminalOnly) {
   EXPECT_EQ(piped.output, "1  PIPE    .DIZ    1k    0 Red\n");
 }
 
+TEST_F(ShowTest, HelpNamesEachProgram) {
+  ChildResult help = Show({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.output.rfind("Usage: talvo show [--bbs synchronet|wwiv|enigma|icy_board] FILE\n", 0), 0u)
+      << help.output;
+  for (const char* program : {"\n  synchronet  ", "\n  wwiv        ", "\n  enigma      ", "\n  icy_board   "})
+    EXPECT_NE(help.output.find(program), std::string::npos) << program;
+}
+
 TEST_F(ShowTest, RefusesWhatItDoesNotTake) {
   Write("FILE_ID.DIZ", kRelease);
   ChildResult unknown = Show({"--bbs", "mystic", "FILE_ID.DIZ"});
