@@ -162,13 +162,17 @@ void SynchronetPutmsg(std::string_view text, BbsScreen& screen) {
 void ShowSynchronet(const ListedFile& file, const std::string* description, BbsScreen& screen) {
   std::string extended = description ? SynchronetExtendedDescription(*description) : std::string();
   std::string summary = SynchronetPrepFileDesc(extended);
-  // listfile() (listfile.cpp): name in 12 columns, "+" for an extended description,
-  // the size in 7, the summary (the name where it is empty) up to column 79.
+  // listfile() (listfile.cpp) for a new user, whose settings (main.ini [newuser]
+  // settings=0x6910) hold BATCHFLAG: name in 12 columns, "+" for an extended
+  // description, the file's batch letter (A for the first of a page), the size in
+  // 6, the summary (the name where it is empty) up to column 79.
   screen.SetAttribute(0x09);  // attr.ini: filename = BH
   screen.PutAscii(SynchronetFileName(file.name));
   screen.PutAscii(extended.empty() ? " " : "+");
+  screen.SetAttribute(0x09 ^ 0x08);
+  screen.PutAscii("A");
   screen.SetAttribute(0x05);  // filecdt = M
-  screen.PutAscii(PadLeft(SynchronetSize(file.size), 7));
+  screen.PutAscii(PadLeft(SynchronetSize(file.size), 6));
   screen.PutAscii(" ");
   screen.SetAttribute(0x07);  // filedesc = W
   std::size_t start = summary.find_first_not_of(" \t\r\n\f\v\xFF");
@@ -543,10 +547,14 @@ std::u32string Decimal(std::size_t n) {
 // ESC[nG no further left than its column, ESC[nC as it is, the rest untouched.
 std::u32string IcyBoardClampSequence(std::u32string_view parameters, char32_t final_byte, std::size_t left,
                                      std::size_t& column) {
-  std::size_t first = 1;
+  // The first parameter as parse::<usize>() reads it, 1 where it fails (no digits,
+  // a "?", too many digits); capped here at a width no screen has.
+  std::size_t first = 0;
   std::u32string_view head = parameters.substr(0, parameters.find(';'));
-  if (!head.empty() && std::all_of(head.begin(), head.end(), [](char32_t d) { return d >= '0' && d <= '9'; }))
-    first = std::max<std::size_t>(std::stoul(std::string(head.begin(), head.end())), 1);
+  bool digits = !head.empty() && head.size() <= 18 &&
+                std::all_of(head.begin(), head.end(), [](char32_t d) { return d >= '0' && d <= '9'; });
+  for (char32_t d : digits ? head : std::u32string_view()) first = first * 10 + static_cast<std::size_t>(d - '0');
+  first = std::clamp<std::size_t>(first, 1, 9999);
   if (final_byte == 'D') {
     std::size_t by = std::min(first, column - left);
     column -= by;

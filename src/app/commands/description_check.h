@@ -33,7 +33,7 @@ struct DescriptionReport {
 enum class DescriptionKind { Plain, Ansi, Pcboard };
 DescriptionKind KindOfName(std::string_view name);
 
-// The widths BBS software keeps of a line: PCBoard-style listings cut after column
+// The widths listings keep of a line: PCBoard-style listings cut after column
 // 45, Mystic after 50; and the lines of the FILE_ID.DIZ convention.
 inline constexpr std::size_t kListingWidth = 45;
 inline constexpr std::size_t kMysticWidth = 50;

@@ -27,7 +27,7 @@ std::string Listed(const std::vector<Finding>& findings) {
   return text;
 }
 
-// A description BBS software shows as it stands.
+// A description the BBS programs show as it stands.
 const std::string kClean =
     "UTILS 2.1 - a handful of small tools for the\r\n"
     "sysop: file lister, upload checker, \x82t\x82 \xC9\xCD\xBB\r\n"

@@ -65,7 +65,7 @@ TEST_F(ShowTest, EachProgramListsTheDescription) {
   EXPECT_EQ(shown.errors, "");
   EXPECT_EQ(shown.output,
             "Synchronet\n"
-            "FILE_ID .DIZ+    105 MYTOOL 1.0 - a small tool for BBS sysops Lists uploads, ch\n"
+            "FILE_ID .DIZ+A   105 MYTOOL 1.0 - a small tool for BBS sysops Lists uploads, ch\n"
             "MYTOOL 1.0 - a small tool for BBS sysops\n"
             "Lists uploads, checks archives and writes\n"
             "reports. Freeware.\n"
@@ -98,7 +98,7 @@ const OneProgram kCodesShown[] = {
     // summary lost the tab and the CR and ran the words together; the terminal moves
     // to the tab stop, and the CR alone takes it back to the start of the row.
     {"Synchronet", "synchronet",
-     "CODES   .DIZ+    125 13Mount Doom @X0Ehere Tabhere, then a CRover This line hol\n"
+     "CODES   .DIZ+A   125 13Mount Doom @X0Ehere Tabhere, then a CRover This line hol\n"
      "|13Mount Doom @X0Ehere\n"
      "over    here, then a CR\n"
      "This line holds far more than the 47 columns icy_board leaves.\n"},
@@ -150,26 +150,19 @@ TEST_F(ShowTest, FromAnArchiveEachProgramTakesItsFile) {
   ChildResult shown = Show({"UPLOAD.ZIP"});
   EXPECT_EQ(shown.exit_code, 0) << shown.errors;
   std::string size = std::to_string(testing_support::ReadBytes(Path("UPLOAD.ZIP")).size());
-  EXPECT_EQ(shown.output,
-            "Synchronet (FILE_ID.ANS)\n"
-            "UPLOAD  .ZIP+    " +
-                size +
-                " UTILS 2.1 for the sysop\n"
-                "UTILS 2.1 for the sysop\n"
-                "\n"
-                "WWIV (FILE_ID.DIZ)\n"
-                "1  UPLOAD  .ZIP    1k    0 UTILS 2.1 - small tools\n"
-                " for the sysop.\n"
-                "\n"
-                "ENiGMA (FILE_ID.ANS)\n"
-                "UPLOAD.ZIP - " +
-                size +
-                " B - uploaded 08/22/2026\n"
-                "UTILS 2.1 for the sysop\n"
-                "\n"
-                "icy_board (FILE_ID.ANS)\n"
-                "UPLOAD.ZIP      " +
-                size + " B  08/22/26  UTILS 2.1 for the sysop\n");
+  auto right = [](const std::string& text, std::size_t width) { return std::string(width - text.size(), ' ') + text; };
+  std::string expected = "Synchronet (FILE_ID.ANS)\n";
+  expected += "UPLOAD  .ZIP+A" + right(size, 6) + " UTILS 2.1 for the sysop\n";
+  expected += "UTILS 2.1 for the sysop\n\n";
+  expected += "WWIV (FILE_ID.DIZ)\n";
+  expected += "1  UPLOAD  .ZIP    1k    0 UTILS 2.1 - small tools\n";
+  expected += " for the sysop.\n\n";
+  expected += "ENiGMA (FILE_ID.ANS)\n";
+  expected += "UPLOAD.ZIP - " + size + " B - uploaded 08/22/2026\n";
+  expected += "UTILS 2.1 for the sysop\n\n";
+  expected += "icy_board (FILE_ID.ANS)\n";
+  expected += "UPLOAD.ZIP   " + right(size + " B", 8) + "  08/22/26  UTILS 2.1 for the sysop\n";
+  EXPECT_EQ(shown.output, expected);
 }
 
 TEST_F(ShowTest, ColoursOnATerminalOnly) {
