@@ -266,16 +266,13 @@ class Checker {
     std::string sequence = ShownEscape(line.substr(first, EscapeLength(line.substr(first))));
     std::string text = "escape sequence \"" + sequence + "\"" + More(count);
     if (kind_ == DescriptionKind::Ansi) {
-      text +=
-          ": Synchronet keeps only colours and cursor-right and drops it, icy_board sends it to the caller's "
-          "terminal, ENiGMA draws it in its view";
+      text += ": Synchronet drops it, icy_board sends it to the caller's terminal, ENiGMA draws it";
     } else {
       // convert_ansi() (Synchronet), outchr() (WWIV), clamp_to_column() (icy_board),
       // controlCodesToAnsi() and setAnsi() (ENiGMA).
       text +=
-          ": Synchronet makes colour codes of colours and spaces of cursor-right and drops the rest, WWIV and "
-          "icy_board send it to the caller's terminal, ENiGMA draws it, Mystic deletes the ESC and shows the "
-          "rest as text";
+          ": Synchronet keeps colours and cursor-right and drops the rest, WWIV and icy_board send it to the "
+          "caller's terminal, ENiGMA draws it, Mystic shows it without the ESC";
     }
     Warn(number, static_cast<int>(first) + 1, text);
   }
@@ -288,25 +285,22 @@ class Checker {
     };
     static constexpr Kind kKinds[] = {
         {[](char c) { return c == '\t'; },
-         ": Synchronet's summary drops it and joins the words either side, WWIV moves to the next tab stop, Mystic "
-         "deletes it, the others send it to the caller's terminal; use spaces"},
+         ": Synchronet's summary drops it, joining the words, WWIV moves to the next tab stop, Mystic deletes it; "
+         "use spaces"},
         // strip_ctrl() and ctrl_a() (Synchronet).
         {[](char c) { return c == kCtrlA; },
-         ", Synchronet's colour code: Synchronet takes it and the byte after it for a colour and leaves both out of "
-         "its summary, the others show its glyph or send it to the caller's terminal"},
+         ", Synchronet's colour code: Synchronet takes it and the next byte for a colour (its summary drops both), "
+         "the others show its glyph or send it on"},
         // Output::outstr() (WWIV), controlCodesToAnsi() (ENiGMA).
         {[](char c) { return c == kCtrlC; },
-         ", WWIV's colour code: WWIV takes it and the byte after it for a colour, ENiGMA when a digit follows, "
-         "Synchronet's summary drops it"},
+         ", WWIV's colour code: WWIV takes it and the next byte for a colour, ENiGMA when a digit follows"},
         {[](char c) { return c == kCtrlY || c == kCtrlQ; },
-         ", CNET's colour code: ENiGMA takes it and the code after it for a colour, Synchronet's summary drops it, "
-         "the others send it to the caller's terminal"},
-        {[](char c) { return c == kDel; },
-         ": Synchronet drops it, the others send it to the caller's terminal as it is"},
+         ", CNET's colour code: ENiGMA takes it and the code after it for a colour"},
+        {[](char c) { return c == kDel; }, ": Synchronet drops it, the others send it on"},
         {[](char c) {
            return IsControl(c) && c != '\t' && c != kEsc && c != kCtrlA && c != kCtrlC && c != kCtrlY && c != kCtrlQ;
          },
-         ": Synchronet drops it, Mystic deletes it, the others show its glyph or send it to the caller's terminal"},
+         ": Synchronet drops it, Mystic deletes it, the others show its glyph or send it on"},
     };
     for (const Kind& kind : kKinds) {
       auto first = std::find_if(line.begin(), line.end(), kind.is);

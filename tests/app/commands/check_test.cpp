@@ -95,8 +95,8 @@ const Archive kArchives[] = {
      1,
      {"UPLOAD.ZIP: warning: no FILE_ID.DIZ: Synchronet, WWIV and icy_board find no description, ENiGMA shows "
       "\"DESCRIPT.ION\"; Mystic and DOS-era readers look for FILE_ID.DIZ alone",
-      "UPLOAD.ZIP(DESCRIPT.ION):1:9: warning: tab: Synchronet's summary drops it and joins the words either side, "
-      "WWIV moves to the next tab stop, Mystic deletes it, the others send it to the caller's terminal; use spaces",
+      "UPLOAD.ZIP(DESCRIPT.ION):1:9: warning: tab: Synchronet's summary drops it, joining the words, WWIV moves to "
+      "the next tab stop, Mystic deletes it; use spaces",
       "UPLOAD.ZIP: 2 warnings"}},
     // Synchronet always prefers FILE_ID.ANS, ENiGMA takes the first, icy_board ranks
     // it above FILE_ID.DIZ, WWIV never asks for it; each file is checked, the ANSI
@@ -149,8 +149,8 @@ const Archive kArchives[] = {
     {"FaultInside",
      {{"FILE_ID.DIZ", "UTILS\tfor DOS\r\n"}},
      1,
-     {"UPLOAD.ZIP(FILE_ID.DIZ):1:6: warning: tab: Synchronet's summary drops it and joins the words either side, "
-      "WWIV moves to the next tab stop, Mystic deletes it, the others send it to the caller's terminal; use spaces",
+     {"UPLOAD.ZIP(FILE_ID.DIZ):1:6: warning: tab: Synchronet's summary drops it, joining the words, WWIV moves to "
+      "the next tab stop, Mystic deletes it; use spaces",
       "UPLOAD.ZIP: 1 warning"}},
 };
 
