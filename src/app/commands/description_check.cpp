@@ -4,19 +4,28 @@
 #include <climits>
 #include <cstdio>
 
+#include "app/commands/bbs_text.h"
 #include "common/utf8.h"
+#include "ui/cp437.h"
 
 namespace talvo {
 namespace {
 
-constexpr char kCtrlZ = 26;
-constexpr char kEsc = 27;
+constexpr char kCtrlA = '\x01';
+constexpr char kCtrlC = '\x03';
+constexpr char kCtrlQ = '\x11';
+constexpr char kCtrlY = '\x19';
+constexpr char kCtrlZ = '\x1A';
+constexpr char kEsc = '\x1B';
+constexpr char kDel = '\x7F';
 constexpr std::size_t kSauceSize = 128;
 constexpr std::string_view kSauceId = "SAUCE00";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsLetterOrDigit(char c) { return IsLetter(c) || (c >= '0' && c <= '9'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHex(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+bool IsUpperHex(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F'); }
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
 bool HasLetter(std::string_view text) { return std::any_of(text.begin(), text.end(), IsLetter); }
 
@@ -39,6 +48,13 @@ std::string Hex(unsigned value, int digits) {
   char text[16];
   std::snprintf(text, sizeof text, "%0*X", digits, value);
   return text;
+}
+
+std::string Thousands(std::size_t value) {
+  std::string digits = std::to_string(value);
+  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<std::size_t>(at), ",");
+  return digits;
 }
 
 // The lines of a text: a line ends at CR LF, at CR alone or at LF alone; text after
@@ -83,6 +99,12 @@ std::size_t EscapeLength(std::string_view from_esc) {
   return i;
 }
 
+// Colours and cursor-right: what ANSI art is made of, and what Synchronet's
+// convert_ansi() keeps.
+bool IsArtSequence(std::string_view sequence) {
+  return sequence.size() >= 3 && sequence[1] == '[' && (sequence.back() == 'm' || sequence.back() == 'C');
+}
+
 // The sequence as a finding shows it: ESC by its name, control bytes as "?".
 std::string ShownEscape(std::string_view sequence) {
   std::string shown = "ESC";
@@ -90,9 +112,42 @@ std::string ShownEscape(std::string_view sequence) {
   return shown;
 }
 
+// The columns a line of ANSI art takes: escape sequences take none, but ESC[nC
+// moves n; `offset` is set to the byte where column `column` (from 1) starts.
+std::size_t ArtWidth(std::string_view line, std::size_t column, std::size_t& offset) {
+  std::size_t width = 0;
+  std::size_t shown = 0;
+  offset = std::string_view::npos;
+  for (std::size_t i = 0; i < line.size();) {
+    if (line[i] == kEsc) {
+      std::size_t length = EscapeLength(line.substr(i));
+      std::string_view sequence = line.substr(i, length);
+      if (sequence.size() >= 3 && sequence[1] == '[' && sequence.back() == 'C') {
+        int count = std::atoi(std::string(sequence.substr(2)).c_str());
+        shown += static_cast<std::size_t>(std::max(count, 1));
+      }
+      i += length;
+      continue;
+    }
+    ++shown;
+    if (shown == column && offset == std::string_view::npos) offset = i;
+    if (line[i] != ' ' && line[i] != '\t') width = shown;
+    ++i;
+  }
+  return width;
+}
+
+// Blank lines as the programs strip them: only empty ones, or any that hold no more
+// than spaces and tabs.
+struct BlankRun {
+  std::size_t count = 0;
+  bool holds_blanks = false;  // one of them holds spaces or tabs
+};
+
 class Checker {
  public:
-  explicit Checker(std::string_view bytes) : bytes_(bytes) {}
+  Checker(std::string_view bytes, DescriptionKind kind, BbsSet readers)
+      : bytes_(bytes), kind_(kind), readers_(readers) {}
 
   DescriptionReport Run() {
     CheckEnd();
@@ -104,6 +159,7 @@ class Checker {
       CheckBlankEdges();
       CheckLineCount();
       CheckFirstLine();
+      CheckSize();
       CheckSummaries();
     }
     std::stable_sort(report_.findings.begin(), report_.findings.end(), [](const Finding& a, const Finding& b) {
@@ -127,7 +183,14 @@ class Checker {
     return {static_cast<int>(before.size()) + 1, 1};
   }
 
-  // The text ends at a Ctrl-Z, or at a SAUCE record; what follows is reported.
+  void WarnAt(std::size_t offset, std::string text) {
+    auto [line, column] = PlaceOf(offset);
+    Warn(line, column, std::move(text));
+  }
+
+  // The text ends at a Ctrl-Z, or at a SAUCE record; what follows is reported. A
+  // Ctrl-Z that is the last byte hides nothing: read_diz() and normalize_file() stop
+  // there, WWIV's fixup_diz_string() makes it a space its StringTrimEnd() removes.
   void CheckEnd() {
     std::size_t sauce = std::string_view::npos;
     if (bytes_.size() >= kSauceSize && bytes_.substr(bytes_.size() - kSauceSize, kSauceId.size()) == kSauceId)
@@ -135,25 +198,27 @@ class Checker {
     std::size_t ctrl_z = bytes_.find(kCtrlZ);
     text_ = bytes_.substr(0, std::min(ctrl_z, sauce));
     if (ctrl_z < sauce && sauce != std::string_view::npos) {
-      WarnAt(ctrl_z, "Ctrl-Z and a SAUCE record after the text: WWIV shows them as text");
+      // sliceAtSauceMarker() compares the characters of a decoded string with the
+      // number 0x1A, so ENiGMA never cuts there.
+      WarnAt(ctrl_z,
+             "Ctrl-Z and a SAUCE record after the text: WWIV and ENiGMA show the record as text, Synchronet and "
+             "icy_board stop at the Ctrl-Z");
     } else if (ctrl_z != std::string_view::npos && ctrl_z + 1 < bytes_.size()) {
-      WarnAt(ctrl_z, "Ctrl-Z inside the text: DOS readers (TALVO among them) stop at it and never show the " +
-                         Plural(bytes_.size() - ctrl_z - 1, "byte", "bytes") + " after it; WWIV shows them as text");
-    } else if (ctrl_z != std::string_view::npos) {
-      WarnAt(ctrl_z, "Ctrl-Z at the end of the text: WWIV shows it as a character");
-    } else if (sauce != std::string_view::npos) {
-      WarnAt(sauce, "SAUCE record without a Ctrl-Z before it: BBS software shows it as text");
+      WarnAt(ctrl_z,
+             "Ctrl-Z inside the text: Synchronet, icy_board and DOS readers (TALVO among them) stop at it and "
+             "never show the " +
+                 Plural(bytes_.size() - ctrl_z - 1, "byte", "bytes") +
+                 " after it; WWIV shows a space for it and then the rest, ENiGMA shows the rest");
+    } else if (sauce != std::string_view::npos && ctrl_z == std::string_view::npos) {
+      WarnAt(sauce, "SAUCE record without a Ctrl-Z before it: Synchronet, WWIV, ENiGMA and icy_board show it as text");
     }
-  }
-
-  void WarnAt(std::size_t offset, std::string text) {
-    auto [line, column] = PlaceOf(offset);
-    Warn(line, column, std::move(text));
   }
 
   void CheckLineEnds() {
     CheckLineEnd("\n", "LF alone", "DOS readers (TALVO among them) take such lines for one");
-    CheckLineEnd("\r", "CR alone", "BBS software on Unix may take such lines for one");
+    CheckLineEnd("\r", "CR alone",
+                 "icy_board joins such lines and Synchronet's summary their words, Synchronet and WWIV print each "
+                 "over the one before");
   }
 
   void CheckLineEnd(std::string_view end, const char* what, const char* effect) {
@@ -170,50 +235,190 @@ class Checker {
     CheckWidth(number, line);
     CheckEscapes(number, line);
     CheckControlBytes(number, line);
+    CheckColourCodes(number, line);
+    CheckAtSigns(number, line);
     if (utf8_) CheckUtf8(number, line);
   }
 
   void CheckWidth(int number, std::string_view line) {
     std::size_t width = WithoutTrailingBlanks(line).size();
+    std::size_t offset = kListingWidth;
+    if (kind_ == DescriptionKind::Ansi) width = ArtWidth(line, kListingWidth + 1, offset);
     if (width <= kListingWidth) return;
-    std::string text = "line is " + std::to_string(width) +
-                       " columns wide: PCBoard-style listings cut it after column 45 (icy_board after 47), ";
-    text += width > kMysticWidth ? "Mystic after 50" : "Mystic keeps it";
-    Warn(number, static_cast<int>(kListingWidth) + 1, text);
+    std::string text =
+        "line is " + std::to_string(width) + " columns wide: PCBoard-style listings cut it after column 45";
+    // display_file_list() prints a description from column 33 (DESCRIPTION_COLUMN).
+    if (width > 80 - kIcyBoardDescriptionColumn) text += ", icy_board's list (from column 33) wraps it after 47";
+    text += ", ENiGMA's file browser wraps it at 45, ";
+    text += width > kMysticWidth ? "Mystic cuts it after 50" : "Mystic keeps it";
+    Warn(number, static_cast<int>(offset) + 1, text);
   }
 
   void CheckEscapes(int number, std::string_view line) {
-    std::size_t first = line.find(kEsc);
-    if (first == std::string_view::npos) return;
-    auto count = static_cast<std::size_t>(std::count(line.begin(), line.end(), kEsc));
+    std::size_t first = std::string_view::npos;
+    std::size_t count = 0;
+    for (std::size_t i = line.find(kEsc); i < line.size(); i = line.find(kEsc, i + 1)) {
+      std::string_view sequence = line.substr(i, EscapeLength(line.substr(i)));
+      if (kind_ == DescriptionKind::Ansi && IsArtSequence(sequence)) continue;
+      if (count++ == 0) first = i;
+    }
+    if (count == 0) return;
     std::string sequence = ShownEscape(line.substr(first, EscapeLength(line.substr(first))));
-    Warn(number, static_cast<int>(first) + 1,
-         "escape sequence \"" + sequence + "\"" + More(count) +
-             ": Mystic deletes the ESC and shows the rest as text, Synchronet passes only some sequences on, "
-             "other listings send it to the caller's terminal");
+    std::string text = "escape sequence \"" + sequence + "\"" + More(count);
+    if (kind_ == DescriptionKind::Ansi) {
+      text += ": Synchronet drops it, icy_board sends it to the caller's terminal, ENiGMA draws it";
+    } else {
+      // convert_ansi() (Synchronet), outchr() (WWIV), clamp_to_column() (icy_board),
+      // controlCodesToAnsi() and setAnsi() (ENiGMA).
+      text +=
+          ": Synchronet keeps colours and cursor-right and drops the rest, WWIV and icy_board send it to the "
+          "caller's terminal, ENiGMA draws it, Mystic shows it without the ESC";
+    }
+    Warn(number, static_cast<int>(first) + 1, text);
   }
 
+  // One finding a kind of control byte on a line: the colour codes by what they are.
   void CheckControlBytes(int number, std::string_view line) {
-    auto is_other = [](char c) { return IsControl(c) && c != '\t' && c != kEsc; };
-    if (auto tab = line.find('\t'); tab != std::string_view::npos) {
-      Warn(number, static_cast<int>(tab) + 1,
-           "tab" + More(static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t'))) +
-               ": BBS software shows it as a glyph, a space or a jump to the next tab stop, Mystic deletes it; "
-               "use spaces");
+    struct Kind {
+      bool (*is)(char);
+      const char* says;
+    };
+    static constexpr Kind kKinds[] = {
+        {[](char c) { return c == '\t'; },
+         ": Synchronet's summary drops it, joining the words, WWIV moves to the next tab stop, Mystic deletes it; "
+         "use spaces"},
+        // strip_ctrl() and ctrl_a() (Synchronet).
+        {[](char c) { return c == kCtrlA; },
+         ", Synchronet's colour code: Synchronet takes it and the next byte for a colour (its summary drops both), "
+         "the others show its glyph or send it on"},
+        // Output::outstr() (WWIV), controlCodesToAnsi() (ENiGMA).
+        {[](char c) { return c == kCtrlC; },
+         ", WWIV's colour code: WWIV takes it and the next byte for a colour, ENiGMA when a digit follows"},
+        {[](char c) { return c == kCtrlY || c == kCtrlQ; },
+         ", CNET's colour code: ENiGMA takes it and the code after it for a colour"},
+        {[](char c) { return c == kDel; }, ": Synchronet drops it, the others send it on"},
+        {[](char c) {
+           return IsControl(c) && c != '\t' && c != kEsc && c != kCtrlA && c != kCtrlC && c != kCtrlY && c != kCtrlQ;
+         },
+         ": Synchronet drops it, Mystic deletes it, the others show its glyph or send it on"},
+    };
+    for (const Kind& kind : kKinds) {
+      auto first = std::find_if(line.begin(), line.end(), kind.is);
+      if (first == line.end()) continue;
+      auto count = static_cast<std::size_t>(std::count_if(line.begin(), line.end(), kind.is));
+      auto code = static_cast<unsigned>(static_cast<unsigned char>(*first));
+      std::string name = "control byte 0x" + Hex(code, 2) + " (Ctrl-" + static_cast<char>('@' + code) + ")";
+      if (*first == '\t') name = "tab";
+      if (*first == kDel) name = "DEL (0x7F)";
+      Warn(number, static_cast<int>(first - line.begin()) + 1, name + More(count) + kind.says);
     }
-    auto other = std::find_if(line.begin(), line.end(), is_other);
-    if (other == line.end()) return;
-    auto code = static_cast<unsigned>(static_cast<unsigned char>(*other));
-    Warn(number, static_cast<int>(other - line.begin()) + 1,
-         "control byte 0x" + Hex(code, 2) + " (Ctrl-" + static_cast<char>('@' + code) + ")" +
-             More(static_cast<std::size_t>(std::count_if(line.begin(), line.end(), is_other))) +
-             ": Mystic deletes it, other BBS software shows its glyph or sends it to the caller's terminal");
+  }
+
+  // The colour codes of other BBS programs, written as text.
+  void CheckColourCodes(int number, std::string_view line) {
+    // Renegade's |00 to |23: Output::outstr() (WWIV) and controlCodesToAnsi()
+    // (ENiGMA) make colours of them; Synchronet's putmsg() without P_RENEGADE and
+    // icy_board's write_raw() print them.
+    auto pipe = [](std::string_view at) {
+      return at.size() >= 3 && at[0] == '|' && IsDigit(at[1]) && IsDigit(at[2]) &&
+             (at[1] - '0') * 10 + (at[2] - '0') <= 23;
+    };
+    ReportCode(number, line, pipe, 3, "pipe colour code",
+               ": ENiGMA and WWIV show it as a colour, Synchronet and icy_board as text");
+    if (kind_ != DescriptionKind::Pcboard) {
+      // PCBoard's @X##: write_raw() (icy_board) and controlCodesToAnsi() (ENiGMA, upper
+      // case only) take them; putmsg() with P_NOATCODES (Synchronet) and outstr() (WWIV) do not.
+      auto pcboard = [](std::string_view at) {
+        return at.size() >= 4 && at[0] == '@' && (at[1] == 'X' || at[1] == 'x') && IsHex(at[2]) && IsHex(at[3]);
+      };
+      auto strict = [](std::string_view at) { return at[1] == 'X' && IsUpperHex(at[2]) && IsUpperHex(at[3]); };
+      std::size_t first = FindCode(line, pcboard);
+      if (first != std::string_view::npos) {
+        std::string_view code = line.substr(first, 4);
+        std::string programs = strict(code) ? "ENiGMA and icy_board show" : "icy_board shows";
+        std::string text_programs = strict(code) ? "Synchronet and WWIV" : "Synchronet, WWIV and ENiGMA";
+        Warn(number, static_cast<int>(first) + 1,
+             "PCBoard colour code \"" + std::string(code) + "\"" + More(CountCodes(line, pcboard, 4)) + ": " +
+                 programs + " it as a colour, " + text_programs + " as text");
+      }
+    }
+    // Wildcat's @##@: controlCodesToAnsi() (ENiGMA) alone.
+    auto wildcat = [](std::string_view at) {
+      return at.size() >= 4 && at[0] == '@' && IsUpperHex(at[1]) && IsUpperHex(at[2]) && at[3] == '@';
+    };
+    ReportCode(number, line, wildcat, 4, "Wildcat colour code",
+               ": ENiGMA shows it as a colour, Synchronet, WWIV and icy_board as text");
+  }
+
+  template <typename Is>
+  static std::size_t FindCode(std::string_view line, Is is) {
+    for (std::size_t i = 0; i < line.size(); ++i)
+      if (is(line.substr(i))) return i;
+    return std::string_view::npos;
+  }
+
+  template <typename Is>
+  static std::size_t CountCodes(std::string_view line, Is is, std::size_t length) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < line.size();) {
+      if (is(line.substr(i))) {
+        ++count;
+        i += length;
+      } else {
+        ++i;
+      }
+    }
+    return count;
+  }
+
+  template <typename Is>
+  void ReportCode(int number, std::string_view line, Is is, std::size_t length, const char* what, const char* says) {
+    std::size_t first = FindCode(line, is);
+    if (first == std::string_view::npos) return;
+    Warn(number, static_cast<int>(first) + 1,
+         std::string(what) + " \"" + std::string(line.substr(first, length)) + "\"" +
+             More(CountCodes(line, is, length)) + says);
+  }
+
+  // write_raw() (icy_board) takes every @ for the start of a PCBoard code: a name
+  // that is none is printed without the white space after it, an @X without two hex
+  // digits without its X.
+  void CheckAtSigns(int number, std::string_view line) {
+    std::size_t at = line.find('@');
+    if (at == std::string_view::npos) return;
+    auto pcboard = [line](std::size_t i) {
+      return i + 3 < line.size() && line[i] == '@' && (line[i + 1] == 'X' || line[i + 1] == 'x') &&
+             IsHex(line[i + 2]) && IsHex(line[i + 3]);
+    };
+    std::u32string wide;
+    std::string expected;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      auto byte = static_cast<unsigned char>(line[i]);
+      wide.push_back(byte < 0x80 ? char32_t{byte} : ui::Cp437ToUnicode(byte));
+      if (pcboard(i)) {
+        for (int k = 1; k <= 3; ++k) wide.push_back(static_cast<unsigned char>(line[++i]));
+      } else {
+        expected.push_back(line[i]);
+      }
+    }
+    std::string shown;
+    for (const IcyBoardPiece& piece : IcyBoardWriteRaw(wide)) {
+      if (piece.colour >= 0) continue;
+      shown.push_back(piece.character < 0x80 ? static_cast<char>(piece.character)
+                                             : static_cast<char>(ui::UnicodeToCp437(piece.character).value_or('?')));
+    }
+    if (shown == expected) return;
+    Warn(number, static_cast<int>(at) + 1,
+         "an @ that starts no PCBoard code: icy_board reads it as one and shows the line as \"" + shown + "\"");
   }
 
   void CheckUtf8(int number, std::string_view line) {
     std::size_t offset = 0;
     if (number == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-      Warn(1, 1, "UTF-8 byte order mark: BBS software reads code page 437 and shows it as 3 characters");
+      // auto_utf8() (Synchronet), get_utf8() (icy_board).
+      Warn(1, 1,
+           "UTF-8 byte order mark: Synchronet and icy_board skip it, WWIV, ENiGMA and DOS readers read code page 437 "
+           "and show it as 3 characters");
       offset = kByteOrderMark.size();
     }
     std::size_t count = 0;
@@ -229,29 +434,59 @@ class Checker {
     }
     if (count == 0) return;
     std::size_t length = DecodeUtf8(line.substr(first)).length;
+    // P_AUTO_UTF8 (Synchronet), get_utf8() (icy_board); iconv.decode(data, 'cp437') (ENiGMA).
     Warn(number, static_cast<int>(first) + 1,
-         "UTF-8 character U+" + Hex(static_cast<unsigned>(value), 4) + More(count) + ": BBS software reads code page " +
-             "437 and shows its " + std::to_string(length) + " bytes as " + std::to_string(length) + " characters");
+         "UTF-8 character U+" + Hex(static_cast<unsigned>(value), 4) + More(count) +
+             ": Synchronet and icy_board read the text as UTF-8, WWIV, ENiGMA and DOS readers read code page 437 "
+             "and show its " +
+             std::to_string(length) + " bytes as " + std::to_string(length) + " characters");
   }
 
   // False, with a warning, when the text has nothing but blank lines.
   bool CheckHasText() {
     if (std::all_of(lines_.begin(), lines_.end(), [](const Line& line) { return IsBlank(line.text); })) {
-      Warn(0, 0, "no text: BBS software takes an empty description");
+      Warn(0, 0,
+           std::string("no text: the description is empty") +
+               (readers_.Has(Bbs::Synchronet) ? " (Synchronet lists the file's name in its place)" : ""));
       return false;
     }
     return true;
   }
 
+  template <typename Iterator>
+  static BlankRun Blanks(Iterator begin, Iterator end) {
+    BlankRun run;
+    for (auto line = begin; line != end && IsBlank(line->text); ++line) {
+      ++run.count;
+      run.holds_blanks = run.holds_blanks || !line->text.empty();
+    }
+    return run;
+  }
+
   void CheckBlankEdges() {
-    auto blank = [](const Line& line) { return IsBlank(line.text); };
-    auto leading = static_cast<std::size_t>(std::find_if_not(lines_.begin(), lines_.end(), blank) - lines_.begin());
-    auto trailing = static_cast<std::size_t>(std::find_if_not(lines_.rbegin(), lines_.rend(), blank) - lines_.rbegin());
-    const char* effect = ": Mystic and WWIV strip them, other BBS software shows them";
-    if (leading > 0) Warn(1, 1, Plural(leading, "blank line", "blank lines") + " at the start" + effect);
-    if (trailing > 0)
-      Warn(static_cast<int>(lines_.size() - trailing) + 1, 1,
-           Plural(trailing, "blank line", "blank lines") + " at the end" + effect);
+    BlankRun leading = Blanks(lines_.begin(), lines_.end());
+    BlankRun trailing = Blanks(lines_.rbegin(), lines_.rend());
+    if (leading.count > 0) {
+      // SKIP_CRLF in showfileinfo() (Synchronet) passes over line ends alone; WWIV's
+      // DizParser skips empty lines and leaves out all before its summary's; Mystic
+      // removes empty first lines; icy_board and ENiGMA keep them.
+      std::string them = leading.count == 1 ? "it" : "them";
+      std::string hold = leading.count == 1 ? " (it holds spaces)" : " (they hold spaces)";
+      std::string text = Plural(leading.count, "blank line", "blank lines") + " at the start: ";
+      text += leading.holds_blanks
+                  ? "Synchronet, ENiGMA, icy_board and Mystic show " + them + hold + ", WWIV skips " + them
+                  : "ENiGMA and icy_board show " + them + ", Synchronet, WWIV and Mystic skip " + them;
+      Warn(1, 1, text);
+    }
+    if (trailing.count > 0) {
+      // truncsp() (Synchronet), StringTrimEnd() (WWIV), get_file_id() (icy_board).
+      std::string them = trailing.count == 1 ? "it" : "them";
+      std::string text = Plural(trailing.count, "blank line", "blank lines") + " at the end: ENiGMA shows " + them;
+      std::string hold = trailing.count == 1 ? " (it holds spaces)" : " (they hold spaces)";
+      text += trailing.holds_blanks ? ", Mystic too" + hold + ", Synchronet, WWIV and icy_board drop " + them
+                                    : ", Synchronet, WWIV, icy_board and Mystic drop " + them;
+      Warn(static_cast<int>(lines_.size() - trailing.count) + 1, 1, text);
+    }
   }
 
   void CheckLineCount() {
@@ -259,33 +494,75 @@ class Checker {
     auto count = static_cast<int>(lines_.rend() - last);
     if (count > kListingLines)
       Warn(kListingLines + 1, 1,
-           std::to_string(count) + " lines: BBS software keeps the first 10, so line 11 and after are cut");
+           std::to_string(count) +
+               " lines: the FILE_ID.DIZ convention is 10 lines, and DOS-era readers show the first 10 alone "
+               "(Synchronet, WWIV, ENiGMA and icy_board keep more)");
   }
 
-  // The first line is what most listings show as the file's summary.
+  // The first line is what icy_board's list shows beside the file's name.
   void CheckFirstLine() {
     std::string_view first = WithoutTrailingBlanks(lines_.front().text);
     if (first.empty() || HasLetter(first)) return;
-    Warn(1, 1, "the first line has no letter: listings that show the first line show \"" + std::string(first) + "\"");
+    std::string line(first);
+    for (char& c : line)
+      if (WwivInvalidChar(static_cast<unsigned char>(c))) c = ' ';
+    bool wwiv_takes = std::any_of(line.begin(), line.end(), [](char c) { return c > '@' && c < '{'; });
+    // get_utf8() (icy_board) reads UTF-8 text as such: its characters, in code page 437.
+    std::string listed(first);
+    if (utf8_) {
+      listed.clear();
+      for (std::string_view rest = first; !rest.empty();) {
+        Utf8Sequence next = DecodeUtf8(rest);
+        listed.push_back(static_cast<char>(ui::UnicodeToCp437(next.value).value_or('?')));
+        rest.remove_prefix(std::max<std::size_t>(next.length, 1));
+      }
+    }
+    Warn(1, 1,
+         "the first line has no letter: icy_board lists \"" + listed + "\" beside the file's name, " +
+             (wwiv_takes ? "WWIV makes it its one-line summary" : "WWIV leaves it out of its description"));
+  }
+
+  void CheckSize() {
+    if (readers_.Has(Bbs::Synchronet) && text_.size() > kSynchronetReadBytes)
+      WarnAt(kSynchronetReadBytes, "the text is " + Thousands(text_.size()) +
+                                       " bytes: Synchronet reads the first 5,000 and leaves out the rest from here");
+    if (readers_.Has(Bbs::Enigma) && bytes_.size() > kEnigmaMaxBytes)
+      Warn(
+          0, 0,
+          "the file is " + Thousands(bytes_.size()) + " bytes: ENiGMA takes no description of more than 471,859 bytes");
   }
 
   void CheckSummaries() {
-    report_.synchronet_summary = SynchronetSummary(text_);
-    if (report_.synchronet_summary.empty()) {
-      Warn(0, 0, "Synchronet's one-line summary is empty: the text has no letter or digit");
-    } else if (!HasLetter(report_.synchronet_summary)) {
-      Warn(0, 0, "Synchronet's one-line summary has no letter: \"" + report_.synchronet_summary + "\"");
+    if (readers_.Has(Bbs::Synchronet)) {
+      report_.synchronet_summary = SynchronetSummary(bytes_);
+      if (report_.synchronet_summary.empty()) {
+        Warn(0, 0,
+             "Synchronet's one-line summary is empty: the text has no letter or digit, so its list shows the file's "
+             "name instead");
+      } else if (!HasLetter(report_.synchronet_summary)) {
+        Warn(0, 0, "Synchronet's one-line summary has no letter: \"" + report_.synchronet_summary + "\"");
+      }
     }
-    auto wwiv = std::find_if(lines_.begin(), lines_.end(),
-                             [](const Line& line) { return !IsBlank(line.text) && HasLetter(line.text); });
-    if (wwiv == lines_.end()) {
-      Warn(0, 0, "no line has a letter: WWIV finds no line for its one-line summary");
-    } else {
-      report_.wwiv_summary = WithoutTrailingBlanks(wwiv->text);
+    if (readers_.Has(Bbs::Wwiv)) {
+      WwivDiz diz = WwivParseDiz(bytes_);
+      if (diz.past_end) {
+        Warn(0, 0,
+             "no line has a byte from A to z: WWIV finds no line for its one-line summary (its DizParser reads on "
+             "past its last line)");
+      } else if (diz.parsed) {
+        report_.wwiv_summary = diz.summary;
+        // The first-line rule leaves a Ctrl-Z alone (s != 26), and StringTrim() does too.
+        if (diz.summary.find(kCtrlZ) != std::string::npos)
+          Warn(0, 0,
+               "Ctrl-Z on the summary's line: WWIV keeps it in its one-line summary, and the caller's terminal "
+               "receives it");
+      }
     }
   }
 
   std::string_view bytes_;
+  DescriptionKind kind_;
+  BbsSet readers_;
   std::string_view text_;
   std::vector<Line> lines_;
   bool utf8_ = false;
@@ -294,22 +571,17 @@ class Checker {
 
 }  // namespace
 
-std::string SynchronetSummary(std::string_view text) {
-  std::string joined;
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0xAE && byte <= 0xDF) continue;  // the graphics characters
-    char kept = c == '\r' || c == '\n' || c == '\t' ? ' ' : c;
-    if (IsControl(kept)) continue;
-    if (!IsLetterOrDigit(kept) && !joined.empty() && joined.back() == kept) continue;
-    if (joined.empty() && !IsLetterOrDigit(kept)) continue;
-    joined.push_back(kept);
-  }
-  joined.resize(std::min(joined.size(), kSynchronetSummaryWidth));
-  joined.resize(WithoutTrailingBlanks(joined).size());
-  return joined;
+DescriptionKind KindOfName(std::string_view name) {
+  std::string base(name.substr(name.find_last_of("/\\") == std::string_view::npos ? 0 : name.find_last_of("/\\") + 1));
+  for (char& c : base)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (base == "FILE_ID.ANS") return DescriptionKind::Ansi;
+  if (base == "FILE_ID.PCB") return DescriptionKind::Pcboard;
+  return DescriptionKind::Plain;
 }
 
-DescriptionReport CheckDescription(std::string_view bytes) { return Checker(bytes).Run(); }
+DescriptionReport CheckDescription(std::string_view bytes, DescriptionKind kind, BbsSet readers) {
+  return Checker(bytes, kind, readers).Run();
+}
 
 }  // namespace talvo

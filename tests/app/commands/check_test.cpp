@@ -2,8 +2,8 @@
 // description inside an archive, and how the findings are printed.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_talvo.h"
@@ -26,8 +26,9 @@ class CheckTest : public testing::Test {
     args.insert(args.end(), files.begin(), files.end());
     return RunTalvo(args, input, dir_.path());
   }
-  // An archive made by Info-ZIP's zip of these files (directories made as needed).
-  void MakeZip(const std::string& archive, const std::map<std::string, std::string>& files) const {
+  // An archive made by Info-ZIP's zip of these files, in this order (directories
+  // made as needed).
+  void MakeZip(const std::string& archive, const std::vector<std::pair<std::string, std::string>>& files) const {
     std::vector<std::string> argv = {"zip", "-q", "-X", "-D", archive};
     for (const auto& [name, bytes] : files) {
       if (auto slash = name.rfind('/'); slash != std::string::npos)
@@ -50,10 +51,11 @@ TEST_F(CheckTest, PrintsFindingsAsCompilersDoThenTheSummaries) {
   EXPECT_EQ(checked.exit_code, 1);
   EXPECT_EQ(checked.errors, "");
   EXPECT_EQ(checked.output,
-            "FILE_ID.DIZ:1:1: warning: 1 blank line at the start: Mystic and WWIV strip them, other BBS software "
-            "shows them\n"
-            "FILE_ID.DIZ:2:46: warning: line is 50 columns wide: PCBoard-style listings cut it after column 45 "
-            "(icy_board after 47), Mystic keeps it\n"
+            "FILE_ID.DIZ:1:1: warning: 1 blank line at the start: ENiGMA and icy_board show it, Synchronet, WWIV and "
+            "Mystic skip it\n"
+            "FILE_ID.DIZ:2:46: warning: line is 50 columns wide: PCBoard-style listings cut it after column 45, "
+            "icy_board's list (from column 33) wraps it after 47, ENiGMA's file browser wraps it at 45, Mystic keeps "
+            "it\n"
             "FILE_ID.DIZ: note: Synchronet's one-line summary: \"UTILS 2.1 - a handful of small tools for the sysop\"\n"
             "FILE_ID.DIZ: note: WWIV's one-line summary: \"UTILS 2.1 - a handful of small tools for the sysop\"\n"
             "FILE_ID.DIZ: 2 warnings\n"
@@ -68,50 +70,87 @@ TEST_F(CheckTest, PrintsFindingsAsCompilersDoThenTheSummaries) {
 
 struct Archive {
   const char* name;
-  std::map<std::string, std::string> files;
+  std::vector<std::pair<std::string, std::string>> files;  // in archive order
   int status;
   std::vector<std::string> lines;  // each a line of the output
 };
+
+const std::string kAnsi = "\x1b[1;33mUTILS\x1b[0m 2.1 for the sysop\r\n";
 
 const Archive kArchives[] = {
     {"Clean", {{"FILE_ID.DIZ", kGood}, {"TOOL.EXE", "MZ"}}, 0, {"UPLOAD.ZIP: no warnings"}},
     {"NoDescription",
      {{"TOOL.EXE", "MZ"}},
      1,
-     {"UPLOAD.ZIP: warning: no FILE_ID.DIZ: BBS software finds no description in it"}},
+     {"UPLOAD.ZIP: warning: no FILE_ID.DIZ: Synchronet, WWIV, ENiGMA and icy_board find no description in it"}},
     {"OnlyDescSdi",
      {{"DESC.SDI", kGood}},
      1,
-     {"UPLOAD.ZIP: warning: no FILE_ID.DIZ, only DESC.SDI, which fewer BBS programs read",
+     {"UPLOAD.ZIP: warning: no FILE_ID.DIZ, only DESC.SDI: Synchronet, WWIV, ENiGMA and icy_board show it; Mystic "
+      "and DOS-era readers look for FILE_ID.DIZ alone",
       "UPLOAD.ZIP(DESC.SDI): note: WWIV's one-line summary: \"UTILS 2.1 - a handful of small tools\""}},
+    // ENiGMA alone takes DESCRIPT.ION (config_default.js), and checks its text.
+    {"DescriptIonAlone",
+     {{"DESCRIPT.ION", "TOOL.EXE\tA tool\r\n"}},
+     1,
+     {"UPLOAD.ZIP: warning: no FILE_ID.DIZ: Synchronet, WWIV and icy_board find no description, ENiGMA shows "
+      "\"DESCRIPT.ION\"; Mystic and DOS-era readers look for FILE_ID.DIZ alone",
+      "UPLOAD.ZIP(DESCRIPT.ION):1:9: warning: tab: Synchronet's summary drops it, joining the words, WWIV moves to "
+      "the next tab stop, Mystic deletes it; use spaces",
+      "UPLOAD.ZIP: 2 warnings"}},
+    // Synchronet always prefers FILE_ID.ANS, ENiGMA takes the first, icy_board ranks
+    // it above FILE_ID.DIZ, WWIV never asks for it; each file is checked, the ANSI
+    // art by its own rules (its colours are no fault).
+    {"AnsFirst",
+     {{"FILE_ID.ANS", kAnsi}, {"FILE_ID.DIZ", kGood}},
+     1,
+     {"UPLOAD.ZIP: warning: the BBS programs show different files: Synchronet, ENiGMA and icy_board show "
+      "\"FILE_ID.ANS\", WWIV shows \"FILE_ID.DIZ\"",
+      "UPLOAD.ZIP(FILE_ID.ANS): note: Synchronet's one-line summary: \"UTILS 2.1 for the sysop\"",
+      "UPLOAD.ZIP(FILE_ID.DIZ): note: WWIV's one-line summary: \"UTILS 2.1 - a handful of small tools\"",
+      "UPLOAD.ZIP: 1 warning"}},
+    {"Pcb",
+     {{"FILE_ID.DIZ", kGood}, {"FILE_ID.PCB", "@X0EUTILS 2.1\r\n"}},
+     1,
+     {"UPLOAD.ZIP: warning: the BBS programs show different files: Synchronet, WWIV and ENiGMA show "
+      "\"FILE_ID.DIZ\", icy_board shows \"FILE_ID.PCB\"",
+      "UPLOAD.ZIP: 1 warning"}},
+    {"SeveralInOrder",
+     {{"DESC.SDI", kGood}, {"FILE_ID.DIZ", kGood}, {"FILE_ID.ANS", kAnsi}},
+     1,
+     {"UPLOAD.ZIP: warning: the BBS programs show different files: Synchronet and icy_board show \"FILE_ID.ANS\", "
+      "WWIV shows \"FILE_ID.DIZ\", ENiGMA shows \"DESC.SDI\""}},
+    {"EmptyDizBesideSdi",
+     {{"FILE_ID.DIZ", ""}, {"DESC.SDI", kGood}},
+     1,
+     {"UPLOAD.ZIP: warning: \"FILE_ID.DIZ\" is empty: Synchronet skips it and shows \"DESC.SDI\", WWIV and "
+      "icy_board take it and show no description, ENiGMA shows an empty description",
+      "UPLOAD.ZIP(DESC.SDI): note: Synchronet's one-line summary: \"UTILS 2.1 - a handful of small tools for the "
+      "sysop.\""}},
     {"SecondInASubdirectory",
      {{"FILE_ID.DIZ", kGood}, {"docs/FILE_ID.DIZ", "Other text\r\n"}},
      1,
-     {"UPLOAD.ZIP: warning: a second FILE_ID.DIZ, \"docs/FILE_ID.DIZ\": some BBS software would take it instead of "
-      "\"FILE_ID.DIZ\""}},
+     {"UPLOAD.ZIP: warning: a second FILE_ID.DIZ, \"docs/FILE_ID.DIZ\": ENiGMA and icy_board take the first of "
+      "them in the archive, here \"FILE_ID.DIZ\""}},
     {"SecondInAnotherCase",
      {{"FILE_ID.DIZ", kGood}, {"file_id.diz", "Other text\r\n"}},
      1,
-     {"UPLOAD.ZIP: warning: a second FILE_ID.DIZ, \"file_id.diz\": some BBS software would take it instead of "
-      "\"FILE_ID.DIZ\""}},
+     {"UPLOAD.ZIP: warning: a second FILE_ID.DIZ, \"file_id.diz\": ENiGMA and icy_board take the first of them in "
+      "the archive, here \"FILE_ID.DIZ\"; Synchronet and WWIV extract both and may take either"}},
     {"NotAtTheRoot",
      {{"pkg/FILE_ID.DIZ", kGood}},
      1,
-     {"UPLOAD.ZIP: warning: FILE_ID.DIZ is not at the root but \"pkg/FILE_ID.DIZ\": BBS software looks for it at the "
-      "root",
+     {"UPLOAD.ZIP: warning: the BBS programs show different files: Synchronet and icy_board show "
+      "\"pkg/FILE_ID.DIZ\", WWIV and ENiGMA find no description",
+      "UPLOAD.ZIP: warning: FILE_ID.DIZ is not at the root but \"pkg/FILE_ID.DIZ\": Synchronet and icy_board take "
+      "it, ENiGMA finds it but shows no description, WWIV looks at the root alone",
       "UPLOAD.ZIP(pkg/FILE_ID.DIZ): note: Synchronet's one-line summary: "
       "\"UTILS 2.1 - a handful of small tools for the sysop.\""}},
-    {"AnsAndSdiBeside",
-     {{"FILE_ID.DIZ", kGood}, {"FILE_ID.ANS", "\x1b[1mUTILS\x1b[0m\r\n"}, {"DESC.SDI", kGood}},
-     0,
-     {"UPLOAD.ZIP: note: FILE_ID.ANS beside FILE_ID.DIZ: BBS software that reads FILE_ID.ANS may show it instead",
-      "UPLOAD.ZIP: note: DESC.SDI beside FILE_ID.DIZ: BBS software that reads DESC.SDI may show it instead",
-      "UPLOAD.ZIP: no warnings"}},
     {"FaultInside",
      {{"FILE_ID.DIZ", "UTILS\tfor DOS\r\n"}},
      1,
-     {"UPLOAD.ZIP(FILE_ID.DIZ):1:6: warning: tab: BBS software shows it as a glyph, a space or a jump to the next "
-      "tab stop, Mystic deletes it; use spaces",
+     {"UPLOAD.ZIP(FILE_ID.DIZ):1:6: warning: tab: Synchronet's summary drops it, joining the words, WWIV moves to "
+      "the next tab stop, Mystic deletes it; use spaces",
       "UPLOAD.ZIP: 1 warning"}},
 };
 
