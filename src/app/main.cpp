@@ -13,7 +13,6 @@
 #include "os/directory.h"
 #include "os/file_system.h"
 #include "os/process.h"
-#include "ui/terminal/glyph_choice.h"
 #include "ui/terminal/terminal_backend.h"
 #include "ui/toolkit.h"
 
@@ -30,7 +29,7 @@ int main(int argc, char** argv) {
     os::WriteConsoleLines(request.text, request.exit_code == 0 ? stdout : stderr);
     return std::fflush(stdout) == 0 ? request.exit_code : 1;
   }
-  talvo::InstallFailureReport(ui::terminal::Cp437OnConsole);
+  talvo::InstallFailureReport(os::EnvironmentConsoleCode());
   ui::TerminalBackend::InstallSignalHandlers();
   std::string error;
   std::unique_ptr<ui::TerminalBackend> terminal = ui::TerminalBackend::Open(error);

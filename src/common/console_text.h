@@ -79,14 +79,21 @@ inline void WriteConsoleLine(std::FILE* stream, std::string_view line, ConsoleCo
   std::fwrite(shown.data(), 1, shown.size(), stream);
 }
 
-// Writes each line of `text` (a line ends at LF; a last line without one gets one) by
-// WriteConsoleLine: for texts of several lines, such as a program's help.
-inline void WriteConsoleLines(std::FILE* stream, std::string_view text, ConsoleCode code) {
+// Calls `each` with every line of `text`, without its line end: a line ends at LF,
+// and a last line without one counts too (an empty text has no line).
+template <typename Each>
+void ForEachLine(std::string_view text, Each each) {
   for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = std::min(text.find('\n', start), text.size());
-    WriteConsoleLine(stream, text.substr(start, end - start), code);
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    each(text.substr(start, end - start));
     start = end + 1;
   }
+}
+
+// Writes each line of `text` (ForEachLine; each gets a line end) by WriteConsoleLine:
+// for texts of several lines, such as a program's help.
+inline void WriteConsoleLines(std::FILE* stream, std::string_view text, ConsoleCode code) {
+  ForEachLine(text, [&](std::string_view line) { WriteConsoleLine(stream, line, code); });
 }
 
 }  // namespace talvo

@@ -31,11 +31,7 @@ const char* Verb(FileOp op) {
 // Where no handler is installed: the rescue text's lines as they are, by the same rule.
 void ReportToStandardError(int, std::string_view report, std::string_view rescue) {
   std::string text(report);
-  for (std::size_t start = 0; start < rescue.size();) {
-    std::size_t end = std::min(rescue.find('\n', start), rescue.size());
-    text += "\n" + PrintableOnStandardError(rescue.substr(start, end - start));
-    start = end + 1;
-  }
+  talvo::ForEachLine(rescue, [&](std::string_view line) { text += "\n" + PrintableOnStandardError(line); });
   std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);
 }

@@ -4,8 +4,24 @@
 #include <array>
 #include <utility>
 
+#include "common/utf8.h"
+
 namespace ui {
 namespace {
+
+// The ASCII stand-ins of the bytes 0x00-0x1F and 0x80-0xFF.
+constexpr std::string_view kAsciiLow = " ooV****Oo#mfdd*><|!PS-|^v><L-^v";
+constexpr std::string_view kAsciiHigh =
+    "CueaaaaceeeiiiAA"  // 0x80
+    "EaAooouuyOUcLYPf"  // 0x90
+    "aiounNao?--?"
+    "?!<>"               // 0xA0
+    "###|++++++|+++++"   // 0xB0
+    "++++-++++++++-++"   // 0xC0
+    "+++++++++++#####"   // 0xD0
+    "aBGpSsutFOOd8oen"   // 0xE0
+    "=+><()/~o..vn2# ";  // 0xF0
+static_assert(kAsciiLow.size() == 32 && kAsciiHigh.size() == 128);
 
 // 0x00-0x1F and 0x7F: the picture glyphs of the PC's character generator.
 constexpr std::array<char32_t, 32> kLow = {U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660',
@@ -80,6 +96,29 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point) {
   for (const auto& [alias, byte] : kAliases)
     if (alias == code_point) return byte;
   return std::nullopt;
+}
+
+char Cp437AsciiStandIn(std::uint8_t byte) {
+  if (byte < 0x20) return kAsciiLow[byte];
+  if (byte == 0x7F) return '^';
+  if (byte < 0x80) return static_cast<char>(byte);
+  return kAsciiHigh[byte - 0x80];
+}
+
+std::string CharacterOnConsole(char32_t character, talvo::ConsoleCode code) {
+  if (code == talvo::ConsoleCode::Utf8) return talvo::EncodeUtf8(character);
+  if (character >= 0x20 && character < 0x7F) return std::string(1, static_cast<char>(character));
+  const std::optional<std::uint8_t> byte = UnicodeToCp437(character);
+  return std::string(1, byte && *byte != 0 ? Cp437AsciiStandIn(*byte) : '?');
+}
+
+std::string Cp437OnConsole(std::string_view cp437, talvo::ConsoleCode code) {
+  std::string shown;
+  for (const char c : cp437) {
+    if (c == '\t' || c == '\n') shown.push_back(c);
+    else shown += CharacterOnConsole(Cp437ToUnicode(static_cast<std::uint8_t>(c)), code);
+  }
+  return shown;
 }
 
 }  // namespace ui

@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <string>
 
 #include "os/runtime_error.h"
 #include "ui/backend.h"
-#include "ui/terminal/glyph_choice.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -54,7 +52,7 @@ TEST(FailureReportDeathTest, RestoresTerminalThenReportsThenExitsWithTheNumber) 
   };
   MarkingBackend backend;
   ui::SetBackend(&backend);
-  talvo::InstallFailureReport(ui::terminal::Cp437OnConsole);
+  talvo::InstallFailureReport(talvo::ConsoleCode::Utf8);
   for (const Case& c : cases)
     EXPECT_EXIT(os::RuntimeError(c.failure, c.file, c.rescue), ::testing::ExitedWithCode(c.code), c.expected) << c.file;
   os::SetFailureHandler(nullptr);
@@ -62,31 +60,27 @@ TEST(FailureReportDeathTest, RestoresTerminalThenReportsThenExitsWithTheNumber) 
 }
 
 // The description's lines after a failed save are printed as the screen showed
-// them, in the locale's characters, so that the user can copy the words back: code
-// page 437's glyphs where the locale has them, ASCII stand-ins where not, and no
-// control byte (the PC's picture glyphs of 1 to 31 included); tabs stay tabs.
-TEST(FailureReportDeathTest, TheRescuedLinesAreTheScreensGlyphsInTheLocalesCharacters) {
+// them, for the console's code, so that the user can copy the words back: code page
+// 437's glyphs in UTF-8, ASCII stand-ins on any other console, and no control byte
+// (the PC's picture glyphs of 1 to 31 included); tabs stay tabs. The commands show
+// code page 437 the same way.
+TEST(FailureReportDeathTest, TheRescuedLinesAreTheScreensGlyphsForTheConsole) {
   const std::string rescue = "caf\x82 \xC9\xCD\xBB \x9B\ttab\x1b\nline \x01\x7F";
   struct Case {
-    const char* locale;
+    talvo::ConsoleCode code;
     const char* lines;
   } cases[] = {
-      {"C.UTF-8", "caf\u00E9 \u2554\u2550\u2557 \u00A2\ttab\u2190\nline \u263A\u2302"},
-      {"C", "cafe \\+-\\+ c\ttab<\nline o\\^"},
+      {talvo::ConsoleCode::Utf8, "caf\u00E9 \u2554\u2550\u2557 \u00A2\ttab\u2190\nline \u263A\u2302"},
+      {talvo::ConsoleCode::EightBit, "cafe \\+-\\+ c\ttab<\nline o\\^"},
   };
   MarkingBackend backend;
   ui::SetBackend(&backend);
-  talvo::InstallFailureReport(ui::terminal::Cp437OnConsole);
   for (const Case& c : cases) {
-    EXPECT_EXIT(
-        {
-          std::setlocale(LC_CTYPE, c.locale);
-          os::RuntimeError({FileOp::Create, EACCES}, "FILE_ID.DIZ", rescue);
-        },
-        ::testing::ExitedWithCode(5),
-        std::string("^terminal restored\nRuntime error 5: cannot create FILE_ID.DIZ \\(Permission denied\\)\n") +
-            c.lines + "\n$")
-        << c.locale;
+    talvo::InstallFailureReport(c.code);
+    EXPECT_EXIT(os::RuntimeError({FileOp::Create, EACCES}, "FILE_ID.DIZ", rescue), ::testing::ExitedWithCode(5),
+                std::string("^terminal restored\nRuntime error 5: cannot create FILE_ID.DIZ \\(Permission denied\\)\n") +
+                    c.lines + "\n$")
+        << c.lines;
   }
   os::SetFailureHandler(nullptr);
   ui::SetBackend(nullptr);

@@ -1,6 +1,5 @@
 #include "app/commands/command.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,6 +8,7 @@
 #include "app/commands/command_messages.h"
 #include "app/commands/show_command.h"
 #include "app/commands/wrap_command.h"
+#include "common/console_text.h"
 #include "os/runtime_error.h"
 
 namespace talvo {
@@ -25,11 +25,7 @@ constexpr Command kCommands[] = {
 // (the description's lines after it, when a save failed) and status 1.
 void EndCommandWithReport(int /*error_number*/, std::string_view report, std::string_view rescue) {
   CommandMessage(report);
-  for (std::size_t start = 0; start < rescue.size();) {
-    std::size_t end = std::min(rescue.find('\n', start), rescue.size());
-    std::fprintf(stderr, "%s\n", ShownOnConsole(rescue.substr(start, end - start)).c_str());
-    start = end + 1;
-  }
+  ForEachLine(rescue, [](std::string_view line) { std::fprintf(stderr, "%s\n", ShownOnConsole(line).c_str()); });
   std::fflush(nullptr);
   std::exit(kCommandFailed);
 }

@@ -5,7 +5,6 @@
 
 #include "app/commands/command.h"
 #include "common/console_text.h"
-#include "common/utf8.h"
 #include "os/console.h"
 #include "ui/cp437.h"
 
@@ -36,21 +35,7 @@ int CommandUsageError(std::string_view text) {
   return kCommandUsage;
 }
 
-std::string ShownOnConsole(std::string_view cp437) {
-  static const bool utf8 = os::EnvironmentConsoleCode() == ConsoleCode::Utf8;
-  std::string shown;
-  for (char c : cp437) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      shown.push_back('?');
-    } else if (byte < 0x80) {
-      shown.push_back(c);
-    } else {
-      shown += utf8 ? EncodeUtf8(ui::Cp437ToUnicode(byte)) : "?";
-    }
-  }
-  return shown;
-}
+std::string ShownOnConsole(std::string_view cp437) { return ui::Cp437OnConsole(cp437, os::EnvironmentConsoleCode()); }
 
 std::string ShownName(std::string_view name) { return os::PrintableOnConsole(name); }
 

@@ -18,9 +18,9 @@ void CommandMessage(std::string_view text);
 // --help; returns kCommandUsage.
 int CommandUsageError(std::string_view text);
 
-// Code-page-437 text (a description's) as the console shows it: in the locale's
-// characters where the locale is UTF-8 (the glyphs the screen shows), else its ASCII
-// with "?" for the rest; control characters as "?".
+// Code-page-437 text (a description's) as this console shows it (ui::Cp437OnConsole
+// for the environment's console code): the glyphs the screen shows, in UTF-8 or as
+// ASCII stand-ins.
 std::string ShownOnConsole(std::string_view cp437);
 
 // A name from the command line or an archive as it may go to the console.

@@ -61,14 +61,5 @@ GlyphTable::GlyphTable(const Encoder& encode, const TerminalCaps& caps) {
   }
 }
 
-std::string Cp437OnConsole(std::string_view text) {
-  const GlyphTable glyphs(LocaleEncoder(), TerminalCaps{});  // no line-drawing set on the console
-  std::string shown;
-  for (char c : text) {
-    if (c == '\t' || c == '\n') shown.push_back(c);
-    else shown += glyphs[static_cast<std::uint8_t>(c)].text;
-  }
-  return shown;
-}
 
 }  // namespace ui::terminal

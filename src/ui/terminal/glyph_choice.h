@@ -48,10 +48,4 @@ class GlyphTable {
   bool uses_line_drawing_ = false;
 };
 
-// Code-page-437 text as the console (the normal screen, standard error) shows it,
-// in the current LC_CTYPE's characters: each byte as the glyph the screen shows for
-// it, or its ASCII stand-in where the locale's set lacks it, so that the user can
-// copy the words back and no control byte goes out. Tabs and line ends (LF) stay.
-std::string Cp437OnConsole(std::string_view text);
-
 }  // namespace ui::terminal
