@@ -382,6 +382,35 @@ std::variant<ZipLayout, Failure> LayoutAt(const ArchiveSource& source, std::stri
   return layout;
 }
 
+// What the end records of one kind in the tail led to.
+struct Weighed {
+  std::optional<ZipLayout> found;  // the sound one that stands last in the file
+  int sound = 0;                   // how many were sound
+  std::optional<Failure> first_failure;
+};
+
+// Weighs each "PK\5\6" of `tail` whose comment ends the file, or with `junk_after`
+// each whose comment ends before the file does. Only running out of memory fails.
+std::variant<Weighed, Failure> WeighEndRecords(const ArchiveSource& source, std::string_view tail,
+                                               std::uint64_t tail_start, bool junk_after, const std::string& archive) {
+  Weighed weighed;
+  for (std::size_t at = tail.size() >= kEndRecordSize ? tail.size() - kEndRecordSize + 1 : 0; at-- > 0;) {
+    if (tail.substr(at, 4) != kEndSignature) continue;
+    const std::size_t comment_end = at + kEndRecordSize + Get16(tail, at + kCommentLengthOffset);
+    if (junk_after ? comment_end >= tail.size() : comment_end != tail.size()) continue;
+    auto layout = LayoutAt(source, tail, tail_start, at, archive);
+    if (auto* read = std::get_if<ZipLayout>(&layout)) {
+      ++weighed.sound;
+      if (!weighed.found) weighed.found = std::move(*read);
+      continue;
+    }
+    Failure& failure = std::get<Failure>(layout);
+    if (failure.level == kOutOfMemory) return failure;
+    if (!weighed.first_failure) weighed.first_failure = std::move(failure);
+  }
+  return weighed;
+}
+
 }  // namespace
 
 std::uint16_t Get16(std::string_view bytes, std::size_t at) {
@@ -431,28 +460,16 @@ std::variant<ZipLayout, Failure> ReadLayout(const ArchiveSource& source, const s
   // the same rule, and then the junk must hold no signature either.
   std::optional<Failure> first_failure;
   for (const bool junk_after : {false, true}) {
-    std::optional<ZipLayout> found;
-    int sound = 0;
-    for (std::size_t at = tail.size() >= kEndRecordSize ? tail.size() - kEndRecordSize + 1 : 0; at-- > 0;) {
-      if (std::string_view(tail).substr(at, 4) != kEndSignature) continue;
-      const std::size_t comment_end = at + kEndRecordSize + Get16(tail, at + kCommentLengthOffset);
-      if (junk_after ? comment_end >= tail.size() : comment_end != tail.size()) continue;
-      auto layout = LayoutAt(source, tail, tail_start, at, archive);
-      if (auto* read = std::get_if<ZipLayout>(&layout)) {
-        ++sound;
-        if (!found) found = std::move(*read);
-      } else {
-        const Failure& failure = std::get<Failure>(layout);
-        if (failure.level == kOutOfMemory) return failure;
-        if (!first_failure) first_failure = failure;
-      }
-    }
-    if (found) {
-      const std::string_view junk = std::string_view(tail).substr(tail.size() - found->trailing);
-      if (sound > 1 || HoldsEndSignature(found->comment)) return Ambiguous(archive, "its comment holds");
-      if (HoldsEndSignature(junk)) return Ambiguous(archive, "the bytes after its end hold");
-      return std::move(*found);
-    }
+    auto weighed = WeighEndRecords(source, tail, tail_start, junk_after, archive);
+    if (auto* failure = std::get_if<Failure>(&weighed)) return *failure;
+    Weighed& end_records = std::get<Weighed>(weighed);
+    if (!first_failure) first_failure = std::move(end_records.first_failure);
+    if (!end_records.found) continue;
+    const ZipLayout& found = *end_records.found;
+    if (end_records.sound > 1 || HoldsEndSignature(found.comment)) return Ambiguous(archive, "its comment holds");
+    if (HoldsEndSignature(std::string_view(tail).substr(tail.size() - found.trailing)))
+      return Ambiguous(archive, "the bytes after its end hold");
+    return std::move(*end_records.found);
   }
   if (first_failure) return *first_failure;
   return Damaged(archive, "no end of central directory");
