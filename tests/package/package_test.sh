@@ -36,7 +36,16 @@ else
   epoch="$(dpkg-parsechangelog -l "$source_dir/NEWS" -STimestamp)"
 fi
 build="$scratch/build"
-deb="$(umask 022 && TALVO_JOBS=4 "$source_dir/scripts/package" "$build")"
+# Who answers for the package is given by whoever builds it; without it there is no
+# package (and no address made up for one).
+unset TALVO_MAINTAINER DEBEMAIL DEBFULLNAME
+status=0
+refusal="$("$source_dir/scripts/package" "$scratch/no-maintainer" 2>&1)" || status=$?
+[ "$status" = 1 ] && [[ "$refusal" == *'TALVO_MAINTAINER="Name <address>"'* ]] ||
+  fail "scripts/package without a maintainer ended with $status: $refusal"
+[ ! -e "$scratch/no-maintainer" ] || fail "scripts/package without a maintainer built something"
+maintainer="TALVO package test <package-test@talvo.invalid>"
+deb="$(umask 022 && TALVO_MAINTAINER="$maintainer" TALVO_JOBS=4 "$source_dir/scripts/package" "$build")"
 arch="$(dpkg --print-architecture)"
 [ "$(basename "$deb")" = "talvo_${version}_${arch}.deb" ] || fail "package file name $(basename "$deb")"
 
@@ -44,6 +53,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = talvo ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
+[ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer: $(field Maintainer)"
 depends="$(field Depends)"
 for needed in libc6 libtinfo6 zlib1g; do
   [[ ", $depends," == *", $needed "* ]] || fail "Depends lacks $needed: $depends"
@@ -72,7 +82,8 @@ $files"
 other_source="$scratch/another-clone-of-the-sources"
 mkdir "$other_source"
 tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$other_source" -xf -
-other_deb="$(umask 077 && SOURCE_DATE_EPOCH="$epoch" TALVO_JOBS=4 "$other_source/scripts/package" "$scratch/other-build")"
+other_deb="$(umask 077 && SOURCE_DATE_EPOCH="$epoch" TALVO_MAINTAINER="$maintainer" TALVO_JOBS=4 \
+  "$other_source/scripts/package" "$scratch/other-build")"
 # Every directory 0755, the two programs 0755, every other file 0644, all root's.
 modes="$(dpkg-deb -c "$other_deb" | awk '{print $1, $2, $6}')"
 unexpected="$(echo "$modes" | grep -vE '^(drwxr-xr-x root/root \./.*/|-rwxr-xr-x root/root \./usr/(bin/talvo|libexec/talvo/PKZIP\.EXE)|-rw-r--r-- root/root \./usr/share/.*[^/])$' || true)"
@@ -159,6 +170,11 @@ done
 # ---- the installed program ------------------------------------------------------
 [ "$("$root/usr/bin/talvo" --version | head -n 1)" = "talvo $version" ] || fail "talvo --version"
 [ "$("$root/usr/libexec/talvo/PKZIP.EXE" --version | head -n 1)" = "PKZIP.EXE (TALVO) $version" ] || fail "PKZIP.EXE --version"
+# The maintainer's address is where --help and talvo(1) send bug reports.
+[ "$("$root/usr/bin/talvo" --help | tail -n 1)" = "Report bugs to: package-test@talvo.invalid" ] ||
+  fail "talvo --help ends with: $("$root/usr/bin/talvo" --help | tail -n 1)"
+gzip -dc "$root/usr/share/man/man1/talvo.1.gz" | grep -qxF "(package-test@talvo.invalid)," ||
+  fail "talvo(1) does not give the maintainer's address"
 for page in talvo PKZIP.EXE; do
   file="$root/usr/share/man/man1/$page.1.gz"
   warnings="$(MANWIDTH=80 man -l "$file" 2>&1 >/dev/null)"
