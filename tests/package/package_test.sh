@@ -60,10 +60,13 @@ for needed in libc6 libtinfo6 zlib1g; do
 done
 # PKZIP.EXE reads and writes archives itself; libzip serves the tests alone.
 [[ "$depends" != *"libzip"* ]] || fail "libzip in Depends: $depends"
-# The C++ runtime is linked into talvo; PKZIP.EXE still takes the shared one.
-[[ "$depends" == *"libstdc++6"* ]] || fail "Depends lacks libstdc++6 (PKZIP.EXE): $depends"
+# Both programs take the shared C++ runtime, as Debian links C++ programs, so that an
+# update of libstdc++ reaches them.
+[[ "$depends" == *"libstdc++6"* ]] || fail "Depends lacks libstdc++6: $depends"
 [[ "$depends" != *"libasan"* && "$depends" != *"libubsan"* ]] || fail "sanitizer runtime in Depends: $depends"
-objdump -p "$build/bin/talvo" | grep -q 'NEEDED.*libstdc++' && fail "talvo links the shared libstdc++"
+for program in bin/talvo libexec/talvo/PKZIP.EXE; do
+  objdump -p "$build/$program" | grep -qE 'NEEDED +libstdc\+\+\.so\.6$' || fail "$program does not link libstdc++.so.6"
+done
 
 expected_files="./usr/bin/talvo
 ./usr/libexec/talvo/PKZIP.EXE
