@@ -65,7 +65,8 @@ done
 [[ "$depends" == *"libstdc++6"* ]] || fail "Depends lacks libstdc++6: $depends"
 [[ "$depends" != *"libasan"* && "$depends" != *"libubsan"* ]] || fail "sanitizer runtime in Depends: $depends"
 for program in bin/talvo libexec/talvo/PKZIP.EXE; do
-  objdump -p "$build/$program" | grep -qE 'NEEDED +libstdc\+\+\.so\.6$' || fail "$program does not link libstdc++.so.6"
+  needed="$(objdump -p "$build/$program" | awk '$1 == "NEEDED" {print $2}')"
+  grep -qx 'libstdc++\.so\.6' <<<"$needed" || fail "$program does not link libstdc++.so.6: $(echo $needed)"
 done
 
 expected_files="./usr/bin/talvo
