@@ -148,6 +148,57 @@ $tags"
 $said"
 fi
 
+# ---- the Debian source package ----------------------------------------------------
+# debian/ is kept in step with NEWS (its upstream version is NEWS's and the
+# project's) and ships the same copyright.
+debian_version="$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -SVersion)"
+[ "${debian_version%-*}" = "$version" ] || fail "debian/changelog is at $debian_version, NEWS at $version"
+cmp -s "$source_dir/debian/copyright" "$source_dir/packaging/copyright" || fail "debian/copyright differs"
+# dpkg-buildpackage in a copy of the sources with the upstream tarball beside it:
+# the source package and the binary one (the tests left to dh_auto_test are the
+# suite's own, so nocheck here).
+debian_build="$scratch/debian-build"
+mkdir -p "$debian_build/talvo-$version"
+tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$debian_build/talvo-$version" -xf -
+tar -C "$debian_build" --exclude="./talvo-$version/debian" -cJf "$debian_build/talvo_$version.orig.tar.xz" "./talvo-$version"
+(cd "$debian_build/talvo-$version" &&
+  DEB_BUILD_OPTIONS="nocheck parallel=4" TALVO_MAINTAINER="$maintainer" \
+    dpkg-buildpackage -us -uc -Pnocheck >"$scratch/dpkg-buildpackage.log" 2>&1) ||
+  fail "dpkg-buildpackage: $(tail -n 20 "$scratch/dpkg-buildpackage.log")"
+debian_deb="$debian_build/talvo_${debian_version}_$arch.deb"
+for made in "talvo_$debian_version.dsc" "talvo_${debian_version}_$arch.changes" "$(basename "$debian_deb")"; do
+  [ -f "$debian_build/$made" ] || fail "dpkg-buildpackage made no $made: $(ls "$debian_build")"
+done
+# The same package as scripts/package's, but for what Debian adds: the Debian
+# revision, changelog.Debian.gz and the override of the tag for the missing ITP bug.
+for name in Package Architecture Maintainer Depends Section Priority Description; do
+  [ "$(dpkg-deb -f "$debian_deb" "$name")" = "$(field "$name")" ] ||
+    fail "$name of the Debian build: $(dpkg-deb -f "$debian_deb" "$name"), not $(field "$name")"
+done
+debian_files="$(dpkg-deb -c "$debian_deb" | awk '$1 !~ /^d/ {print $6}' | sort)"
+[ "$debian_files" = "$(printf '%s\n' "$expected_files" ./usr/share/doc/talvo/changelog.Debian.gz | sort)" ] ||
+  fail "files of the Debian build:
+$debian_files"
+debian_root="$scratch/debian-root"
+dpkg-deb -x "$debian_deb" "$debian_root"
+for same in share/doc/talvo/README.md.gz share/doc/talvo/changelog.gz share/doc/talvo/copyright \
+  share/man/man1/talvo.1.gz share/man/man1/PKZIP.EXE.1.gz; do
+  cmp -s "$debian_root/usr/$same" "$root/usr/$same" || fail "the Debian build's $same differs"
+done
+cmp -s "$debian_root/usr/share/lintian/overrides/talvo" \
+  <(cat "$root/usr/share/lintian/overrides/talvo" "$source_dir/debian/talvo.lintian-overrides") ||
+  fail "the Debian build's lintian overrides"
+hardening_of "$debian_root/usr/bin/talvo"
+hardening_of "$debian_root/usr/libexec/talvo/PKZIP.EXE"
+if command -v lintian >/dev/null; then
+  # Errors and warnings: none. (What lintian only notes about the sources, such as
+  # the missing watch file of a project without a download site, may stand.)
+  said="$(lintian -EviIL +pedantic "$debian_build/talvo_${debian_version}_$arch.changes" 2>&1 || true)"
+  tags="$(grep -E '^[EW]: ' <<<"$said" || true)"
+  [ -z "$tags" ] || fail "lintian on the Debian build:
+$tags"
+fi
+
 # dpkg -i and dpkg -r in a scratch root with a database of its own (the libraries
 # the package depends on are not in that root, hence --force-depends).
 dpkg_root="$scratch/dpkg-root"
