@@ -32,8 +32,7 @@ constexpr const char* kHelp =
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
-    "See talvo(1).\n"
-    TALVO_HELP_BUG_LINE "\n";
+    "See talvo(1).\n" TALVO_HELP_BUG_LINE "\n";
 
 constexpr const char* kVersion = "talvo " TALVO_VERSION
                                  "\n"
