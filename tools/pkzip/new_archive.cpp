@@ -133,7 +133,9 @@ MaybeFailure NewArchive::Copy(int from, std::uint64_t offset, std::uint64_t leng
   off_t in = 0;
   if (!ToFileOffset(offset, in)) return Failed(errno);
   while (kernel_copy_ && length > 0) {
-    const ssize_t copied = copy_file_range(from, &in, fd_, nullptr, length, 0);
+    // At most 1 GiB a call: a length of 4 GiB or more does not fit a 32-bit size_t.
+    const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(length, std::uint64_t{1} << 30));
+    const ssize_t copied = copy_file_range(from, &in, fd_, nullptr, part, 0);
     if (copied < 0 && errno == EINTR) continue;
     if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
       kernel_copy_ = false;  // from here on through a buffer
