@@ -39,13 +39,14 @@ std::map<std::string, std::string> EntryBytes(const std::string& archive) {
     return entries;
   }
   for (const pkzip::CentralEntry& entry : layout->entries) {
-    std::size_t local = entry.local_offset;
+    // The archive is in memory, so its offsets and sizes fit a size_t.
+    const auto local = static_cast<std::size_t>(entry.local_offset);
     std::size_t data =
         local + pkzip::kLocalHeaderSize + pkzip::Get16(archive, local + 26) + pkzip::Get16(archive, local + 28);
     std::string central = layout->central.substr(entry.record, entry.record_size);
     central.replace(pkzip::kLocalOffsetField, 4, 4, '\0');
     entries[std::string(entry.name(layout->central))] =
-        archive.substr(local, data - local + entry.compressed) + central;
+        archive.substr(local, data - local + static_cast<std::size_t>(entry.compressed)) + central;
   }
   return entries;
 }
