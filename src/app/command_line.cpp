@@ -33,8 +33,7 @@ constexpr const char* kHelp =
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
-    "See talvo(1).\n"
-    "Report bugs to: " TALVO_BUG_ADDRESS "\n";
+    "See talvo(1).\n" TALVO_HELP_BUG_LINE "\n";
 
 constexpr const char* kVersion = "talvo " TALVO_VERSION
                                  "\n"

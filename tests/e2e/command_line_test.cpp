@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/scratch_dir.h"
 #include "support/talvo_tmux.h"
 #include "talvo_version.h"
 
@@ -94,14 +95,16 @@ TEST(CommandLine, TalvoAnswersWithoutATerminal) {
   EXPECT_EQ(plain.err, "talvo: standard input is not a terminal\n");
 }
 
-// --help ends with where to report bugs; --version names the copyright holder and
-// the licence, as the GNU coding standards have them.
+// --help ends with where to report bugs: the address of the maintainer the build was
+// given, or else the section of the installed README that says where to write (never
+// an address made up for it); --version names the copyright holder and the licence,
+// as the GNU coding standards have them.
 TEST(CommandLine, HelpAndVersionEndTheUsualWay) {
   const struct {
     const char* option;
     std::string last_lines;
   } cases[] = {
-      {"--help", "See talvo(1).\nReport bugs to: " TALVO_BUG_ADDRESS "\n"},
+      {"--help", "See talvo(1).\n" TALVO_HELP_BUG_LINE "\n"},
       {"--version",
        "Copyright (C) 2026 The TALVO developers\n"
        "License: Expat (MIT) <https://spdx.org/licenses/MIT.html>\n"
@@ -115,7 +118,20 @@ TEST(CommandLine, HelpAndVersionEndTheUsualWay) {
     ASSERT_GE(got.out.size(), c.last_lines.size());
     EXPECT_EQ(got.out.substr(got.out.size() - c.last_lines.size()), c.last_lines) << got.out;
   }
-  EXPECT_NE(std::string(TALVO_BUG_ADDRESS).find('@'), std::string::npos) << "an address to write to";
+  const std::string bug_line = TALVO_HELP_BUG_LINE;
+  const std::string address = TALVO_BUG_ADDRESS;
+  if (!address.empty()) {
+    EXPECT_EQ(bug_line, "Report bugs to: " + address);
+    EXPECT_NE(address.find('@'), std::string::npos) << "an address to write to";
+  } else {
+    EXPECT_EQ(bug_line.rfind("Report bugs: see \"Reporting bugs\" in /", 0), 0u) << bug_line;
+    EXPECT_EQ(bug_line.substr(bug_line.size() - 29), "/share/doc/talvo/README.md.gz") << bug_line;
+    // The section is on the user's page, the part of README.md that is installed.
+    const std::string readme = testing_support::ReadBytes(TALVO_SOURCE_DIR "/README.md");
+    const std::size_t section = readme.find("\n## Reporting bugs\n");
+    ASSERT_NE(section, std::string::npos);
+    EXPECT_LT(section, readme.find("<!-- end of the user's page"));
+  }
 }
 
 class CommandLineOnATerminal : public testing_support::TalvoInTmux {};

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -258,11 +259,12 @@ TEST_F(ProcessTest, InterruptsWhileWaitingAreLeftToTheStartedProgram) {
   sigaction(SIGINT, &previous, nullptr);
 }
 
-// Signals 1 to 31 of a /proc/<pid>/status mask line such as "SigIgn:\t0000000000001000".
-unsigned long StandardSignals(const std::string& status, const std::string& label) {
+// Signals 1 to 31 of a /proc/<pid>/status mask line such as "SigIgn:\t0000000000001000"
+// (64 bits written out, more than an unsigned long holds on 32-bit machines).
+std::uint64_t StandardSignals(const std::string& status, const std::string& label) {
   std::size_t at = status.find(label);
-  if (at == std::string::npos) return ~0ul;
-  return std::stoul(status.substr(at + label.size() + 1, 16), nullptr, 16) & 0x7ffffffful;
+  if (at == std::string::npos) return ~std::uint64_t{0};
+  return std::stoull(status.substr(at + label.size() + 1, 16), nullptr, 16) & 0x7fffffffu;
 }
 
 TEST_F(ProcessTest, TheStartedProgramBeginsWithDefaultSignals) {

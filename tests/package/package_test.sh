@@ -36,7 +36,16 @@ else
   epoch="$(dpkg-parsechangelog -l "$source_dir/NEWS" -STimestamp)"
 fi
 build="$scratch/build"
-deb="$(umask 022 && TALVO_JOBS=4 "$source_dir/scripts/package" "$build")"
+# Who answers for the package is given by whoever builds it; without it there is no
+# package (and no address made up for one).
+unset TALVO_MAINTAINER DEBEMAIL DEBFULLNAME
+status=0
+refusal="$("$source_dir/scripts/package" "$scratch/no-maintainer" 2>&1)" || status=$?
+[ "$status" = 1 ] && [[ "$refusal" == *'TALVO_MAINTAINER="Name <address>"'* ]] ||
+  fail "scripts/package without a maintainer ended with $status: $refusal"
+[ ! -e "$scratch/no-maintainer" ] || fail "scripts/package without a maintainer built something"
+maintainer="TALVO package test <package-test@talvo.invalid>"
+deb="$(umask 022 && TALVO_MAINTAINER="$maintainer" TALVO_JOBS=4 "$source_dir/scripts/package" "$build")"
 arch="$(dpkg --print-architecture)"
 [ "$(basename "$deb")" = "talvo_${version}_${arch}.deb" ] || fail "package file name $(basename "$deb")"
 
@@ -44,16 +53,21 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = talvo ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
+[ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer: $(field Maintainer)"
 depends="$(field Depends)"
 for needed in libc6 libtinfo6 zlib1g; do
   [[ ", $depends," == *", $needed "* ]] || fail "Depends lacks $needed: $depends"
 done
 # PKZIP.EXE reads and writes archives itself; libzip serves the tests alone.
 [[ "$depends" != *"libzip"* ]] || fail "libzip in Depends: $depends"
-# The C++ runtime is linked into talvo; PKZIP.EXE still takes the shared one.
-[[ "$depends" == *"libstdc++6"* ]] || fail "Depends lacks libstdc++6 (PKZIP.EXE): $depends"
+# Both programs take the shared C++ runtime, as Debian links C++ programs, so that an
+# update of libstdc++ reaches them.
+[[ "$depends" == *"libstdc++6"* ]] || fail "Depends lacks libstdc++6: $depends"
 [[ "$depends" != *"libasan"* && "$depends" != *"libubsan"* ]] || fail "sanitizer runtime in Depends: $depends"
-objdump -p "$build/bin/talvo" | grep -q 'NEEDED.*libstdc++' && fail "talvo links the shared libstdc++"
+for program in bin/talvo libexec/talvo/PKZIP.EXE; do
+  needed="$(objdump -p "$build/$program" | awk '$1 == "NEEDED" {print $2}')"
+  grep -qx 'libstdc++\.so\.6' <<<"$needed" || fail "$program does not link libstdc++.so.6: $(echo $needed)"
+done
 
 expected_files="./usr/bin/talvo
 ./usr/libexec/talvo/PKZIP.EXE
@@ -72,7 +86,8 @@ $files"
 other_source="$scratch/another-clone-of-the-sources"
 mkdir "$other_source"
 tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$other_source" -xf -
-other_deb="$(umask 077 && SOURCE_DATE_EPOCH="$epoch" TALVO_JOBS=4 "$other_source/scripts/package" "$scratch/other-build")"
+other_deb="$(umask 077 && SOURCE_DATE_EPOCH="$epoch" TALVO_MAINTAINER="$maintainer" TALVO_JOBS=4 \
+  "$other_source/scripts/package" "$scratch/other-build")"
 # Every directory 0755, the two programs 0755, every other file 0644, all root's.
 modes="$(dpkg-deb -c "$other_deb" | awk '{print $1, $2, $6}')"
 unexpected="$(echo "$modes" | grep -vE '^(drwxr-xr-x root/root \./.*/|-rwxr-xr-x root/root \./usr/(bin/talvo|libexec/talvo/PKZIP\.EXE)|-rw-r--r-- root/root \./usr/share/.*[^/])$' || true)"
@@ -133,6 +148,57 @@ $tags"
 $said"
 fi
 
+# ---- the Debian source package ----------------------------------------------------
+# debian/ is kept in step with NEWS (its upstream version is NEWS's and the
+# project's) and ships the same copyright.
+debian_version="$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -SVersion)"
+[ "${debian_version%-*}" = "$version" ] || fail "debian/changelog is at $debian_version, NEWS at $version"
+cmp -s "$source_dir/debian/copyright" "$source_dir/packaging/copyright" || fail "debian/copyright differs"
+# dpkg-buildpackage in a copy of the sources with the upstream tarball beside it:
+# the source package and the binary one (the tests left to dh_auto_test are the
+# suite's own, so nocheck here).
+debian_build="$scratch/debian-build"
+mkdir -p "$debian_build/talvo-$version"
+tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$debian_build/talvo-$version" -xf -
+tar -C "$debian_build" --exclude="./talvo-$version/debian" -cJf "$debian_build/talvo_$version.orig.tar.xz" "./talvo-$version"
+(cd "$debian_build/talvo-$version" &&
+  DEB_BUILD_OPTIONS="nocheck parallel=4" TALVO_MAINTAINER="$maintainer" \
+    dpkg-buildpackage -us -uc -Pnocheck >"$scratch/dpkg-buildpackage.log" 2>&1) ||
+  fail "dpkg-buildpackage: $(tail -n 20 "$scratch/dpkg-buildpackage.log")"
+debian_deb="$debian_build/talvo_${debian_version}_$arch.deb"
+for made in "talvo_$debian_version.dsc" "talvo_${debian_version}_$arch.changes" "$(basename "$debian_deb")"; do
+  [ -f "$debian_build/$made" ] || fail "dpkg-buildpackage made no $made: $(ls "$debian_build")"
+done
+# The same package as scripts/package's, but for what Debian adds: the Debian
+# revision, changelog.Debian.gz and the override of the tag for the missing ITP bug.
+for name in Package Architecture Maintainer Depends Section Priority Description; do
+  [ "$(dpkg-deb -f "$debian_deb" "$name")" = "$(field "$name")" ] ||
+    fail "$name of the Debian build: $(dpkg-deb -f "$debian_deb" "$name"), not $(field "$name")"
+done
+debian_files="$(dpkg-deb -c "$debian_deb" | awk '$1 !~ /^d/ {print $6}' | sort)"
+[ "$debian_files" = "$(printf '%s\n' "$expected_files" ./usr/share/doc/talvo/changelog.Debian.gz | sort)" ] ||
+  fail "files of the Debian build:
+$debian_files"
+debian_root="$scratch/debian-root"
+dpkg-deb -x "$debian_deb" "$debian_root"
+for same in share/doc/talvo/README.md.gz share/doc/talvo/changelog.gz share/doc/talvo/copyright \
+  share/man/man1/talvo.1.gz share/man/man1/PKZIP.EXE.1.gz; do
+  cmp -s "$debian_root/usr/$same" "$root/usr/$same" || fail "the Debian build's $same differs"
+done
+cmp -s "$debian_root/usr/share/lintian/overrides/talvo" \
+  <(cat "$root/usr/share/lintian/overrides/talvo" "$source_dir/debian/talvo.lintian-overrides") ||
+  fail "the Debian build's lintian overrides"
+hardening_of "$debian_root/usr/bin/talvo"
+hardening_of "$debian_root/usr/libexec/talvo/PKZIP.EXE"
+if command -v lintian >/dev/null; then
+  # Errors and warnings: none. (What lintian only notes about the sources, such as
+  # the missing watch file of a project without a download site, may stand.)
+  said="$(lintian -EviIL +pedantic "$debian_build/talvo_${debian_version}_$arch.changes" 2>&1 || true)"
+  tags="$(grep -E '^[EW]: ' <<<"$said" || true)"
+  [ -z "$tags" ] || fail "lintian on the Debian build:
+$tags"
+fi
+
 # dpkg -i and dpkg -r in a scratch root with a database of its own (the libraries
 # the package depends on are not in that root, hence --force-depends).
 dpkg_root="$scratch/dpkg-root"
@@ -159,6 +225,11 @@ done
 # ---- the installed program ------------------------------------------------------
 [ "$("$root/usr/bin/talvo" --version | head -n 1)" = "talvo $version" ] || fail "talvo --version"
 [ "$("$root/usr/libexec/talvo/PKZIP.EXE" --version | head -n 1)" = "PKZIP.EXE (TALVO) $version" ] || fail "PKZIP.EXE --version"
+# The maintainer's address is where --help and talvo(1) send bug reports.
+[ "$("$root/usr/bin/talvo" --help | tail -n 1)" = "Report bugs to: package-test@talvo.invalid" ] ||
+  fail "talvo --help ends with: $("$root/usr/bin/talvo" --help | tail -n 1)"
+gzip -dc "$root/usr/share/man/man1/talvo.1.gz" | grep -qxF "(package-test@talvo.invalid)," ||
+  fail "talvo(1) does not give the maintainer's address"
 for page in talvo PKZIP.EXE; do
   file="$root/usr/share/man/man1/$page.1.gz"
   warnings="$(MANWIDTH=80 man -l "$file" 2>&1 >/dev/null)"

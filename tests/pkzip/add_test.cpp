@@ -29,6 +29,20 @@ TEST_F(pkzip_add, CreatesArchiveNamedWithZipExtensionAndAddsUpperCaseBareName) {
   ExpectTestsOk("UPLOAD.ZIP");
 }
 
+// A file dated after 2038, past what a 32-bit time_t holds, is added with its date
+// (a DOS date reaches 2107).
+TEST_F(pkzip_add, KeepsTheDateOfAFileFromAfter2038) {
+  WriteFile("FILE_ID.DIZ", "From the future\r\n");
+  const std::string time = SetMtime("FILE_ID.DIZ", 2040, 2, 29, 23, 58);
+
+  const ChildResult run = Pkzip({"-a", Path("LATER.ZIP"), "FILE_ID.DIZ"});
+
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(time, "2040-02-29 23:58");
+  EXPECT_EQ(Listing("LATER.ZIP"), (Entries{{"FILE_ID.DIZ", time}}));
+  ExpectTestsOk("LATER.ZIP");
+}
+
 TEST_F(pkzip_add, AddsFilesToArchiveMadeByZip) {
   WriteFile("readme.txt", "read me\n");
   const std::string readme_time = SetMtime("readme.txt", 2019, 1, 2, 3, 4);

@@ -68,7 +68,7 @@ std::size_t Get16(const std::string& bytes, std::size_t at) {
 std::vector<std::size_t> CentralRecords(const std::string& zip) {
   std::vector<std::size_t> records;
   const CentralDirectory central = FindCentralDirectory(zip);
-  for (std::size_t at = central.offset; at < central.offset + central.size;)
+  for (auto at = static_cast<std::size_t>(central.offset); at < central.offset + central.size;)
     records.push_back(std::exchange(at, at + 46 + Get16(zip, at + 28) + Get16(zip, at + 30) + Get16(zip, at + 32)));
   return records;
 }

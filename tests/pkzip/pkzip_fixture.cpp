@@ -35,7 +35,7 @@ CentralDirectory FindCentralDirectory(const std::string& bytes) {
   found.offset = Little(bytes, end + 16, 4);
   found.zip64 = end >= 20 && bytes.substr(end - 20, 4) == std::string("PK\x06\x07", 4);
   if (found.zip64) {
-    const std::size_t record = Little(bytes, end - 20 + 8, 8);
+    const auto record = static_cast<std::size_t>(Little(bytes, end - 20 + 8, 8));
     EXPECT_EQ(bytes.substr(record, 4), std::string("PK\x06\x06", 4));
     found.entries = Little(bytes, record + 32, 8);
     found.size = Little(bytes, record + 40, 8);

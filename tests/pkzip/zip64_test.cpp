@@ -13,8 +13,9 @@ namespace {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// Whether the archive's first `length` bytes are those of `before`.
-bool StartsWith(const std::string& bytes, const std::string& before, std::uint64_t length) {
+// Whether the archive's first `length` bytes are those of `before` (both in memory,
+// so their offsets fit a size_t).
+bool StartsWith(const std::string& bytes, const std::string& before, std::size_t length) {
   return bytes.size() >= length && before.size() >= length && bytes.compare(0, length, before, 0, length) == 0;
 }
 
@@ -24,9 +25,12 @@ void ExpectOldEntriesKept(const std::string& before, const std::string& after, s
   const CentralDirectory old = FindCentralDirectory(before);
   const CentralDirectory now = FindCentralDirectory(after);
   EXPECT_EQ(now.entries, old.entries + added);
-  EXPECT_TRUE(StartsWith(after, before, old.offset)) << "entries in front of the old central directory changed";
+  const auto old_offset = static_cast<std::size_t>(old.offset);
+  const auto old_size = static_cast<std::size_t>(old.size);
+  EXPECT_TRUE(StartsWith(after, before, old_offset)) << "entries in front of the old central directory changed";
   ASSERT_LE(now.offset + old.size, after.size());
-  EXPECT_EQ(after.compare(now.offset, old.size, before, old.offset, old.size), 0) << "old central records changed";
+  EXPECT_EQ(after.compare(static_cast<std::size_t>(now.offset), old_size, before, old_offset, old_size), 0)
+      << "old central records changed";
 }
 
 struct ManyEntries {
@@ -166,7 +170,7 @@ TEST_F(pkzip_zip64, UpdatesAZip64ArchiveOfFewEntries) {
   ExpectComment("BIG.ZIP", "noted\r\n");
   const std::string added = ReadFile("BIG.ZIP");
   EXPECT_FALSE(FindCentralDirectory(without_comment(added)).zip64);
-  EXPECT_TRUE(StartsWith(added, made, FindCentralDirectory(made).offset));
+  EXPECT_TRUE(StartsWith(added, made, static_cast<std::size_t>(FindCentralDirectory(made).offset)));
   ExpectTestsOk("BIG.ZIP");
   ExpectSevenZipOk("BIG.ZIP");
   EXPECT_EQ(Tool({"unzip", "-p", "BIG.ZIP", "-"}).output, "streamed\n");

@@ -12,6 +12,10 @@
 namespace pkzip {
 namespace {
 
+// A file dated after 2038 has a time that a 32-bit time_t cannot hold (the build
+// defines _TIME_BITS=64 for every target).
+static_assert(sizeof(time_t) == 8, "time_t must be 64-bit: build with _TIME_BITS=64");
+
 // Opened without waiting: a FIFO or a device would otherwise block the open until
 // someone writes to it. A regular file is then read as usual.
 std::variant<InputFile, Failure> OpenInputFile(const std::string& path) {
@@ -22,7 +26,12 @@ std::variant<InputFile, Failure> OpenInputFile(const std::string& path) {
     return Failure{kCannotOpenFile, "Can't open file " + path + " (" + std::strerror(error) + ")"};
   }
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fstat(fd, &info) != 0) {
+    const int error = errno;
+    close(fd);
+    return Failure{kCannotOpenFile, "Can't open file " + path + " (" + std::strerror(error) + ")"};
+  }
+  if (!S_ISREG(info.st_mode)) {
     close(fd);
     return Failure{kCannotOpenFile, "Can't open file " + path + " (not a regular file)"};
   }

@@ -110,7 +110,9 @@ MaybeFailure NewArchive::Write(std::string_view bytes) {
 
 MaybeFailure NewArchive::WriteAt(std::uint64_t position, std::string_view bytes) {
   for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t put = pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(position + done));
+    off_t at = 0;
+    if (!ToFileOffset(position + done, at)) return Failed(errno);
+    const ssize_t put = pwrite(fd_, bytes.data() + done, bytes.size() - done, at);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return Failed(errno);
     done += static_cast<std::size_t>(put);
@@ -119,16 +121,21 @@ MaybeFailure NewArchive::WriteAt(std::uint64_t position, std::string_view bytes)
 }
 
 MaybeFailure NewArchive::TruncateTo(std::uint64_t position) {
-  if (ftruncate(fd_, static_cast<off_t>(position)) != 0) return Failed(errno);
-  if (lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return Failed(errno);
+  off_t length = 0;
+  if (!ToFileOffset(position, length)) return Failed(errno);
+  if (ftruncate(fd_, length) != 0) return Failed(errno);
+  if (lseek(fd_, length, SEEK_SET) < 0) return Failed(errno);
   position_ = position;
   return std::nullopt;
 }
 
 MaybeFailure NewArchive::Copy(int from, std::uint64_t offset, std::uint64_t length) {
-  auto in = static_cast<loff_t>(offset);
+  off_t in = 0;
+  if (!ToFileOffset(offset, in)) return Failed(errno);
   while (kernel_copy_ && length > 0) {
-    const ssize_t copied = copy_file_range(from, &in, fd_, nullptr, length, 0);
+    // At most 1 GiB a call: a length of 4 GiB or more does not fit a 32-bit size_t.
+    const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(length, std::uint64_t{1} << 30));
+    const ssize_t copied = copy_file_range(from, &in, fd_, nullptr, part, 0);
     if (copied < 0 && errno == EINTR) continue;
     if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
       kernel_copy_ = false;  // from here on through a buffer

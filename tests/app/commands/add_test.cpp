@@ -45,12 +45,13 @@ std::map<std::string, std::string> EntryBytes(const std::string& archive) {
     return entries;
   }
   for (const pkzip::CentralEntry& entry : layout->entries) {
+    // The archive is in memory, so its offsets fit a size_t.
     const auto local = static_cast<std::size_t>(entry.local_offset);
     const auto data = static_cast<std::size_t>(entry.data_offset);
     std::string central = layout->central.substr(entry.record, entry.record_size);
     central.replace(pkzip::kLocalOffsetField, 4, 4, '\0');
     entries[std::string(entry.name(layout->central))] =
-        archive.substr(local, data - local + entry.compressed) + central;
+        archive.substr(local, data - local + static_cast<std::size_t>(entry.compressed)) + central;
   }
   return entries;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -15,6 +17,10 @@ class ArchiveSource {
   // Reads exactly `length` bytes at `offset`; false (errno set, EIO past the end) otherwise.
   virtual bool Read(std::uint64_t offset, std::size_t length, char* bytes) const = 0;
 };
+
+// `offset` as a file offset: false, with errno EOVERFLOW, where off_t cannot hold it
+// (as the kernel answers for a file too large for the type).
+bool ToFileOffset(std::uint64_t offset, off_t& file_offset);
 
 // Reads exactly `length` bytes of the open file `fd` at `offset`; false (errno set,
 // EIO past the end) otherwise.
