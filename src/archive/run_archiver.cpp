@@ -42,22 +42,41 @@ bool FromSettingsDir(os::FileSystem& files, const ArchiverInputs& inputs, const 
   return inputs.ArchiverDir.empty() && (!Choice(files, inputs).installed || !run.stdin_file.empty());
 }
 
+// Keeps the first run that did not end well.
+void Note(ArchiverOutcome& outcome, const ArchiverRun& run, const os::ProgramStatus& status) {
+  if (!outcome.done) return;
+  std::string program = os::PrintableOnConsole(run.program);
+  if (!status.started) {
+    outcome = {false, "the archiver did not start"};
+  } else if (status.signal != 0) {
+    outcome = {false, program + " ended by signal " + std::to_string(status.signal)};
+  } else if (status.exit_code != 0) {
+    outcome = {false, program + " ended with errorlevel " + std::to_string(status.exit_code)};
+  }
+}
+
 // A settings directory that may not be used (SettingsDirProblem) starts nothing;
-// the console line says why, as for a program that cannot be started. False when
-// nothing was started.
-bool Start(os::FileSystem& files, const ArchiverInputs& inputs, os::ProgramStarter& programs, const ArchiverRun& run) {
+// the console line says why, as for a program that cannot be started.
+os::ProgramStatus Start(os::FileSystem& files, const ArchiverInputs& inputs, os::ProgramStarter& programs,
+                        const ArchiverRun& run) {
   if (std::string refused = RefusedRun(files, inputs, run); !refused.empty()) {
     os::WriteConsoleLine(refused);
-    return false;
+    return {};
   }
-  return programs.Run(run.program, run.args, run.stdin_file.empty() ? nullptr : &run.stdin_file);
+  return programs.RunForStatus(run.program, run.args, run.stdin_file.empty() ? nullptr : &run.stdin_file,
+                               os::ProgramOutput::Console);
 }
 
 // Each one in turn, also after a start that failed; false when the archiver could
 // not be started for one of them.
-bool AddDescriptionFiles(os::FileSystem& files, const ArchiverInputs& inputs, os::ProgramStarter& programs) {
+bool AddDescriptionFiles(os::FileSystem& files, const ArchiverInputs& inputs, os::ProgramStarter& programs,
+                         ArchiverOutcome& outcome) {
   bool started = true;
-  for (const ArchiverRun& run : AddFileRuns(files, inputs)) started = Start(files, inputs, programs, run) && started;
+  for (const ArchiverRun& run : AddFileRuns(files, inputs)) {
+    os::ProgramStatus status = Start(files, inputs, programs, run);
+    Note(outcome, run, status);
+    started = status.started && started;
+  }
   return started;
 }
 
@@ -68,12 +87,13 @@ void ShowFailedStart(ui::Backend& screen) {
   screen.WaitForConsoleKey();
 }
 
-void SetComment(os::FileSystem& files, const ArchiverInputs& inputs, os::ProgramStarter& programs) {
+void SetComment(os::FileSystem& files, const ArchiverInputs& inputs, os::ProgramStarter& programs,
+                ArchiverOutcome& outcome) {
   os::ClearConsole();
   ArchiverRun run = CommentRun(files, inputs);
   os::WriteConsoleLine(run.params);
   SayWhichArchiver(files, inputs);
-  Start(files, inputs, programs, run);
+  Note(outcome, run, Start(files, inputs, programs, run));
 }
 
 }  // namespace
@@ -114,16 +134,18 @@ std::string RefusedRun(os::FileSystem& files, const ArchiverInputs& inputs, cons
   return "talvo: cannot use the settings directory " + SettingsDir() + ": " + os::ErrorText(problem);
 }
 
-void RunArchiver(const ArchiverInputs& inputs, os::FileSystem& files, os::ProgramStarter& programs,
-                 ui::Backend& screen) {
+ArchiverOutcome RunArchiver(const ArchiverInputs& inputs, os::FileSystem& files, os::ProgramStarter& programs,
+                            ui::Backend& screen) {
+  ArchiverOutcome outcome;
   ui::HidePointer();
   screen.Suspend();
   os::ClearConsole();
   SayWhichArchiver(files, inputs);
-  if (!AddDescriptionFiles(files, inputs, programs)) ShowFailedStart(screen);
-  if (inputs.Options.AddZipComment) SetComment(files, inputs, programs);
+  if (!AddDescriptionFiles(files, inputs, programs, outcome)) ShowFailedStart(screen);
+  if (inputs.Options.AddZipComment) SetComment(files, inputs, programs, outcome);
   screen.Resume();
   if (inputs.Options.AddZipComment) ui::Speaker().TwoToneBeep();
+  return outcome;
 }
 
 }  // namespace talvo
