@@ -7,6 +7,7 @@
 #include "app/commands/add_command.h"
 #include "app/commands/check_command.h"
 #include "app/commands/command_messages.h"
+#include "app/commands/extract_command.h"
 #include "app/commands/wrap_command.h"
 #include "os/runtime_error.h"
 
@@ -17,6 +18,7 @@ constexpr Command kCommands[] = {
     {"wrap", RunWrap},
     {"add", RunAdd},
     {"check", RunCheck},
+    {"extract", RunExtract},
 };
 
 // A run-time error ends a command as every other failure of it does: with its line

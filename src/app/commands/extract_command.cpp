@@ -1,0 +1,94 @@
+#include "app/commands/extract_command.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/commands/archive_description.h"
+#include "app/commands/command_args.h"
+#include "app/commands/command_messages.h"
+#include "app/commands/termination_signals.h"
+#include "job/processing_options.h"
+#include "os/console.h"
+#include "os/termination.h"
+
+namespace talvo {
+namespace {
+
+constexpr const char* kExtractHelp =
+    "Usage: talvo extract [--sdi] ARCHIVE.ZIP\n"
+    "\n"
+    "Prints the archive's FILE_ID.DIZ (DESC.SDI with --sdi) on standard output, byte\n"
+    "for byte as the archive holds it, for scripts: the one at the archive's root,\n"
+    "its name in any letter case, read with PKZIP.EXE's own reader. Nothing is\n"
+    "written anywhere else. On a terminal the text is shown as the console shows\n"
+    "it instead: code page 437 in the locale's characters, control characters as\n"
+    "\"?\", so that no byte of it can act on the terminal.\n"
+    "\n"
+    "The archive is read as every file TALVO reads: only a regular file, and not\n"
+    "another user's in a directory others may write. A member that is encrypted,\n"
+    "holds more than 1 MiB, is compressed other than stored or deflated, or does not\n"
+    "match its CRC-32 is refused.\n"
+    "\n"
+    "  --sdi       print DESC.SDI instead of FILE_ID.DIZ\n"
+    "  -h, --help  show this help and exit\n"
+    "\n"
+    "Exit status: 0 when the description was printed; 1 when the archive holds none\n"
+    "at its root, or it or the member cannot be read (a message on standard error\n"
+    "says why); 64 for a command line it does not take; 128 + the signal when a\n"
+    "terminating signal ends it.\n";
+
+// A description's bytes on a terminal: each line (up to an LF, a CR before it left
+// out) in the characters the screen would show.
+void ShowOnTerminal(const std::string& bytes) {
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t end = bytes.find('\n', start);
+    std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
+    if (end == std::string::npos) end = bytes.size();
+    if (end > start && end < bytes.size() && bytes[end - 1] == '\r') --end;
+    std::string line = ShownOnConsole(std::string_view(bytes).substr(start, end - start)) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    start = next;
+  }
+}
+
+}  // namespace
+
+int RunExtract(const std::vector<std::string>& args, const CommandServices& services) {
+  CommandArgs parsed = ParseCommandArgs(args, {{"--sdi"}});
+  if (!parsed.error.empty()) return CommandUsageError(parsed.error);
+  if (parsed.help) {
+    os::WriteConsoleLines(kExtractHelp, stdout);
+    return kCommandDone;
+  }
+  if (parsed.operands.empty()) return CommandUsageError("no ARCHIVE.ZIP given");
+  if (parsed.operands.size() > 1) return CommandUsageError("more than one ARCHIVE.ZIP");
+  const std::string& archive = parsed.operands.front();
+  if (archive == "-") return CommandUsageError("an archive is not read from standard input: name its file");
+  TerminationSignals signals;
+  const std::string name = parsed.has("--sdi") ? kSdiName : kDizName;
+  ArchiveDescription description = ReadArchiveDescription(services.files, archive, {name});
+  os::EndOnTermination();
+  if (description.outcome == ArchiveDescription::Outcome::Refused) {
+    CommandMessage(description.problem);
+    return kCommandFailed;
+  }
+  if (description.outcome == ArchiveDescription::Outcome::NotThere) {
+    CommandMessage(ShownName(archive) + " holds no " + name + " at its root");
+    return kCommandFailed;
+  }
+  if (::isatty(STDOUT_FILENO) != 0) {
+    ShowOnTerminal(description.bytes);
+  } else {
+    std::fwrite(description.bytes.data(), 1, description.bytes.size(), stdout);
+  }
+  bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+  // A signal that cut the write short ends the command for that signal, not as a failed write.
+  os::EndOnTermination();
+  if (written) return kCommandDone;
+  CommandMessage("cannot write the output");
+  return kCommandFailed;
+}
+
+}  // namespace talvo
