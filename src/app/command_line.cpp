@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/commands/command.h"
+#include "app/edit_command.h"
 #include "os/console.h"
 #include "talvo_version.h"
 
@@ -24,11 +25,15 @@ constexpr const char* kHelp =
     "Settings are kept in TALVO.CFG, looked for in the current directory, then along\n"
     "PATH, then in the settings directory $XDG_CONFIG_HOME/talvo (~/.config/talvo).\n"
     "\n"
-    "Each COMMAND, for scripts, uses the same rules without a screen or a terminal\n"
-    "(talvo COMMAND --help tells more):\n"
-    "  wrap   print the FILE_ID.DIZ a text gives when pasted into the editor\n"
-    "  add    write the description and add it to archives with PKZIP.EXE\n"
-    "  check  report what BBS software will do with a description\n"
+    "talvo edit ARCHIVE.ZIP... runs the same screens on each archive in turn,\n"
+    "starting from the description it already holds, to fix it.\n"
+    "\n"
+    "Each other COMMAND, for scripts, uses the same rules without a screen or a\n"
+    "terminal (talvo COMMAND --help tells more):\n"
+    "  wrap     print the FILE_ID.DIZ a text gives when pasted into the editor\n"
+    "  add      write the description and add it to archives with PKZIP.EXE\n"
+    "  check    report what BBS software will do with a description\n"
+    "  extract  print the FILE_ID.DIZ an archive holds\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
@@ -75,6 +80,9 @@ CommandLineRequest UsageError(const std::string& arg) {
 
 CommandLineRequest ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) return {};
+  if (args.front() == kEditCommand) {
+    return {CommandLineRequest::RunEdit, "", 0, args.front(), {args.begin() + 1, args.end()}};
+  }
   if (FindCommand(args.front()) != nullptr) {
     return {CommandLineRequest::RunCommand, "", 0, args.front(), {args.begin() + 1, args.end()}};
   }
