@@ -1,9 +1,14 @@
 #include "app/commands/extract_command.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "app/commands/archive_description.h"
 #include "app/commands/command_args.h"
@@ -11,6 +16,7 @@
 #include "app/commands/termination_signals.h"
 #include "job/processing_options.h"
 #include "os/console.h"
+#include "os/runtime_error.h"
 #include "os/termination.h"
 
 namespace talvo {
@@ -39,18 +45,38 @@ constexpr const char* kExtractHelp =
     "says why); 64 for a command line it does not take; 128 + the signal when a\n"
     "terminating signal ends it.\n";
 
-// A description's bytes on a terminal: each line (up to an LF, a CR before it left
-// out) in the characters the screen would show.
-void ShowOnTerminal(const std::string& bytes) {
+// Writes all of `bytes` to standard output; false, with errno, when a write fails. A
+// terminating signal ends the command between two pieces, also while nothing reads
+// the pipe it writes into: each write waits in poll first, with a timeout, and takes
+// no more than a pipe accepts at once, so no write blocks for long.
+bool WriteOut(std::string_view bytes) {
+  constexpr int kLookMs = 50;
+  while (!bytes.empty()) {
+    os::EndOnTermination();
+    pollfd out{STDOUT_FILENO, POLLOUT, 0};
+    int ready = ::poll(&out, 1, kLookMs);
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready <= 0) continue;
+    ssize_t wrote = ::write(STDOUT_FILENO, bytes.data(), std::min(bytes.size(), std::size_t{PIPE_BUF}));
+    if (wrote < 0 && errno != EINTR && errno != EAGAIN) return false;
+    if (wrote > 0) bytes.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return true;
+}
+
+// A description's bytes as a terminal may show them: each line (up to an LF, a CR
+// before it left out) in the characters the screen would show.
+std::string ShownOnTerminal(const std::string& bytes) {
+  std::string shown;
   for (std::size_t start = 0; start < bytes.size();) {
     std::size_t end = bytes.find('\n', start);
     std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
     if (end == std::string::npos) end = bytes.size();
     if (end > start && end < bytes.size() && bytes[end - 1] == '\r') --end;
-    std::string line = ShownOnConsole(std::string_view(bytes).substr(start, end - start)) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    shown += ShownOnConsole(std::string_view(bytes).substr(start, end - start)) + "\n";
     start = next;
   }
+  return shown;
 }
 
 }  // namespace
@@ -78,16 +104,9 @@ int RunExtract(const std::vector<std::string>& args, const CommandServices& serv
     CommandMessage(ShownName(archive) + " holds no " + name + " at its root");
     return kCommandFailed;
   }
-  if (::isatty(STDOUT_FILENO) != 0) {
-    ShowOnTerminal(description.bytes);
-  } else {
-    std::fwrite(description.bytes.data(), 1, description.bytes.size(), stdout);
-  }
-  bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
-  // A signal that cut the write short ends the command for that signal, not as a failed write.
-  os::EndOnTermination();
-  if (written) return kCommandDone;
-  CommandMessage("cannot write the output");
+  if (WriteOut(::isatty(STDOUT_FILENO) != 0 ? ShownOnTerminal(description.bytes) : description.bytes))
+    return kCommandDone;
+  CommandMessage("cannot write the output: " + os::ErrorText(errno));
   return kCommandFailed;
 }
 
