@@ -11,8 +11,8 @@ namespace talvo {
 inline constexpr ProcessingOptions kOptionBoxesAtStart{.MakeDiz = true};
 
 // The processing options for the archive `archive_name`, chosen on the options
-// screen, whose boxes start as `boxes` say; nothing when the screen is left with Esc.
+// screen, whose boxes start as `start` says; nothing when the screen is left with Esc.
 std::optional<ProcessingOptions> OptionsScreen(const std::string& archive_name,
-                                               const ProcessingOptions& boxes = kOptionBoxesAtStart);
+                                               const ProcessingOptions& start = kOptionBoxesAtStart);
 
 }  // namespace talvo
