@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the TALVO.CFG and description-file readers and to the
 // text reader itself, on files held in memory (an os::FileSystem of its own), and
 // checks every line against a plain model of the reading rules: no line beyond its
-// capacity, no CR or Ctrl-Z inside a line, the same lines as the model.
+// capacity, no CR or Ctrl-Z inside a line, the same lines as the model. The
+// description loader for bytes in memory must give the file reader's lines.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,6 +133,16 @@ void FuzzDescriptionReader(std::string_view data) {
   talvo::LoadExistingDescription(files, text);
   std::vector<std::string> model = ModelLines(data, talvo::kDescriptionWidth, talvo::kDescriptionLines);
   for (std::size_t i = 0; i < text.size(); ++i) CheckLine(text[i], talvo::kDescriptionWidth, model[i]);
+  // The same bytes from memory, as an archive's member is read: the same lines, and
+  // a line said to be cut exactly when it is longer than the field's.
+  talvo::LoadedDescription loaded = talvo::LoadDescriptionText(data);
+  Check(loaded.lines == text, "the memory loader's lines differ from the file's");
+  std::vector<std::string> whole = ModelLines(data, data.size(), talvo::kDescriptionLines);
+  std::vector<int> cut;
+  for (std::size_t i = 0; i < whole.size(); ++i)
+    if (whole[i].size() > talvo::kDescriptionWidth) cut.push_back(static_cast<int>(i) + 1);
+  Check(loaded.cut_lines == cut, "cut lines differ from the model");
+  Check(loaded.lines_left_out >= 0, "lines left out below 0");
 }
 
 // The first byte picks the capacity; the text reader then reads well past the end.

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/commands/command.h"
+#include "app/edit_command.h"
 #include "os/console.h"
 #include "talvo_version.h"
 
@@ -15,21 +16,21 @@ constexpr const char* kHelp =
     "Usage: talvo [--help | --version]\n"
     "       talvo COMMAND [OPTION]... [FILE]...\n"
     "\n"
-    "Writes the BBS description of a .ZIP archive: you compose up to 10 lines of\n"
-    "45 characters, TALVO stores them as FILE_ID.DIZ and/or DESC.SDI in the current\n"
-    "directory and runs PKZIP.EXE to add them to the archive you pick.\n"
-    "Start it without arguments, in a terminal of at least 80 x 25 characters, in\n"
-    "the directory that holds the archives.\n"
+    "Writes the BBS description of a .ZIP archive: you compose up to 10 lines of 45\n"
+    "characters, TALVO stores them as FILE_ID.DIZ and/or DESC.SDI in the current\n"
+    "directory and PKZIP.EXE adds them to the archive you pick. Start it without\n"
+    "arguments, in a terminal of 80 x 25 or more, where the archives are.\n"
     "\n"
     "Settings are kept in TALVO.CFG, looked for in the current directory, then along\n"
     "PATH, then in the settings directory $XDG_CONFIG_HOME/talvo (~/.config/talvo).\n"
     "\n"
-    "Each COMMAND, for scripts, uses the same rules without a screen or a terminal\n"
-    "(talvo COMMAND --help tells more):\n"
-    "  wrap   print the FILE_ID.DIZ a text gives when pasted into the editor\n"
-    "  add    write the description and add it to archives with PKZIP.EXE\n"
-    "  check  report what each BBS program will do with a description\n"
-    "  show   print a description as each BBS program lists it\n"
+    "Each COMMAND takes --help; all but edit are for scripts and need no terminal:\n"
+    "  edit     fix the descriptions archives hold, on the screens of a job\n"
+    "  wrap     print the FILE_ID.DIZ a text gives when pasted into the editor\n"
+    "  add      write the description and add it to archives with PKZIP.EXE\n"
+    "  check    report what each BBS program will do with a description\n"
+    "  show     print a description as each BBS program lists it\n"
+    "  extract  print the FILE_ID.DIZ an archive holds\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
@@ -75,6 +76,9 @@ CommandLineRequest UsageError(const std::string& arg) {
 
 CommandLineRequest ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) return {};
+  if (args.front() == kEditCommand) {
+    return {CommandLineRequest::RunEdit, "", 0, args.front(), {args.begin() + 1, args.end()}};
+  }
   if (FindCommand(args.front()) != nullptr) {
     return {CommandLineRequest::RunCommand, "", 0, args.front(), {args.begin() + 1, args.end()}};
   }

@@ -11,12 +11,13 @@ inline constexpr int kUsageExitCode = 64;
 
 // What the command line asks for. The full-screen program takes no arguments;
 // --help/-h and --version/-V print and end; a command for scripts (wrap, add,
-// check) runs with the arguments after its name; anything else is a usage error.
+// check, extract) runs with the arguments after its name, and so does talvo edit,
+// which runs the full screen on archives; anything else is a usage error.
 struct CommandLineRequest {
-  enum Kind { RunProgram, ShowHelp, ShowVersion, UsageError, RunCommand } kind = RunProgram;
+  enum Kind { RunProgram, ShowHelp, ShowVersion, UsageError, RunCommand, RunEdit } kind = RunProgram;
   std::string text;  // what to print: help or version on stdout, the error on stderr
   int exit_code = 0;
-  std::string command;                    // RunCommand: its name
+  std::string command;                    // RunCommand, RunEdit: its name
   std::vector<std::string> command_args;  // and the arguments after it
 };
 

@@ -41,13 +41,13 @@ void DrawOptionsScreen(const std::string& archive_name) {
 
 }  // namespace
 
-std::optional<ProcessingOptions> OptionsScreen(const std::string& archive_name) {
+std::optional<ProcessingOptions> OptionsScreen(const std::string& archive_name, const ProcessingOptions& start) {
   ui::ControlKeys keys;
   ui::CheckBoxes boxes(23, 12, 38, 6);
-  boxes.Add("~D~IZ format - (FILE_ID.DIZ)", 'D', true);
-  boxes.Add("~S~DI format - (DESC.SDI)", 'S', false);
-  boxes.Add("~E~nable Authenticity Verification", 'E', false);
-  boxes.Add("~I~nsert Zip Comment File", 'I', false);
+  boxes.Add("~D~IZ format - (FILE_ID.DIZ)", 'D', start.MakeDiz);
+  boxes.Add("~S~DI format - (DESC.SDI)", 'S', start.MakeSdi);
+  boxes.Add("~E~nable Authenticity Verification", 'E', start.UseVerification);
+  boxes.Add("~I~nsert Zip Comment File", 'I', start.AddZipComment);
   ui::Button button(31, 21, "  ~P~rocess Options  ", ui::FormResult::Finished, 'P');
   SetOptionColours();
   DrawOptionsScreen(archive_name);

@@ -28,8 +28,13 @@ struct ArchiverInputs {
 // settings directory that may not be used (SettingsDirProblem), and a console line
 // says so. When the archiver cannot be started, kFailedStartNotice follows the
 // console's failure line and a key is waited for on `screen`'s console before anything
-// goes on.
-void RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs, ui::Backend& screen);
+// goes on. Every run is made whatever became of the ones before it; how they went is
+// given back, for the callers that look (a job does not).
+struct ArchiverOutcome {
+  bool done = true;     // every run started and ended with errorlevel 0
+  std::string problem;  // otherwise what became of the first that did not, for a message
+};
+ArchiverOutcome RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs, ui::Backend& screen);
 
 inline constexpr const char* kFailedStartNotice = "Press any key to continue . . .";
 

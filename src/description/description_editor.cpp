@@ -19,7 +19,7 @@ constexpr ui::Rect kFieldBox{14, 7, 67, 19};
 constexpr ui::BoxLook kFieldBoxLook{.attr = 18, .style = 1};
 constexpr int kNameCells = kHeadingBox.col2 - kHeadingBox.col1 - 1;  // 39
 
-void DrawEditorScreen(const std::string& archive_name) {
+void DrawEditorScreen(const std::string& archive_name, std::string_view note) {
   ui::CellScreen& s = ui::Screen();
   s.FillAll(178, 15);
   // Set here although the field sets its shape again on entry: defined behaviour.
@@ -27,15 +27,17 @@ void DrawEditorScreen(const std::string& archive_name) {
   ui::DrawFilledBox(s, kHeadingBox, kHeadingLook);
   s.WriteCentred(3, 30, "Enter the FILE_ID.DIZ Text for File");
   s.WriteCentred(4, 31, ui::CutWithMark(ui::ShownName(ui::ArchiveDisplayName(archive_name)), kNameCells));
+  if (!note.empty())
+    s.WriteCentred(kEditorNoteRow, kEditorNoteAttr, " " + ui::CutWithMark(note, kEditorNoteCells - 2) + " ");
   ui::DrawFilledBox(s, kFieldBox, kFieldBoxLook);
 }
 
 void SetButtonColours() { ui::Look().button = {.normal = 30, .hot_normal = 26, .focus = 12, .hot_focus = 9}; }
 
 // One build of the screen with new objects; returns the form's result.
-ui::FormResult RunEditorScreen(DescriptionLines& text, const std::string& archive_name) {
+ui::FormResult RunEditorScreen(DescriptionLines& text, const std::string& archive_name, std::string_view note) {
   ui::ShowPointer();
-  DrawEditorScreen(archive_name);
+  DrawEditorScreen(archive_name, note);
   EditorField field(text);
   ui::Button button(28, 21, "   ~F10~ to Process File   ", ui::FormResult::Finished, ui::key::kF10);
   ui::ControlKeys keys;
@@ -55,8 +57,8 @@ EditorField::EditorField(DescriptionLines& text) : DescriptionField(17, 8, 48, 1
   RewrapAll();
 }
 
-void DescriptionEditor(DescriptionLines& text, const std::string& archive_name) {
-  while (RunEditorScreen(text, archive_name) != ui::FormResult::Finished) {
+void DescriptionEditor(DescriptionLines& text, const std::string& archive_name, std::string_view note) {
+  while (RunEditorScreen(text, archive_name, note) != ui::FormResult::Finished) {
   }
 }
 

@@ -24,6 +24,25 @@ bool ReadDescriptionFrom(os::FileSystem& files, const std::string& file_name, De
   return true;
 }
 
+// One line of `bytes` from `at` by os::TextReader's rules: it ends at CR (an LF right
+// after it belongs to the line end), Ctrl-Z ends the text and is never consumed, and
+// the characters after `capacity` are skipped. Returns how many characters the line
+// had, those skipped included.
+std::size_t TakeLine(std::string_view bytes, std::size_t& at, std::string& line, std::size_t capacity) {
+  line.clear();
+  std::size_t length = 0;
+  while (at < bytes.size() && bytes[at] != os::kCtrlZ) {
+    char c = bytes[at++];
+    if (c == '\r') {
+      if (at < bytes.size() && bytes[at] == '\n') ++at;
+      break;
+    }
+    if (line.size() < capacity) line.push_back(c);
+    ++length;
+  }
+  return length;
+}
+
 // The lines of the description as they would go to standard error: one per
 // non-empty line, without the last line end.
 std::string RescueText(const DescriptionLines& lines) {
@@ -43,6 +62,20 @@ std::string DescriptionFileText(const DescriptionLines& lines) {
   for (const std::string& line : lines)
     if (!line.empty()) (text += line) += "\r\n";
   return text;
+}
+
+LoadedDescription LoadDescriptionText(std::string_view bytes) {
+  LoadedDescription loaded;
+  std::size_t at = 0;
+  std::string line;
+  for (std::size_t i = 0; i < loaded.lines.size(); ++i) {
+    if (TakeLine(bytes, at, line, kDescriptionWidth) > kDescriptionWidth)
+      loaded.cut_lines.push_back(static_cast<int>(i) + 1);
+    loaded.lines[i] = line;
+  }
+  for (int extra = 1; at < bytes.size() && bytes[at] != os::kCtrlZ; ++extra)
+    if (TakeLine(bytes, at, line, 0) > 0) loaded.lines_left_out = extra;
+  return loaded;
 }
 
 void PresetDescription(DescriptionLines& text) { text[0] = kDescriptionPrompt; }

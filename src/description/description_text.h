@@ -2,6 +2,8 @@
 
 #include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "job/processing_options.h"
 #include "os/file_system.h"
@@ -26,6 +28,15 @@ void PresetDescription(DescriptionLines& text);
 // there, and like any other I/O failure its open ends the program. True when a file
 // was read.
 bool LoadExistingDescription(os::FileSystem& files, DescriptionLines& text);
+// What the loader's rules make of a description file's bytes held in memory (a
+// member of an archive), and what of the text they leave out: the same lines
+// LoadExistingDescription reads from a file of these bytes.
+struct LoadedDescription {
+  DescriptionLines lines;
+  std::vector<int> cut_lines;  // the lines (1 to 10) whose characters after the 45th were skipped
+  int lines_left_out = 0;      // lines after the 10th, up to the last one that holds a character
+};
+LoadedDescription LoadDescriptionText(std::string_view bytes);
 // Writes each of the DescriptionFiles the options choose (job/processing_options.h).
 // An I/O failure ends the program.
 void SaveDescription(os::FileSystem& files, const DescriptionLines& text, const ProcessingOptions& options);

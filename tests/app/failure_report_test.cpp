@@ -77,9 +77,10 @@ TEST(FailureReportDeathTest, TheRescuedLinesAreTheScreensGlyphsForTheConsole) {
   ui::SetBackend(&backend);
   for (const Case& c : cases) {
     talvo::InstallFailureReport(c.code);
-    EXPECT_EXIT(os::RuntimeError({FileOp::Create, EACCES}, "FILE_ID.DIZ", rescue), ::testing::ExitedWithCode(5),
-                std::string("^terminal restored\nRuntime error 5: cannot create FILE_ID.DIZ \\(Permission denied\\)\n") +
-                    c.lines + "\n$")
+    EXPECT_EXIT(
+        os::RuntimeError({FileOp::Create, EACCES}, "FILE_ID.DIZ", rescue), ::testing::ExitedWithCode(5),
+        std::string("^terminal restored\nRuntime error 5: cannot create FILE_ID.DIZ \\(Permission denied\\)\n") +
+            c.lines + "\n$")
         << c.lines;
   }
   os::SetFailureHandler(nullptr);

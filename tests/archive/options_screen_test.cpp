@@ -200,6 +200,29 @@ TEST_F(OptionsScreenTest, BoxesStartTheSameInEveryJob) {
   EXPECT_EQ(CurrentFlags(), (Flags{true, false, false, false}));
 }
 
+// talvo edit starts the boxes from its command line: they show so before any key,
+// and F10 at once gives them back; Esc still gives nothing.
+TEST_F(OptionsScreenTest, BoxesStartAsTheCallerSays) {
+  const Flags starts[] = {{false, true, false, false}, {true, true, false, false}, {false, false, true, true}};
+  for (Flags start : starts) {
+    SCOPED_TRACE(testing::Message() << start.diz << start.sdi << start.verify << start.comment);
+    const talvo::ProcessingOptions boxes{
+        .MakeDiz = start.diz, .MakeSdi = start.sdi, .UseVerification = start.verify, .AddZipComment = start.comment};
+    SetFlags({false, false, false, false});
+    backend = ui::HeadlessBackend();
+    backend.Snapshot().Key(key::kF10).Key(key::kEsc);
+    ASSERT_TRUE(RunScript([&] {
+      result = talvo::OptionsScreen(ArchiveName, boxes);
+      if (result) options = *result;
+      EXPECT_EQ(talvo::OptionsScreen(ArchiveName, boxes), std::nullopt);
+    }));
+    EXPECT_EQ(CurrentFlags(), start);
+    const bool on[] = {start.diz, start.sdi, start.verify, start.comment};
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(testing_support::RowText(backend.snapshots().at(0).screen, 12 + i, 23, 25), on[i] ? "[X]" : "[ ]");
+  }
+}
+
 TEST_F(OptionsScreenTest, ArchiveNameShownCentredOnRowFive) {
   struct Case {
     std::string archive, shown;

@@ -311,6 +311,52 @@ TEST_F(RealArchiverTest, RunsThatCannotStartLeaveOneLineEachAndTheBeepStillSound
   EXPECT_TRUE(backend.ScriptDone());
 }
 
+// How the runs went comes back for whoever looks: the first run that did not start,
+// was ended by a signal or ended with an errorlevel; every run is still made.
+TEST_F(RealArchiverTest, TheFirstRunThatWentWrongIsGivenBack) {
+  fs::create_directory(dir_ / "pk");
+  const std::string pk = (dir_ / "pk").string();
+  const std::string program = pk + "/PKZIP.EXE";
+  std::ofstream(dir_ / "pk" / "COMMENT.DIZ") << "Uploaded here\n";
+  struct Case {
+    const char* name;
+    const char* ends;  // what PKZIP.EXE does after noting its run: by the run's last argument
+    bool done;
+    std::string problem;
+  } cases[] = {
+      {"every run ends with 0", "exit 0", true, ""},
+      {"FILE_ID.DIZ's run ends with 3", "case \"$*\" in *FILE_ID.DIZ) exit 3;; esac", false,
+       program + " ended with errorlevel 3"},
+      {"DESC.SDI's run, then the comment's", "case \"$*\" in *DESC.SDI) exit 15;; *-z) exit 7;; esac", false,
+       program + " ended with errorlevel 15"},
+      {"only the comment's run", "case \"$*\" in *-z) exit 7;; esac", false, program + " ended with errorlevel 7"},
+      {"a signal ends one", "case \"$*\" in *DESC.SDI) kill -TERM $$;; esac", false, program + " ended by signal 15"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(program) << "#!/bin/sh\necho \"$*\" >> \"" << (dir_ / "runs").string() << "\"\n" << c.ends << "\n";
+    fs::permissions(program, fs::perms::owner_all);
+    fs::remove(dir_ / "runs");
+    inputs = Inputs(pk, kArchive, {.MakeDiz = true, .MakeSdi = true, .UseVerification = false, .AddZipComment = true});
+    StdoutCapture capture;
+    talvo::ArchiverOutcome outcome = talvo::RunArchiver(inputs, starter, ui::CurrentBackend());
+    capture.Take();
+    EXPECT_EQ(outcome.done, c.done);
+    EXPECT_EQ(outcome.problem, c.problem);
+    EXPECT_EQ(testing_support::ReadBytes((dir_ / "runs").string()),
+              "-a " + kArchive + " FILE_ID.DIZ\n-a " + kArchive + " DESC.SDI\n" + kArchive + " -z\n");
+  }
+  // One that cannot start, its notice answered by a key.
+  fs::remove(program);
+  inputs = Inputs(pk, kArchive, {.MakeDiz = true, .MakeSdi = true, .UseVerification = false, .AddZipComment = true});
+  backend.Key('x');
+  StdoutCapture capture;
+  talvo::ArchiverOutcome outcome = talvo::RunArchiver(inputs, starter, ui::CurrentBackend());
+  capture.Take();
+  EXPECT_FALSE(outcome.done);
+  EXPECT_EQ(outcome.problem, "the archiver did not start");
+}
+
 // An archiver that cannot be started, whatever the reason, leaves its line on the
 // console and a notice under it, and a key is waited for before the full screen
 // comes back; an archiver that starts (however it ends) waits for nothing.

@@ -135,6 +135,31 @@ TEST_F(EditorTest, FirstJobShowsThePromptWithTheFieldFocused) {
   EXPECT_EQ(ui::Look().button.hot_focus, 9);
 }
 
+// A note stands under the heading box, centred in white on red with a blank on each
+// side, before any key and again in every rebuild; the rest of the screen is the
+// editor's as a job shows it. One too long for the row is cut with the mark.
+TEST_F(EditorTest, ANoteStandsUnderTheHeadingInEveryBuild) {
+  const std::string note = "FILE_ID.DIZ cut to fit: line 2 at 45 characters";
+  const std::string long_note(90, 'n');
+  struct Case {
+    std::string note;
+    std::string shown;
+  } cases[] = {
+      {note, " " + note + " "},
+      {long_note, " " + std::string(75, 'n') + "\xaf "},
+  };
+  for (const Case& c : cases) {
+    backend.Snapshot().Key(key::kEsc).Snapshot().Key(key::kF10).Key(key::kEsc);
+    ASSERT_TRUE(RunScript([&] { talvo::DescriptionEditor(DescriptionText, ArchiveName, c.note); }));
+    ui::CellScreen expected = ExpectedEditor({kPrompt}, true, 10);
+    expected.Write((80 - static_cast<int>(c.shown.size())) / 2 + 1, 6, 79, c.shown);
+    const auto& shots = backend.snapshots();
+    ASSERT_GE(shots.size(), 2u);
+    EXPECT_TRUE(Shows(shots[shots.size() - 2].screen, SameAs(expected))) << "before any key";
+    EXPECT_TRUE(Shows(shots.back().screen, SameAs(expected))) << "rebuilt after Esc";
+  }
+}
+
 TEST_F(EditorTest, TabFocusesTheButtonAndShiftTabReturns) {
   backend.Key(key::kTab).Snapshot().Key(key::kShiftTab).Snapshot();
   ASSERT_FALSE(RunEditor());

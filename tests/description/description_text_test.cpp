@@ -44,33 +44,60 @@ TEST_F(DescriptionTextTest, PresetPutsThePromptIntoLineOneOnly) {
   EXPECT_EQ(Description(), Padded({"Compose your FILE_ID.DIZ/DESC.SDI text here.", "old 2", "", "old 4"}));
 }
 
+// The same bytes read from FILE_ID.DIZ and from memory (an archive's member) give
+// the same ten lines; the memory reader also tells what the rules left out.
 TEST_F(DescriptionTextTest, LoadReplacesAllTenLinesByTheTextRules) {
   const std::string line60 = std::string(45, 'a') + std::string(15, 'b');
   Lines twelve;
   std::string twelve_bytes;
   for (int i = 1; i <= 12; ++i) twelve_bytes += "line " + std::to_string(i) + "\r\n";
   for (int i = 1; i <= 10; ++i) twelve.push_back("line " + std::to_string(i));
+  std::string ten_bytes;
+  for (int i = 1; i <= 10; ++i) ten_bytes += "line " + std::to_string(i) + "\r\n";
   struct Case {
     const char* name;
     std::string bytes;
     Lines lines;
+    std::vector<int> cut_lines = {};
+    int lines_left_out = 0;
   } cases[] = {
       {"three lines", "one\r\ntwo\r\nthree\r\n", Padded({"one", "two", "three"})},
-      {"twelve lines", twelve_bytes, twelve},
-      {"a 60-character line", line60 + "\r\nnext\r\n", Padded({line60.substr(0, 45), "next"})},
+      {"twelve lines", twelve_bytes, twelve, {}, 2},
+      {"a 60-character line", line60 + "\r\nnext\r\n", Padded({line60.substr(0, 45), "next"}), {1}},
       {"first line empty", "\r\nsecond\r\n", Padded({"", "second"})},
       {"Ctrl-Z after the second line", "one\r\ntwo\r\n\x1athree\r\nfour\r\n", Padded({"one", "two"})},
       {"LF-only ends", "short\nlines\n", Padded({"short\nlines\n"})},
-      {"LF-only, longer than a line", std::string(40, 'x') + "\nyyyyyyyyyy\n",
-       Padded({std::string(40, 'x') + "\nyyyy"})},
+      {"LF-only, longer than a line",
+       std::string(40, 'x') + "\nyyyyyyyyyy\n",
+       Padded({std::string(40, 'x') + "\nyyyy"}),
+       {1}},
       {"tabs, controls and high bytes kept", "\tA\x01\x82\xdb\r\n", Padded({"\tA\x01\x82\xdb"})},
       {"empty file", "", Padded({})},
+      // What is left out, and what is not: a line of exactly 45, a last line without
+      // its line end, empty lines after the tenth, a Ctrl-Z before more lines.
+      {"45 characters fit",
+       std::string(45, 'c') + "\r\n" + std::string(46, 'd'),
+       Padded({std::string(45, 'c'), std::string(45, 'd')}),
+       {2}},
+      {"CR alone ends a line", "one\rtwo\r", Padded({"one", "two"})},
+      {"empty lines after the tenth", ten_bytes + "\r\n\r\n", twelve},
+      {"text after an empty eleventh line", ten_bytes + "\r\n\r\nlast\r\n", twelve, {}, 3},
+      {"Ctrl-Z after the tenth line", ten_bytes + "\x1aSAUCE00 and more\r\n", twelve},
+      {"spaces are text", ten_bytes + "   \r\n", twelve, {}, 1},
+      {"lines cut here and there",
+       line60 + "\r\nok\r\n" + line60 + "\r\n" + line60 + "\r\n",
+       Padded({line60.substr(0, 45), "ok", line60.substr(0, 45), line60.substr(0, 45)}),
+       {1, 3, 4}},
   };
   for (const Case& c : cases) {
     WriteBytes("FILE_ID.DIZ", c.bytes);
     SetDescription({"prompt", "old 2", "old 3"});
     talvo::LoadExistingDescription(files, DescriptionText);
     EXPECT_EQ(Description(), c.lines) << c.name;
+    talvo::LoadedDescription loaded = talvo::LoadDescriptionText(c.bytes);
+    EXPECT_EQ(Lines(loaded.lines.begin(), loaded.lines.end()), c.lines) << c.name;
+    EXPECT_EQ(loaded.cut_lines, c.cut_lines) << c.name;
+    EXPECT_EQ(loaded.lines_left_out, c.lines_left_out) << c.name;
   }
 }
 

@@ -68,6 +68,15 @@ const Case kTalvoCases[] = {
     {{"add", "--verify=yes", "X.ZIP"}, kUsage, "", "talvo add: option '--verify' takes no value"},
     {{"check"}, kUsage, "", "talvo check: no FILE given (see talvo check --help)\n"},
     {{"check", "-x", "F.DIZ"}, kUsage, "", "talvo check: unknown option '-x'"},
+    {{"edit", "--help"}, 0, "for a run-time error, as in a job; 64 for a command line it does not take.\n", ""},
+    {{"extract", "-h"}, 0, "says why); 64 for a command line it does not take; 128 + the signal when a\n", ""},
+    {{"edit"}, kUsage, "", "talvo edit: no ARCHIVE.ZIP given (see talvo edit --help)\n"},
+    {{"edit", "--sdi", "--both", "X.ZIP"}, kUsage, "", "talvo edit: --sdi and --both exclude each other"},
+    {{"edit", "--text", "T", "X.ZIP"}, kUsage, "", "talvo edit: unknown option '--text'"},
+    {{"extract"}, kUsage, "", "talvo extract: no ARCHIVE.ZIP given (see talvo extract --help)\n"},
+    {{"extract", "A.ZIP", "B.ZIP"}, kUsage, "", "talvo extract: more than one ARCHIVE.ZIP"},
+    {{"extract", "-"}, kUsage, "", "talvo extract: an archive is not read from standard input"},
+    {{"extract", "--both", "A.ZIP"}, kUsage, "", "talvo extract: unknown option '--both'"},
 };
 
 TEST(CommandLine, TalvoAnswersWithoutATerminal) {

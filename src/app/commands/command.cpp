@@ -6,6 +6,7 @@
 #include "app/commands/add_command.h"
 #include "app/commands/check_command.h"
 #include "app/commands/command_messages.h"
+#include "app/commands/extract_command.h"
 #include "app/commands/show_command.h"
 #include "app/commands/wrap_command.h"
 #include "common/console_text.h"
@@ -15,10 +16,7 @@ namespace talvo {
 namespace {
 
 constexpr Command kCommands[] = {
-    {"wrap", RunWrap},
-    {"add", RunAdd},
-    {"check", RunCheck},
-    {"show", RunShow},
+    {"wrap", RunWrap}, {"add", RunAdd}, {"check", RunCheck}, {"show", RunShow}, {"extract", RunExtract},
 };
 
 // A run-time error ends a command as every other failure of it does: with its line

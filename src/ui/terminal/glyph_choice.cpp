@@ -61,5 +61,4 @@ GlyphTable::GlyphTable(const Encoder& encode, const TerminalCaps& caps) {
   }
 }
 
-
 }  // namespace ui::terminal

@@ -1,0 +1,132 @@
+#include "app/edit_command.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "app/archive_edit.h"
+#include "app/commands/archive_description.h"
+#include "app/commands/command.h"
+#include "app/commands/command_args.h"
+#include "app/commands/command_messages.h"
+#include "app/job_state.h"
+#include "job/processing_options.h"
+#include "os/console.h"
+#include "ui/toolkit.h"
+
+namespace talvo {
+namespace {
+
+constexpr const char* kEditHelp =
+    "Usage: talvo edit [--sdi | --both] ARCHIVE.ZIP...\n"
+    "\n"
+    "Fixes the description an archive already has: for each archive in turn, a job on\n"
+    "TALVO's screen with the editor, then the processing options, starting from the\n"
+    "archive's own FILE_ID.DIZ at its root (its name in any letter case), else its\n"
+    "DESC.SDI, else the current directory's FILE_ID.DIZ or DESC.SDI as a job loads\n"
+    "it, else an empty description. The text is read as a job reads a description\n"
+    "file (10 lines of at most 45 characters, Ctrl-Z ends it); a line under the\n"
+    "heading says what of it was cut to fit.\n"
+    "\n"
+    "After the options a window asks \"Add the description to NAME.ZIP? (Y/N)\": Y\n"
+    "writes FILE_ID.DIZ (and/or DESC.SDI, as ticked) into the current directory and\n"
+    "runs PKZIP.EXE as a job does, which replaces the description in the archive in\n"
+    "one piece; N (or Esc) leaves the archive and the current directory as they\n"
+    "were and goes on to the next archive. At the end one line for each archive\n"
+    "says what was done.\n"
+    "\n"
+    "An archive is read as every file TALVO reads (only a regular file, not another\n"
+    "user's in a directory others may write); one that cannot be read, is damaged,\n"
+    "or whose description is encrypted, over 1 MiB or damaged, is left as it is.\n"
+    "\n"
+    "  --sdi       write and add DESC.SDI instead of FILE_ID.DIZ (the options\n"
+    "              screen starts with it ticked)\n"
+    "  --both      write and add FILE_ID.DIZ, then DESC.SDI (both ticked)\n"
+    "  -h, --help  show this help and exit\n"
+    "\n"
+    "Exit status: 0 when every archive was updated; 1 when one was declined, could\n"
+    "not be read, or the archiver failed for it, or when there is no terminal; 2 to\n"
+    "101 for a run-time error, as in a job; 64 for a command line it does not take.\n";
+
+struct EditRequest {
+  ProcessingOptions boxes;
+  std::vector<std::string> archives;
+};
+
+// The request, or a usage error's status.
+std::optional<EditRequest> ParseEdit(const std::vector<std::string>& args, int& status) {
+  CommandArgs parsed = ParseCommandArgs(args, {{"--sdi"}, {"--both"}});
+  if (!parsed.error.empty()) {
+    status = CommandUsageError(parsed.error);
+  } else if (parsed.help) {
+    os::WriteConsoleLines(kEditHelp, stdout);
+    status = kCommandDone;
+  } else if (parsed.has("--sdi") && parsed.has("--both")) {
+    status = CommandUsageError("--sdi and --both exclude each other");
+  } else if (parsed.operands.empty()) {
+    status = CommandUsageError("no ARCHIVE.ZIP given");
+  } else {
+    bool sdi = parsed.has("--sdi");
+    return EditRequest{{.MakeDiz = !sdi, .MakeSdi = sdi || parsed.has("--both")}, parsed.operands};
+  }
+  return std::nullopt;
+}
+
+std::string AddedFiles(const ProcessingOptions& options) {
+  std::string files;
+  for (const char* name : DescriptionFiles(options)) files += (files.empty() ? "" : " and ") + std::string(name);
+  return files + " added" + (options.AddZipComment ? ", the comment set" : "");
+}
+
+std::string OutcomeLine(const std::string& archive, const EditOutcome& outcome, const ProcessingOptions& options) {
+  std::string name = ShownName(archive);
+  switch (outcome.end) {
+    case EditOutcome::End::Added: return name + ": " + AddedFiles(options);
+    case EditOutcome::End::Declined: return name + ": declined; nothing changed";
+    default: return name + ": the archiver failed: " + outcome.problem;
+  }
+}
+
+}  // namespace
+
+int RunEdit(const std::vector<std::string>& args, const Services& services, EditScreen& screen) {
+  SetCommandName(kEditCommand);
+  int status = kCommandDone;
+  std::optional<EditRequest> request = ParseEdit(args, status);
+  if (!request) return status;
+  JobState job;
+  job.Options = request->boxes;
+  std::vector<std::string> lines;
+  auto print_lines = [&lines] {
+    for (const std::string& line : lines) os::WriteConsoleLine("talvo edit: " + line);
+  };
+  bool opened = false;
+  for (const std::string& archive : request->archives) {
+    ArchiveDescription found = ReadArchiveDescription(services.files, archive, {kDizName, kSdiName});
+    if (found.outcome == ArchiveDescription::Outcome::Refused) {
+      lines.push_back(found.problem + "; nothing changed");
+      status = kCommandFailed;
+      continue;
+    }
+    std::string error;
+    if (!opened && !screen.Open(error)) {
+      print_lines();
+      os::WriteConsoleLine("talvo: " + error, stderr);
+      return kCommandFailed;
+    }
+    if (!opened) ui::EnsureRows25();
+    opened = true;
+    EditStart start =
+        found.outcome == ArchiveDescription::Outcome::Read ? ArchiveStart(found.member, found.bytes) : EditStart{};
+    EditOutcome outcome = RunArchiveEdit(job, services, archive, start, request->boxes);
+    lines.push_back(OutcomeLine(archive, outcome, job.Options));
+    if (outcome.end != EditOutcome::End::Added) status = kCommandFailed;
+  }
+  if (opened) {
+    ui::RestoreStartupMode();
+    screen.Close();
+  }
+  print_lines();
+  return status;
+}
+
+}  // namespace talvo
