@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -78,6 +79,12 @@ constexpr bool IsUtf8(std::string_view text) {
     text.remove_prefix(next.length);
   }
   return true;
+}
+
+// Whether `text` is valid UTF-8 that holds more than ASCII: text that only UTF-8
+// reads as it is meant.
+constexpr bool IsUtf8BeyondAscii(std::string_view text) {
+  return IsUtf8(text) && std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
 }
 
 // The UTF-8 bytes of a character: one to four. Empty for a surrogate or a value

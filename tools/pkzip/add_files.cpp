@@ -18,6 +18,7 @@
 #include "console.h"
 #include "input_files.h"
 #include "new_archive.h"
+#include "pkzip/names.h"
 #include "pkzip/zip_layout.h"
 #include "pkzip/zip_records.h"
 
@@ -42,19 +43,6 @@ struct NewEntry : EntryHeader {
   bool replaced = false;    // an entry of this name was there before
   bool superseded = false;  // a later file of the same name replaces it
 };
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
-// Whether `name` holds other than ASCII and is valid UTF-8: such a name is marked UTF-8.
-bool IsUtf8Beyond7Bit(std::string_view name) {
-  return talvo::IsUtf8(name) &&
-         std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
 
 void SetDosTime(std::time_t mtime, NewEntry& entry) {
   std::tm local{};
@@ -253,7 +241,7 @@ std::vector<NewEntry> NewEntries(const std::vector<InputFile>& inputs) {
   std::vector<NewEntry> added(inputs.size());
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     added[i].name = inputs[i].entry;
-    if (IsUtf8Beyond7Bit(added[i].name)) added[i].flags |= kUtf8Name;
+    if (talvo::IsUtf8BeyondAscii(added[i].name)) added[i].flags |= kUtf8Name;  // marked UTF-8
     SetDosTime(inputs[i].mtime, added[i]);
   }
   return added;

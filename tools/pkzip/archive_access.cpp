@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "names.h"
+#include "pkzip/names.h"
 
 namespace pkzip {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "names.h"
 #include "os/shared_directory.h"
+#include "pkzip/names.h"
 
 namespace pkzip {
 namespace {

@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-#include "names.h"
+#include "pkzip/names.h"
 
 namespace pkzip {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console.h"
-#include "names.h"
+#include "pkzip/names.h"
 #include "temp_archive.h"
 
 namespace pkzip {

@@ -15,8 +15,8 @@
 #include "archive_path.h"
 #include "comment_input.h"
 #include "console.h"
-#include "names.h"
 #include "new_archive.h"
+#include "pkzip/names.h"
 #include "pkzip/zip_layout.h"
 #include "pkzip/zip_records.h"
 

@@ -21,6 +21,7 @@
 #include "os/paths.h"
 #include "os/runtime_error.h"
 #include "os/termination.h"
+#include "pkzip/names.h"
 
 namespace talvo {
 namespace {
@@ -105,14 +106,6 @@ std::optional<AddRequest> ParseAdd(const std::vector<std::string>& args, int& st
   return std::nullopt;
 }
 
-// The archive the archiver opens for `name`, by PKZIP's rule: a name whose last
-// component has no "." gets the extension .ZIP.
-std::string ArchiveFile(const std::string& name) {
-  std::size_t slash = name.rfind('/');
-  std::size_t last = slash == std::string::npos ? 0 : slash + 1;
-  return name.find('.', last) == std::string::npos ? name + ".ZIP" : name;
-}
-
 // Why `name` may not be given to the archiver ("" when it may): a name that stands
 // for no regular file, as given (/dev/null would become /dev/null.ZIP otherwise),
 // or, by the name the archiver opens, no regular file there, or none at all
@@ -125,7 +118,7 @@ std::string ArchiveProblem(os::FileSystem& files, const std::string& name, bool 
   };
   struct stat info {};
   if (files.Status(name.c_str(), info) == 0 && !S_ISREG(info.st_mode)) return not_an_archive(name, info);
-  std::string file = ArchiveFile(name);
+  std::string file = pkzip::WithZipExtension(name);
   if (files.Status(file.c_str(), info) == 0) return S_ISREG(info.st_mode) ? "" : not_an_archive(file, info);
   if (errno != ENOENT) return ShownName(file) + ": cannot look at it (" + os::ErrorText(errno) + ")";
   return create ? "" : ShownName(file) + ": no such archive (--create makes a new one)";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/commands/bbs_text.h"
+#include "common/ascii.h"
 #include "common/utf8.h"
 
 namespace talvo {
@@ -101,7 +102,7 @@ std::string SynchronetEstimate(std::uint64_t bytes, double unit) {
 void SynchronetCtrlA(char code, BbsScreen& screen) {
   constexpr std::string_view kForegrounds = "KBGCRMYW";  // PC colour order
   constexpr int kBackgroundOfDigit[] = {0, 4, 2, 6, 1, 5, 3, 7};
-  char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(code)));
+  char upper = AsciiUpper(code);
   std::uint8_t attribute = screen.attribute();
   if (std::size_t colour = kForegrounds.find(upper); colour != std::string_view::npos) {
     screen.SetAttribute(static_cast<std::uint8_t>((attribute & 0xF8) | colour));
@@ -127,9 +128,9 @@ void SynchronetCtrlA(char code, BbsScreen& screen) {
 // as such where auto_utf8() finds it, every other byte to the caller's terminal.
 void SynchronetPutmsg(std::string_view text, BbsScreen& screen) {
   bool utf8 = false;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+  if (text.starts_with(kUtf8ByteOrderMark)) {
     utf8 = true;
-    text.remove_prefix(3);
+    text.remove_prefix(kUtf8ByteOrderMark.size());
   } else {
     utf8 = SynchronetTakesAsUtf8(text);
   }
@@ -216,8 +217,7 @@ std::string WwivAlignedName(const std::string& name) {
     if (star) c = '?';
   }
   std::string aligned = base + "." + extension;
-  for (char& c : aligned) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return aligned;
+  return AsciiUpper(aligned);
 }
 
 bool WwivColourCodeChar(char c) { return c == '#' || (c >= '0' && c <= '9'); }
@@ -612,7 +612,9 @@ void ShowIcyBoard(const ListedFile& file, const std::string* description, BbsScr
   if (description != nullptr) {
     std::string file_id = IcyBoardFileId(*description);
     if (!IcyBoardReadsUtf8(file_id)) text = Cp437Text(file_id);
-    else text = Utf8Text(std::string_view(file_id).substr(file_id.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0));
+    else
+      text = Utf8Text(
+          std::string_view(file_id).substr(file_id.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0));
   }
   bool first = true;
   for (std::size_t start = 0; start < text.size();) {

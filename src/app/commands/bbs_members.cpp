@@ -3,11 +3,10 @@
 #include <array>
 
 #include "app/commands/bbs_text.h"
+#include "common/ascii.h"
 
 namespace talvo {
 namespace {
-
-char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::size_t NameStart(std::string_view name) {
   std::size_t slash = name.find_last_of("/\\");
@@ -70,7 +69,7 @@ bool EnigmaDescName(std::string_view name) {
     if (name.size() < pattern.size()) return false;
     std::string_view tail = name.substr(name.size() - pattern.size());
     for (std::size_t i = 0; i < pattern.size(); ++i)
-      if (pattern[i] != '.' && Folded(tail[i]) != pattern[i]) return false;
+      if (pattern[i] != '.' && AsciiUpper(tail[i]) != pattern[i]) return false;
     return true;
   };
   for (std::string_view pattern : kFirst)
@@ -123,7 +122,7 @@ MemberChoice IcyBoardChoice(const std::vector<ArchiveMember>& members, const Mem
 
 std::string MemberBaseName(std::string_view name) {
   std::string base(name.substr(NameStart(name)));
-  for (char& c : base) c = Folded(c);
+  for (char& c : base) c = AsciiUpper(c);
   return base;
 }
 

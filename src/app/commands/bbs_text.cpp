@@ -14,7 +14,6 @@ namespace {
 constexpr char kCtrlZ = '\x1A';
 constexpr char kEsc = '\x1B';
 constexpr char kDel = '\x7F';
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsAsciiLetterOrDigit(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -132,12 +131,12 @@ struct Spelling {
 };
 
 constexpr Spelling kSpellings[] = {
-    {"\xC2\xA0", " "},       {"\xE2\x80\x82", " "}, {"\xE2\x80\x83", " "},  {"\xE2\x80\x8B", ""},
-    {"\xE2\x80\x8C", ""},    {"\xE2\x80\x8D", ""},  {"\xE2\x80\x90", "-"},  {"\xE2\x80\x91", "-"},
-    {"\xE2\x80\x92", "-"},   {"\xE2\x80\x93", "-"}, {"\xE2\x80\x94", "--"}, {"\xE2\x80\x98", "`"},
-    {"\xE2\x80\x99", "'"},   {"\xE2\x80\xB2", "'"}, {"\xE2\x80\x9C", "\""}, {"\xE2\x80\x9D", "\""},
-    {"\xE2\x80\xA6", "..."}, {"\xE2\x81\x83", "-"}, {"\xE2\x81\x84", "/"},  {"\xE2\x88\x92", "-"},
-    {"\xEF\xBB\xBF", ""},
+    {"\xC2\xA0", " "},        {"\xE2\x80\x82", " "}, {"\xE2\x80\x83", " "},  {"\xE2\x80\x8B", ""},
+    {"\xE2\x80\x8C", ""},     {"\xE2\x80\x8D", ""},  {"\xE2\x80\x90", "-"},  {"\xE2\x80\x91", "-"},
+    {"\xE2\x80\x92", "-"},    {"\xE2\x80\x93", "-"}, {"\xE2\x80\x94", "--"}, {"\xE2\x80\x98", "`"},
+    {"\xE2\x80\x99", "'"},    {"\xE2\x80\xB2", "'"}, {"\xE2\x80\x9C", "\""}, {"\xE2\x80\x9D", "\""},
+    {"\xE2\x80\xA6", "..."},  {"\xE2\x81\x83", "-"}, {"\xE2\x81\x84", "/"},  {"\xE2\x88\x92", "-"},
+    {kUtf8ByteOrderMark, ""},
 };
 
 std::string SynchronetNormalize(std::string_view text) {
@@ -427,15 +426,7 @@ std::string IcyBoardFileId(std::string_view file) {
   return out;
 }
 
-bool IcyBoardReadsUtf8(std::string_view file_id) {
-  if (file_id.substr(0, kByteOrderMark.size()) == kByteOrderMark) return true;
-  while (!file_id.empty()) {
-    Utf8Sequence next = DecodeUtf8(file_id);
-    if (next.form != Utf8Form::Character) return false;
-    file_id.remove_prefix(next.length);
-  }
-  return true;
-}
+bool IcyBoardReadsUtf8(std::string_view file_id) { return file_id.starts_with(kUtf8ByteOrderMark) || IsUtf8(file_id); }
 
 namespace {
 

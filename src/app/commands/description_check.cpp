@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/commands/bbs_text.h"
+#include "common/ascii.h"
 #include "common/utf8.h"
 #include "ui/cp437.h"
 
@@ -20,7 +21,6 @@ constexpr char kEsc = '\x1B';
 constexpr char kDel = '\x7F';
 constexpr std::size_t kSauceSize = 128;
 constexpr std::string_view kSauceId = "SAUCE00";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -76,17 +76,6 @@ std::vector<Line> SplitLines(std::string_view text) {
     start = after;
   }
   return lines;
-}
-
-bool IsUtf8Text(std::string_view text) {
-  bool multibyte = false;
-  while (!text.empty()) {
-    Utf8Sequence next = DecodeUtf8(text);
-    if (next.form != Utf8Form::Character) return false;
-    multibyte = multibyte || next.length > 1;
-    text.remove_prefix(next.length);
-  }
-  return multibyte;
 }
 
 // An escape sequence from its ESC: a CSI (ESC "[", parameters, intermediates, a
@@ -152,7 +141,7 @@ class Checker {
   DescriptionReport Run() {
     CheckEnd();
     lines_ = SplitLines(text_);
-    utf8_ = IsUtf8Text(text_);
+    utf8_ = IsUtf8BeyondAscii(text_);
     CheckLineEnds();
     for (std::size_t i = 0; i < lines_.size(); ++i) CheckLine(static_cast<int>(i) + 1, lines_[i].text);
     if (CheckHasText()) {
@@ -414,12 +403,12 @@ class Checker {
 
   void CheckUtf8(int number, std::string_view line) {
     std::size_t offset = 0;
-    if (number == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    if (number == 1 && line.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
       // auto_utf8() (Synchronet), get_utf8() (icy_board).
       Warn(1, 1,
            "UTF-8 byte order mark: Synchronet and icy_board skip it, WWIV, ENiGMA and DOS readers read code page 437 "
            "and show it as 3 characters");
-      offset = kByteOrderMark.size();
+      offset = kUtf8ByteOrderMark.size();
     }
     std::size_t count = 0;
     std::size_t first = std::string_view::npos;
@@ -572,9 +561,8 @@ class Checker {
 }  // namespace
 
 DescriptionKind KindOfName(std::string_view name) {
-  std::string base(name.substr(name.find_last_of("/\\") == std::string_view::npos ? 0 : name.find_last_of("/\\") + 1));
-  for (char& c : base)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string base =
+      AsciiUpper(name.substr(name.find_last_of("/\\") == std::string_view::npos ? 0 : name.find_last_of("/\\") + 1));
   if (base == "FILE_ID.ANS") return DescriptionKind::Ansi;
   if (base == "FILE_ID.PCB") return DescriptionKind::Pcboard;
   return DescriptionKind::Plain;

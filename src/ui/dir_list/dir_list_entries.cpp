@@ -1,5 +1,7 @@
 #include "ui/dir_list/dir_list_entries.h"
 
+#include "common/ascii.h"
+
 #include <algorithm>
 #include <iterator>
 #include <vector>
@@ -8,12 +10,7 @@ namespace ui {
 namespace {
 
 // DOS names compare letters without case; only ASCII letters have a case here.
-constexpr unsigned char Upper(char c) {
-  unsigned char u = static_cast<unsigned char>(c);
-  return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - ('a' - 'A')) : u;
-}
-
-bool SameLetter(char a, char b) { return Upper(a) == Upper(b); }
+bool SameLetter(char a, char b) { return talvo::AsciiUpper(a) == talvo::AsciiUpper(b); }
 
 bool IsPlainDirectory(const os::DirectoryEntry& entry, std::string_view name, const std::string& directory) {
   if (!entry.directory || entry.hidden || name == ".") return false;

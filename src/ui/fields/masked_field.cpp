@@ -1,5 +1,7 @@
 #include "ui/fields/masked_field.h"
 
+#include "common/ascii.h"
+
 namespace ui {
 
 MaskedField::MaskedField(int col, int row, std::string mask, std::string allowed)
@@ -9,8 +11,8 @@ MaskedField::MaskedField(int col, int row, std::string mask, std::string allowed
 
 std::optional<char> MaskedField::Accept(int position, unsigned char c) const {
   if (!allowed_.empty() && allowed_.find(static_cast<char>(c)) == std::string::npos) return std::nullopt;
-  bool upper = mask_[static_cast<std::size_t>(position)] == '!' && c >= 'a' && c <= 'z';
-  return static_cast<char>(upper ? c - 'a' + 'A' : c);
+  const bool upper = mask_[static_cast<std::size_t>(position)] == '!';
+  return upper ? talvo::AsciiUpper(static_cast<char>(c)) : static_cast<char>(c);
 }
 
 }  // namespace ui

@@ -1,4 +1,6 @@
-#include "names.h"
+#include "pkzip/names.h"
+
+#include "common/ascii.h"
 
 namespace pkzip {
 namespace {
@@ -15,12 +17,9 @@ std::string WithZipExtension(const std::string& archive) {
   return archive + ".ZIP";
 }
 
-std::string EntryName(const std::string& path) {
-  std::string name = LastComponent(path);
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return name;
-}
+std::string EntryName(const std::string& path) { return talvo::AsciiUpper(LastComponent(path)); }
+
+bool SameName(std::string_view a, std::string_view b) { return talvo::SameIgnoringAsciiCase(a, b); }
 
 std::string DirectoryOf(const std::string& path) {
   const auto slash = path.rfind('/');
