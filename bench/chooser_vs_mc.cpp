@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_chooser.h"
+#include "archive/screens/archive_chooser.h"
 #include "terminal/pty_program.h"
 #include "ui/terminal/terminal_backend.h"
 #include "ui/toolkit.h"

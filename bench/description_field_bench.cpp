@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "description/description_field.h"
+#include "description/field/description_field.h"
 #include "ui/keys.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "archive/add_confirmation.h"
-#include "archive/options_screen.h"
-#include "archive/run_archiver.h"
+#include "archive/screens/add_confirmation.h"
+#include "archive/screens/options_screen.h"
+#include "archive/screens/run_archiver.h"
 #include "config/config_file.h"
-#include "config/ensure_config.h"
-#include "description/description_editor.h"
+#include "config/screens/ensure_config.h"
+#include "description/screens/description_editor.h"
 #include "os/paths.h"
 #include "ui/toolkit.h"
 

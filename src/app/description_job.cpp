@@ -2,14 +2,14 @@
 
 #include <optional>
 
-#include "archive/archive_chooser.h"
 #include "archive/archiver_location.h"
-#include "archive/options_screen.h"
-#include "archive/run_archiver.h"
+#include "archive/screens/archive_chooser.h"
+#include "archive/screens/options_screen.h"
+#include "archive/screens/run_archiver.h"
 #include "config/config_file.h"
-#include "config/ensure_config.h"
-#include "description/description_editor.h"
+#include "config/screens/ensure_config.h"
 #include "description/description_text.h"
+#include "description/screens/description_editor.h"
 #include "ui/toolkit.h"
 
 namespace talvo {

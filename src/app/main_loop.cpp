@@ -3,7 +3,7 @@
 #include "app/description_job.h"
 #include "app/job_state.h"
 #include "app/main_menu.h"
-#include "config/config_screen.h"
+#include "config/screens/config_screen.h"
 #include "help/instructions_viewer.h"
 #include "ui/toolkit.h"
 

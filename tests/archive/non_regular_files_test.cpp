@@ -11,7 +11,7 @@
 #include <string>
 
 #include "archive/archiver_location.h"
-#include "archive/run_archiver.h"
+#include "archive/screens/run_archiver.h"
 #include "os/file_system.h"
 #include "os/process.h"
 #include "support/case_name.h"

@@ -13,7 +13,7 @@
 #include "app/commands/termination_signals.h"
 #include "app/commands/wrap_command.h"
 #include "archive/archiver_location.h"
-#include "archive/run_archiver.h"
+#include "archive/archiver_runs.h"
 #include "config/config_file.h"
 #include "description/description_text.h"
 #include "job/processing_options.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/commands/command.h"
-#include "description/pasted_description.h"
+#include "description/field/pasted_description.h"
 
 namespace talvo {
 

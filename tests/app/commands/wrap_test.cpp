@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "description/description_editor.h"
 #include "description/description_text.h"
+#include "description/screens/description_editor.h"
 #include "run_talvo.h"
 #include "support/case_name.h"
 #include "support/headless_fixture.h"

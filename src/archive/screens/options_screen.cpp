@@ -1,4 +1,4 @@
-#include "archive/options_screen.h"
+#include "archive/screens/options_screen.h"
 
 #include "ui/box.h"
 #include "ui/button.h"

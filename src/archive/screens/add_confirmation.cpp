@@ -1,4 +1,4 @@
-#include "archive/add_confirmation.h"
+#include "archive/screens/add_confirmation.h"
 
 #include "ui/keys.h"
 #include "ui/shown_text.h"

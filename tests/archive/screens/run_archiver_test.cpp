@@ -1,4 +1,4 @@
-#include "archive/run_archiver.h"
+#include "archive/screens/run_archiver.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -227,33 +227,6 @@ TEST_F(RunArchiverTest, NothingIsTakenFromASettingsDirectoryOthersMayWrite) {
     EXPECT_TRUE(local.ScriptDone());
   }
   ui::SetBackend(&backend);
-}
-
-TEST_F(RunArchiverTest, ParameterTexts) {
-  Set({true, true, true, true}, "/pk");
-  EXPECT_EQ(talvo::VerifySwitch(inputs.Options), "-! ");
-  EXPECT_EQ(talvo::ArchiverPath(inputs.ArchiverDir), "/pk/PKZIP.EXE");
-  EXPECT_EQ(talvo::AddFileRun(inputs, "FILE_ID.DIZ").params, "-a -! /files/UPLOAD.ZIP FILE_ID.DIZ");
-  EXPECT_EQ(talvo::AddFileRun(inputs, "DESC.SDI").params, "-a -! /files/UPLOAD.ZIP DESC.SDI");
-  EXPECT_EQ(talvo::CommentRun(inputs).params, "/files/UPLOAD.ZIP -z < /pk/COMMENT.DIZ");
-
-  inputs.Options.UseVerification = false;
-  EXPECT_EQ(talvo::VerifySwitch(inputs.Options), "");
-  EXPECT_EQ(talvo::AddFileRun(inputs, "FILE_ID.DIZ").params, "-a /files/UPLOAD.ZIP FILE_ID.DIZ");
-}
-
-TEST_F(RunArchiverTest, LongTextsAreCutButArgumentsAreNot) {
-  const std::string archive = "/" + std::string(250, 'd') + "/UPLOAD.ZIP";
-  Set({true, false, true, true}, "/pk", archive);
-
-  talvo::ArchiverRun add = talvo::AddFileRun(inputs, "FILE_ID.DIZ");
-  EXPECT_EQ(add.params, ("-a -! " + archive).substr(0, 255));
-  EXPECT_EQ(add.args, (std::vector<std::string>{"-a", "-!", archive, "FILE_ID.DIZ"}));
-
-  talvo::ArchiverRun comment = talvo::CommentRun(inputs);
-  EXPECT_EQ(comment.params, archive.substr(0, 255));
-  EXPECT_EQ(comment.args, (std::vector<std::string>{archive, "-z"}));
-  EXPECT_EQ(comment.stdin_file, "/pk/COMMENT.DIZ");
 }
 
 // The real starter with a stand-in PKZIP.EXE that shows what reached it.

@@ -1,6 +1,6 @@
-#include "config/ensure_config.h"
+#include "config/screens/ensure_config.h"
 
-#include "config/config_screen.h"
+#include "config/screens/config_screen.h"
 
 namespace talvo {
 

@@ -1,7 +1,7 @@
-#include "description/description_editor.h"
+#include "description/screens/description_editor.h"
 
-#include "description/description_field.h"
 #include "description/description_text.h"
+#include "description/field/editor_field.h"
 #include "ui/box.h"
 #include "ui/button.h"
 #include "ui/form.h"
@@ -50,12 +50,6 @@ ui::FormResult RunEditorScreen(DescriptionLines& text, const std::string& archiv
 }
 
 }  // namespace
-
-EditorField::EditorField(DescriptionLines& text) : DescriptionField(17, 8, 48, 11, "") {
-  Bind(text.data(), kDescriptionLines, kDescriptionWidth);
-  FrameOn();
-  RewrapAll();
-}
 
 void DescriptionEditor(DescriptionLines& text, const std::string& archive_name, std::string_view note) {
   while (RunEditorScreen(text, archive_name, note) != ui::FormResult::Finished) {

@@ -1,4 +1,4 @@
-#include "config/config_screen.h"
+#include "config/screens/config_screen.h"
 
 #include "common/short_text.h"
 #include "config/config_file.h"

@@ -1,12 +1,12 @@
-#include "description/description_editor.h"
+#include "description/screens/description_editor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "archive/archive_chooser.h"
-#include "archive/options_screen.h"
+#include "archive/screens/archive_chooser.h"
+#include "archive/screens/options_screen.h"
 #include "description/description_text.h"
 #include "support/fake_directories.h"
 #include "support/headless_fixture.h"

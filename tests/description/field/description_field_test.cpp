@@ -1,4 +1,4 @@
-#include "description/description_field.h"
+#include "description/field/description_field.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "archive/options_screen.h"
+#include "archive/screens/options_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "description/pasted_description.h"
+#include "description/field/pasted_description.h"
 
 #include "common/utf8.h"
-#include "description/description_editor.h"
+#include "description/field/editor_field.h"
 #include "ui/keys.h"
 #include "ui/paste.h"
 

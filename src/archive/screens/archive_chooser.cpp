@@ -1,4 +1,4 @@
-#include "archive/archive_chooser.h"
+#include "archive/screens/archive_chooser.h"
 
 #include "ui/box.h"
 #include "ui/dir_list/dir_list.h"

@@ -6,7 +6,6 @@
 #include "archive/archiver_location.h"
 #include "job/processing_options.h"
 #include "os/process.h"
-#include "ui/backend.h"
 
 namespace talvo {
 
@@ -19,24 +18,6 @@ struct ArchiverInputs {
   // made once before the runs.
   ArchiverChoice Archiver;
 };
-
-// Adds the written description file(s) to ArchiveName with the chosen PKZIP.EXE (from
-// ArchiverDir, or the installed one when ArchiverDir holds none, see
-// archive/archiver_location.h), then sets the archive comment from COMMENT.DIZ when
-// AddZipComment is on. Every program is started through `programs`, with `screen`
-// suspended around the runs (the console shows their lines). Nothing is taken from a
-// settings directory that may not be used (SettingsDirProblem), and a console line
-// says so. When the archiver cannot be started, kFailedStartNotice follows the
-// console's failure line and a key is waited for on `screen`'s console before anything
-// goes on. Every run is made whatever became of the ones before it; how they went is
-// given back, for the callers that look (a job does not).
-struct ArchiverOutcome {
-  bool done = true;     // every run started and ended with errorlevel 0
-  std::string problem;  // otherwise what became of the first that did not, for a message
-};
-ArchiverOutcome RunArchiver(const ArchiverInputs& inputs, os::ProgramStarter& programs, ui::Backend& screen);
-
-inline constexpr const char* kFailedStartNotice = "Press any key to continue . . .";
 
 // One start of the archiver, built from the inputs.
 struct ArchiverRun {

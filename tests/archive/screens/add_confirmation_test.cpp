@@ -1,4 +1,4 @@
-#include "archive/add_confirmation.h"
+#include "archive/screens/add_confirmation.h"
 
 #include <gtest/gtest.h>
 

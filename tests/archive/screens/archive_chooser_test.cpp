@@ -1,4 +1,4 @@
-#include "archive/archive_chooser.h"
+#include "archive/screens/archive_chooser.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,11 +1,11 @@
-#include "config/config_screen.h"
+#include "config/screens/config_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "config/config_file.h"
-#include "config/ensure_config.h"
+#include "config/screens/ensure_config.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_dir.h"
 #include "support/screen_matcher.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "description/description_field.h"
+#include "description/field/description_field.h"
 #include "field_keys.h"
 #include "support/headless_fixture.h"
 #include "ui/form.h"
