@@ -226,7 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;  // no archive yet, to both: one to create
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const auto read = pkzip::ReadLayout(pkzip::MemorySource(bytes), "FUZZ.ZIP");
-  const auto* layout = std::get_if<pkzip::ZipLayout>(&read);
+  const pkzip::ZipLayout* layout = read ? &*read : nullptr;
   if (layout == nullptr) return 0;
   for (const pkzip::CentralEntry& entry : layout->entries) {
     Check(entry.local_offset + pkzip::kLocalHeaderSize <= layout->central_start, "entry out of the file");

@@ -222,8 +222,8 @@ struct OldArchive {
 MaybeFailure ReadOldArchive(const std::string& target, const std::string& archive, bool exists, OldArchive& old) {
   if (!exists) return std::nullopt;
   auto locked = OpenLockedArchive(target, archive);
-  if (auto* failure = std::get_if<Failure>(&locked)) return *failure;
-  old.from.fd = std::get<int>(locked);
+  if (!locked) return locked.error();
+  old.from.fd = *locked;
   if (old.from.fd < 0) return std::nullopt;
   struct stat info {};
   if (fstat(old.from.fd, &info) != 0)
@@ -232,8 +232,8 @@ MaybeFailure ReadOldArchive(const std::string& target, const std::string& archiv
   old.info = info;
   if (info.st_size <= 0) return std::nullopt;
   auto layout = ReadLayout(FileSource(old.from.fd, static_cast<std::uint64_t>(info.st_size)), archive);
-  if (auto* failure = std::get_if<Failure>(&layout)) return *failure;
-  old.layout = std::move(std::get<ZipLayout>(layout));
+  if (!layout) return layout.error();
+  old.layout = std::move(*layout);
   return std::nullopt;
 }
 
@@ -283,8 +283,8 @@ void PrintAdded(const std::vector<NewEntry>& added) {
 MaybeFailure AddInputs(const std::string& archive, const std::vector<std::string>& paths,
                        std::vector<InputFile>& inputs, bool& made_meanwhile) {
   auto resolved = ResolveArchive(archive);
-  if (auto* failure = std::get_if<Failure>(&resolved)) return *failure;
-  const std::string& target = std::get<std::string>(resolved);
+  if (!resolved) return resolved.error();
+  const std::string& target = *resolved;
   bool exists = false;
   if (MaybeFailure failure = CheckArchivePath(target, archive, exists)) return failure;
   OldArchive old;
@@ -309,8 +309,8 @@ MaybeFailure AddInputs(const std::string& archive, const std::vector<std::string
 
 MaybeFailure AddFiles(const std::string& archive, const std::vector<std::string>& paths) {
   auto opened = OpenInputFiles(paths);
-  if (auto* failure = std::get_if<Failure>(&opened)) return *failure;
-  auto& inputs = std::get<std::vector<InputFile>>(opened);
+  if (!opened) return opened.error();
+  auto& inputs = *opened;
   for (int attempt = 1;; ++attempt) {
     bool made_meanwhile = false;
     MaybeFailure failure = AddInputs(archive, paths, inputs, made_meanwhile);

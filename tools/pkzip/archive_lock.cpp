@@ -64,7 +64,7 @@ int LockWaitSeconds() {
   return seconds;
 }
 
-std::variant<int, Failure> OpenLockedArchive(const std::string& target, const std::string& shown) {
+Result<int> OpenLockedArchive(const std::string& target, const std::string& shown) {
   const int wait = LockWaitSeconds();
   const std::int64_t deadline = Now() + wait * kSecond;
   bool told = false;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <variant>
 
 #include "pkzip/failure.h"
 
@@ -21,6 +20,6 @@ int LockWaitSeconds();
 // and locked otherwise. The descriptor, or -1 when nothing is at `target` (any more).
 // Anything but a regular file comes back unlocked, for the caller to refuse; so does
 // an archive on a file system without locks.
-std::variant<int, Failure> OpenLockedArchive(const std::string& target, const std::string& shown);
+Result<int> OpenLockedArchive(const std::string& target, const std::string& shown);
 
 }  // namespace pkzip

@@ -27,7 +27,7 @@ Failure CannotOpen(const std::string& archive, const std::string& why) {
 
 }  // namespace
 
-std::variant<std::string, Failure> ResolveArchive(const std::string& archive) {
+Result<std::string> ResolveArchive(const std::string& archive) {
   std::string path = archive;
   for (int links = 0;; ++links) {
     struct stat entry {};

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <variant>
 
 #include "pkzip/failure.h"
 
@@ -12,6 +11,6 @@ namespace pkzip {
 // the links stay as they are. A link in a directory that group or others may write is
 // followed only when it belongs to the user or to root (os::MayFollowLink); otherwise
 // the archive is refused (errorlevel 18). A name that is no link comes back unchanged.
-std::variant<std::string, Failure> ResolveArchive(const std::string& archive);
+Result<std::string> ResolveArchive(const std::string& archive);
 
 }  // namespace pkzip

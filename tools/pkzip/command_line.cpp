@@ -32,7 +32,7 @@ MaybeFailure CheckComplete(const CommandLine& line) {
 
 }  // namespace
 
-std::variant<CommandLine, Failure> ParseCommandLine(const std::vector<std::string>& args) {
+Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   for (const std::string& arg : args) {
     if (arg.starts_with('-')) {

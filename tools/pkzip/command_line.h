@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "pkzip/failure.h"
@@ -18,6 +17,6 @@ struct CommandLine {
 
 // Every argument that starts with "-" is a group of option letters, in any case and
 // position; the first other argument names the archive, the rest are files to add.
-std::variant<CommandLine, Failure> ParseCommandLine(const std::vector<std::string>& args);
+Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args);
 
 }  // namespace pkzip

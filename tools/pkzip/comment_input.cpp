@@ -10,7 +10,7 @@
 
 namespace pkzip {
 
-std::variant<std::string, Failure> ReadComment(int fd) {
+Result<std::string> ReadComment(int fd) {
   constexpr char kCtrlZ = 26;
   std::string comment;
   char buffer[4096];

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <variant>
 
 #include "pkzip/failure.h"
 
@@ -9,6 +8,6 @@ namespace pkzip {
 
 // Reads a zip comment from `fd` up to end of file or the first Ctrl-Z, byte for byte,
 // at most 65535 bytes (the rest is left unread).
-std::variant<std::string, Failure> ReadComment(int fd);
+Result<std::string> ReadComment(int fd);
 
 }  // namespace pkzip

@@ -18,7 +18,7 @@ static_assert(sizeof(time_t) == 8, "time_t must be 64-bit: build with _TIME_BITS
 
 // Opened without waiting: a FIFO or a device would otherwise block the open until
 // someone writes to it. A regular file is then read as usual.
-std::variant<InputFile, Failure> OpenInputFile(const std::string& path) {
+Result<InputFile> OpenInputFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     const int error = errno;
@@ -46,12 +46,12 @@ std::variant<InputFile, Failure> OpenInputFile(const std::string& path) {
 
 }  // namespace
 
-std::variant<std::vector<InputFile>, Failure> OpenInputFiles(const std::vector<std::string>& paths) {
+Result<std::vector<InputFile>> OpenInputFiles(const std::vector<std::string>& paths) {
   std::vector<InputFile> inputs;
   for (const std::string& path : paths) {
     auto opened = OpenInputFile(path);
-    if (auto* failure = std::get_if<Failure>(&opened)) return std::move(*failure);
-    inputs.push_back(std::move(std::get<InputFile>(opened)));
+    if (!opened) return std::move(opened).error();
+    inputs.push_back(std::move(*opened));
   }
   return inputs;
 }

@@ -4,7 +4,6 @@
 #include <ctime>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "pkzip/failure.h"
@@ -24,6 +23,6 @@ struct InputFile {
 
 // Opens every named file: a missing one is "nothing to do" (12), one that exists but
 // cannot be read, or is no regular file, is errorlevel 18.
-std::variant<std::vector<InputFile>, Failure> OpenInputFiles(const std::vector<std::string>& paths);
+Result<std::vector<InputFile>> OpenInputFiles(const std::vector<std::string>& paths);
 
 }  // namespace pkzip

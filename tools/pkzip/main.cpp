@@ -61,6 +61,6 @@ int main(int argc, char** argv) {
   PrintBanner();
   if (AnswerAbout(args)) return std::fflush(stdout) == 0 ? pkzip::kOk : pkzip::kDiskFull;
   const auto parsed = pkzip::ParseCommandLine(args);
-  if (const auto* failure = std::get_if<pkzip::Failure>(&parsed)) return Fail(*failure);
-  return Run(std::get<pkzip::CommandLine>(parsed));
+  if (!parsed) return Fail(parsed.error());
+  return Run(*parsed);
 }

@@ -58,14 +58,14 @@ MaybeFailure CheckArchive(const std::string& target, const std::string& archive,
   if (!S_ISREG(found.info.st_mode)) return Failure{kDamagedZip, archive + " is not a zip file"};
   if (MaybeFailure failure = CheckArchiveWritable(target, archive, true)) return failure;
   auto locked = OpenLockedArchive(target, archive);
-  if (auto* failure = std::get_if<Failure>(&locked)) return *failure;
-  fd = Descriptor(std::get<int>(locked));
+  if (!locked) return locked.error();
+  fd = Descriptor(*locked);
   if (fd.get() < 0) return Failure{kZipNotFound, "Zip file not found: " + archive};
   if (fstat(fd.get(), &found.info) != 0) return Failure{kCannotOpenFile, "Can't open " + archive + Reason(errno)};
   if (!S_ISREG(found.info.st_mode)) return Failure{kDamagedZip, archive + " is not a zip file"};
   auto layout = ReadLayout(FileSource(fd.get(), static_cast<std::uint64_t>(found.info.st_size)), archive);
-  if (auto* failure = std::get_if<Failure>(&layout)) return *failure;
-  found.layout = std::move(std::get<ZipLayout>(layout));
+  if (!layout) return layout.error();
+  found.layout = std::move(*layout);
   return std::nullopt;
 }
 
@@ -107,8 +107,8 @@ MaybeFailure ReplaceArchive(int from, const Archive& old, const std::string& com
 
 MaybeFailure SetArchiveComment(const std::string& archive) {
   auto resolved = ResolveArchive(archive);
-  if (auto* failure = std::get_if<Failure>(&resolved)) return *failure;
-  const std::string& target = std::get<std::string>(resolved);
+  if (!resolved) return resolved.error();
+  const std::string& target = *resolved;
   Descriptor from(-1);
   Archive old;
   if (MaybeFailure failure = CheckArchive(target, archive, from, old)) return failure;
@@ -118,8 +118,8 @@ MaybeFailure SetArchiveComment(const std::string& archive) {
     std::fflush(stdout);
   }
   auto comment = ReadComment(STDIN_FILENO);
-  if (auto* failure = std::get_if<Failure>(&comment)) return *failure;
-  const std::string& text = std::get<std::string>(comment);
+  if (!comment) return comment.error();
+  const std::string& text = *comment;
   if (HoldsEndSignature(text))
     return Failure{kBadParameters,
                    "Bad or illegal comment: it holds the bytes PK\\5\\6, the signature of the end "

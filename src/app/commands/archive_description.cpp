@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <optional>
-#include <variant>
 
 #include "app/commands/command_input.h"
 #include "app/commands/command_messages.h"
@@ -61,8 +60,8 @@ ArchiveDescription ReadOpenArchive(int fd, const std::string& archive, const std
   if (::fstat(fd, &info) != 0) return Refused("cannot read " + archive + ": " + os::ErrorText(errno));
   pkzip::FileSource source(fd, static_cast<std::uint64_t>(info.st_size));
   auto layout = pkzip::ReadLayout(source, archive);
-  if (const auto* failure = std::get_if<pkzip::Failure>(&layout)) return Refused(failure->text);
-  const auto& zip = std::get<pkzip::ZipLayout>(layout);
+  if (!layout) return Refused(layout.error().text);
+  const auto& zip = *layout;
   std::vector<ZipMember> members = ZipMembers(zip);
   for (const std::string& name : names) {
     std::optional<ZipMember> member = AtRoot(members, name);

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <map>
-#include <variant>
 
 #include "app/commands/command_input.h"
 #include "app/commands/command_messages.h"
@@ -107,13 +106,13 @@ std::unique_ptr<DescriptionSource> OpenFile(os::FileSystem& files, int fd, const
   }
   pkzip::FileSource source(fd, static_cast<std::uint64_t>(info.st_size));
   auto layout = pkzip::ReadLayout(source, name);
-  if (auto* zip = std::get_if<pkzip::ZipLayout>(&layout)) {
-    auto archive = std::make_unique<ZipSource>(files, fd, info, std::move(*zip));
+  if (layout) {
+    auto archive = std::make_unique<ZipSource>(files, fd, info, std::move(*layout));
     archive->Describe(name, BaseNameOf(path), info);
     return archive;
   }
   if (LooksLikeZip(source)) {
-    CommandMessage(std::get<pkzip::Failure>(layout).text);
+    CommandMessage(layout.error().text);
     return nullptr;
   }
   std::string bytes;

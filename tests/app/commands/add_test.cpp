@@ -39,9 +39,9 @@ std::map<std::string, std::string> EntryBytes(const std::string& archive) {
   pkzip::MemorySource source(archive);
   auto read = pkzip::ReadLayout(source, "archive");
   std::map<std::string, std::string> entries;
-  const auto* layout = std::get_if<pkzip::ZipLayout>(&read);
+  const pkzip::ZipLayout* layout = read ? &*read : nullptr;
   if (layout == nullptr) {
-    ADD_FAILURE() << std::get<pkzip::Failure>(read).text;
+    ADD_FAILURE() << read.error().text;
     return entries;
   }
   for (const pkzip::CentralEntry& entry : layout->entries) {

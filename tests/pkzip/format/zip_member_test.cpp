@@ -76,8 +76,8 @@ TEST_P(pkzip_format_member, GivesTheDataOrSaysWhyNot) {
   const std::string bytes = Archive(member);
   const pkzip::MemorySource source(bytes);
   auto read = pkzip::ReadLayout(source, "MEMBER.ZIP");
-  ASSERT_TRUE(std::holds_alternative<pkzip::ZipLayout>(read)) << std::get<pkzip::Failure>(read).text;
-  const pkzip::CentralEntry& entry = std::get<pkzip::ZipLayout>(read).entries.at(0);
+  ASSERT_TRUE(read.ok()) << read.error().text;
+  const pkzip::CentralEntry& entry = read->entries.at(0);
   EXPECT_EQ(entry.data_offset, bytes.size() - member.stored.size() - 46 - 11 - 22);
   EXPECT_EQ(entry.method, member.method);
   EXPECT_EQ(entry.crc, member.crc);

@@ -134,9 +134,9 @@ pkzip::EntryHeader StoredEntry(const std::string& name, const std::string& data,
 
 pkzip::ZipLayout Read(const SparseArchive& archive) {
   auto layout = pkzip::ReadLayout(archive, "SPARSE.ZIP");
-  const auto* failure = std::get_if<pkzip::Failure>(&layout);
+  const pkzip::Failure* failure = layout ? nullptr : &layout.error();
   EXPECT_EQ(failure, nullptr) << (failure != nullptr ? failure->text : "");
-  return failure == nullptr ? std::get<pkzip::ZipLayout>(layout) : pkzip::ZipLayout{};
+  return failure == nullptr ? *layout : pkzip::ZipLayout{};
 }
 
 // A new entry whose local header lies beyond 4 GiB gets its offset in a ZIP64 extra

@@ -256,7 +256,7 @@ MaybeFailure ReadCentralRecord(ByteCursor& cursor, std::uint64_t shift, CentralE
 // (the last name of the central directory may end in the locator's signature). Where
 // the stated offset leaves out data in front, the record is looked for right before
 // the locator.
-std::variant<std::optional<std::uint64_t>, Failure> ReadZip64End(const ArchiveSource& source, std::string_view locator,
+Result<std::optional<std::uint64_t>> ReadZip64End(const ArchiveSource& source, std::string_view locator,
                                                                  std::uint64_t locator_at, EndFields& end,
                                                                  const std::string& archive) {
   ByteCursor fields(locator);
@@ -324,7 +324,7 @@ MaybeFailure CheckEntries(const ArchiveSource& source, ZipLayout& layout, const 
 
 // The central directory that the end record at `at` in `tail` announces, or why not.
 // The comment it announces fits in the tail; what follows that is junk.
-std::variant<ZipLayout, Failure> LayoutAt(const ArchiveSource& source, std::string_view tail, std::uint64_t tail_start,
+Result<ZipLayout> LayoutAt(const ArchiveSource& source, std::string_view tail, std::uint64_t tail_start,
                                           std::size_t at, const std::string& archive) {
   ByteCursor record(tail.substr(at, kEndRecordSize));
   record.Skip(4);
@@ -344,8 +344,8 @@ std::variant<ZipLayout, Failure> LayoutAt(const ArchiveSource& source, std::stri
                                  static_cast<std::uint64_t>(Get32(tail, at - kZip64LocatorSize + 12)) << 32;
     auto zip64_at = ReadZip64End(source, tail.substr(at - kZip64LocatorSize, kZip64LocatorSize),
                                  end_at - kZip64LocatorSize, end, archive);
-    if (auto* failure = std::get_if<Failure>(&zip64_at)) return *failure;
-    if (const auto& found = std::get<std::optional<std::uint64_t>>(zip64_at)) {
+    if (!zip64_at) return zip64_at.error();
+    if (const std::optional<std::uint64_t>& found = *zip64_at) {
       central_end = *found;
       zip64_shift = central_end - stated;
     }
@@ -391,7 +391,7 @@ struct Weighed {
 
 // Weighs each "PK\5\6" of `tail` whose comment ends the file, or with `junk_after`
 // each whose comment ends before the file does. Only running out of memory fails.
-std::variant<Weighed, Failure> WeighEndRecords(const ArchiveSource& source, std::string_view tail,
+Result<Weighed> WeighEndRecords(const ArchiveSource& source, std::string_view tail,
                                                std::uint64_t tail_start, bool junk_after, const std::string& archive) {
   Weighed weighed;
   for (std::size_t at = tail.size() >= kEndRecordSize ? tail.size() - kEndRecordSize + 1 : 0; at-- > 0;) {
@@ -399,12 +399,12 @@ std::variant<Weighed, Failure> WeighEndRecords(const ArchiveSource& source, std:
     const std::size_t comment_end = at + kEndRecordSize + Get16(tail, at + kCommentLengthOffset);
     if (junk_after ? comment_end >= tail.size() : comment_end != tail.size()) continue;
     auto layout = LayoutAt(source, tail, tail_start, at, archive);
-    if (auto* read = std::get_if<ZipLayout>(&layout)) {
+    if (layout) {
       ++weighed.sound;
-      if (!weighed.found) weighed.found = std::move(*read);
+      if (!weighed.found) weighed.found = std::move(*layout);
       continue;
     }
-    Failure& failure = std::get<Failure>(layout);
+    Failure failure = std::move(layout).error();
     if (failure.level == kOutOfMemory) return failure;
     if (!weighed.first_failure) weighed.first_failure = std::move(failure);
   }
@@ -447,7 +447,7 @@ void Set64(std::string& bytes, std::size_t at, std::uint64_t value) {
 
 bool HoldsEndSignature(std::string_view comment) { return comment.find(kEndSignature) != std::string_view::npos; }
 
-std::variant<ZipLayout, Failure> ReadLayout(const ArchiveSource& source, const std::string& archive) {
+Result<ZipLayout> ReadLayout(const ArchiveSource& source, const std::string& archive) {
   const std::uint64_t size = source.size();
   const std::uint64_t tail_size = std::min<std::uint64_t>(size, kZip64LocatorSize + kEndRecordSize + kMaxCommentLength);
   const std::uint64_t tail_start = size - tail_size;
@@ -461,8 +461,8 @@ std::variant<ZipLayout, Failure> ReadLayout(const ArchiveSource& source, const s
   std::optional<Failure> first_failure;
   for (const bool junk_after : {false, true}) {
     auto weighed = WeighEndRecords(source, tail, tail_start, junk_after, archive);
-    if (auto* failure = std::get_if<Failure>(&weighed)) return *failure;
-    Weighed& end_records = std::get<Weighed>(weighed);
+    if (!weighed) return weighed.error();
+    Weighed& end_records = *weighed;
     if (!first_failure) first_failure = std::move(end_records.first_failure);
     if (!end_records.found) continue;
     const ZipLayout& found = *end_records.found;

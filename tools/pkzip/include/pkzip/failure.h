@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "common/result.h"
+
 namespace pkzip {
 
 // PKZIP 2's errorlevels, the exit codes of this program.
@@ -24,6 +26,11 @@ struct Failure {
 };
 
 using MaybeFailure = std::optional<Failure>;
+
+// What a step of the archiver gives back: its value, or the failure that ends the
+// run with its errorlevel.
+template <typename T>
+using Result = talvo::Result<T, Failure>;
 
 // "PKZIP: (W12) Nothing to do!" style line; W for the warning level 12, E otherwise.
 std::string FailureLine(const Failure& failure);

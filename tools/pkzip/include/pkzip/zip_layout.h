@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "pkzip/archive_source.h"
@@ -114,7 +113,7 @@ struct ZipLayout {
 // header that disagrees with its record on the name, the method, the sizes or the
 // layout flags among it), and an archive whose comment holds the end record's signature
 // (other archivers take what follows it for the archive's end).
-std::variant<ZipLayout, Failure> ReadLayout(const ArchiveSource& source, const std::string& archive);
+Result<ZipLayout> ReadLayout(const ArchiveSource& source, const std::string& archive);
 
 // Whether `comment` holds the end record's signature "PK\5\6".
 bool HoldsEndSignature(std::string_view comment);
