@@ -1,7 +1,6 @@
 #include "app/edit_command.h"
 
 #include <cstdio>
-#include <optional>
 
 #include "app/archive_edit.h"
 #include "app/commands/archive_description.h"
@@ -52,23 +51,21 @@ struct EditRequest {
   std::vector<std::string> archives;
 };
 
-// The request, or a usage error's status.
-std::optional<EditRequest> ParseEdit(const std::vector<std::string>& args, int& status) {
-  CommandArgs parsed = ParseCommandArgs(args, {{"--sdi"}, {"--both"}});
-  if (!parsed.error.empty()) {
-    status = CommandUsageError(parsed.error);
-  } else if (parsed.help) {
-    os::WriteConsoleLines(kEditHelp, stdout);
-    status = kCommandDone;
-  } else if (parsed.has("--sdi") && parsed.has("--both")) {
-    status = CommandUsageError("--sdi and --both exclude each other");
-  } else if (parsed.operands.empty()) {
-    status = CommandUsageError("no ARCHIVE.ZIP given");
-  } else {
-    bool sdi = parsed.has("--sdi");
-    return EditRequest{{.MakeDiz = !sdi, .MakeSdi = sdi || parsed.has("--both")}, parsed.operands};
-  }
-  return std::nullopt;
+constexpr CommandOption kEditOptions[] = {{"--sdi"}, {"--both"}};
+constexpr std::string_view kEditFormats[] = {"--sdi", "--both"};
+
+// Parsed, answered and refused as the commands for scripts are; it runs apart from
+// them (RunEdit), since it takes the terminal.
+const Command kEdit = {.name = kEditCommand,
+                       .help = kEditHelp,
+                       .options = kEditOptions,
+                       .operand = "ARCHIVE.ZIP",
+                       .min_operands = 1,
+                       .exclusive = kEditFormats};
+
+EditRequest Request(const CommandArgs& parsed) {
+  const bool sdi = parsed.has("--sdi");
+  return EditRequest{{.MakeDiz = !sdi, .MakeSdi = sdi || parsed.has("--both")}, parsed.operands};
 }
 
 std::string AddedFiles(const ProcessingOptions& options) {
@@ -90,17 +87,18 @@ std::string OutcomeLine(const std::string& archive, const EditOutcome& outcome, 
 
 int RunEdit(const std::vector<std::string>& args, const Services& services, EditScreen& screen) {
   SetCommandName(kEditCommand);
+  Result<CommandArgs, int> parsed = ParseCommand(kEdit, args);
+  if (!parsed) return parsed.error();
   int status = kCommandDone;
-  std::optional<EditRequest> request = ParseEdit(args, status);
-  if (!request) return status;
+  const EditRequest request = Request(*parsed);
   JobState job;
-  job.Options = request->boxes;
+  job.Options = request.boxes;
   std::vector<std::string> lines;
   auto print_lines = [&lines] {
     for (const std::string& line : lines) os::WriteConsoleLine("talvo edit: " + line);
   };
   bool opened = false;
-  for (const std::string& archive : request->archives) {
+  for (const std::string& archive : request.archives) {
     ArchiveDescription found = ReadArchiveDescription(services.files, archive, {kDizName, kSdiName});
     if (found.outcome == ArchiveDescription::Outcome::Refused) {
       lines.push_back(found.problem + "; nothing changed");
@@ -117,7 +115,7 @@ int RunEdit(const std::vector<std::string>& args, const Services& services, Edit
     opened = true;
     EditStart start =
         found.outcome == ArchiveDescription::Outcome::Read ? ArchiveStart(found.member, found.bytes) : EditStart{};
-    EditOutcome outcome = RunArchiveEdit(job, services, archive, start, request->boxes);
+    EditOutcome outcome = RunArchiveEdit(job, services, archive, start, request.boxes);
     lines.push_back(OutcomeLine(archive, outcome, job.Options));
     if (outcome.end != EditOutcome::End::Added) status = kCommandFailed;
   }

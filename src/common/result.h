@@ -30,16 +30,16 @@ class [[nodiscard]] Result {
   // What converts to a value and cannot be mistaken for an error (std::nullopt for a
   // Result of an optional) converts by itself too.
   template <typename U>
-    requires(std::is_convertible_v<U &&, T> && !std::is_convertible_v<U &&, E> &&
-             !std::is_same_v<std::remove_cvref_t<U>, T>)
-  Result(U&& value) : state_(std::in_place_index<0>, std::forward<U>(value)) {}  // NOLINT
+  requires(std::is_convertible_v<U&&, T> && !std::is_convertible_v<U&&, E> &&
+           !std::is_same_v<std::remove_cvref_t<U>, T>) Result(U&& value)
+      : state_(std::in_place_index<0>, std::forward<U>(value)) {}  // NOLINT
   template <typename F>
-    requires std::is_convertible_v<F &&, E>
-  Result(Unexpected<F> failure) : state_(std::in_place_index<1>, std::move(failure.error)) {}  // NOLINT
+  requires std::is_convertible_v<F&&, E> Result(Unexpected<F> failure)
+      : state_(std::in_place_index<1>, std::move(failure.error)) {}  // NOLINT
   // Where the error cannot be mistaken for a value, it converts by itself.
   template <typename F>
-    requires(std::is_convertible_v<F &&, E> && !std::is_convertible_v<F &&, T> && !std::is_same_v<T, E>)
-  Result(F&& error) : state_(std::in_place_index<1>, std::forward<F>(error)) {}  // NOLINT
+  requires(std::is_convertible_v<F&&, E> && !std::is_convertible_v<F&&, T> && !std::is_same_v<T, E>) Result(F&& error)
+      : state_(std::in_place_index<1>, std::forward<F>(error)) {}  // NOLINT
 
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }

@@ -79,31 +79,20 @@ struct AddRequest {
   std::vector<std::string> archives;
 };
 
-// The request, or a usage error's status.
-std::optional<AddRequest> ParseAdd(const std::vector<std::string>& args, int& status) {
-  CommandArgs parsed = ParseCommandArgs(
-      args, {{"--sdi"}, {"--both"}, {"--comment"}, {"--verify"}, {"--create"}, {"--text", /*takes_value=*/true}});
-  if (!parsed.error.empty()) {
-    status = CommandUsageError(parsed.error);
-  } else if (parsed.help) {
-    os::WriteConsoleLines(kAddHelp, stdout);
-    status = kCommandDone;
-  } else if (parsed.has("--sdi") && parsed.has("--both")) {
-    status = CommandUsageError("--sdi and --both exclude each other");
-  } else if (parsed.operands.empty()) {
-    status = CommandUsageError("no ARCHIVE.ZIP given");
-  } else {
-    AddRequest request;
-    request.options = {.MakeDiz = !parsed.has("--sdi"),
-                       .MakeSdi = parsed.has("--sdi") || parsed.has("--both"),
-                       .UseVerification = parsed.has("--verify"),
-                       .AddZipComment = parsed.has("--comment")};
-    request.create = parsed.has("--create");
-    if (auto text = parsed.values.find("--text"); text != parsed.values.end()) request.text_file = text->second;
-    request.archives = parsed.operands;
-    return request;
-  }
-  return std::nullopt;
+constexpr CommandOption kAddOptions[] = {{"--sdi"},    {"--both"},   {"--comment"},
+                                         {"--verify"}, {"--create"}, {"--text", /*takes_value=*/true}};
+constexpr std::string_view kAddFormats[] = {"--sdi", "--both"};
+
+AddRequest Request(const CommandArgs& parsed) {
+  AddRequest request;
+  request.options = {.MakeDiz = !parsed.has("--sdi"),
+                     .MakeSdi = parsed.has("--sdi") || parsed.has("--both"),
+                     .UseVerification = parsed.has("--verify"),
+                     .AddZipComment = parsed.has("--comment")};
+  request.create = parsed.has("--create");
+  if (auto text = parsed.values.find("--text"); text != parsed.values.end()) request.text_file = text->second;
+  request.archives = parsed.operands;
+  return request;
 }
 
 // Why `name` may not be given to the archiver ("" when it may): a name that stands
@@ -200,32 +189,39 @@ bool AddTo(const Services& services, const ArchiverInputs& inputs, const std::st
   return true;
 }
 
-}  // namespace
-
-int RunAdd(const std::vector<std::string>& args, const Services& services) {
+int RunAdd(const CommandArgs& parsed, const Services& services) {
   int status = kCommandDone;
-  std::optional<AddRequest> request = ParseAdd(args, status);
-  if (!request) return status;
+  const AddRequest request = Request(parsed);
   TerminationSignals signals;
-  if (!ArchivesUsable(services.files, *request)) return kCommandFailed;
-  std::optional<DescriptionLines> lines = TakeDescription(services, *request);
+  if (!ArchivesUsable(services.files, request)) return kCommandFailed;
+  std::optional<DescriptionLines> lines = TakeDescription(services, request);
   if (!lines) return kCommandFailed;
   ConfigEntryTable settings;
   LoadConfig(services.files, LocateConfig(services.files), settings);
   os::EndOnTermination();
-  SaveDescription(services.files, *lines, request->options);
+  SaveDescription(services.files, *lines, request.options);
   os::EndOnTermination();
   // Chosen once: every archive's runs start the archiver the line names.
   ArchiverChoice choice = ChooseArchiver(settings.ArchiverDir, services.installed_archiver);
   if (choice.installed) CommandMessage(InstalledArchiverLine(choice, settings.ArchiverDir));
-  for (const std::string& archive : request->archives) {
+  for (const std::string& archive : request.archives) {
     ArchiverInputs inputs{.ArchiverDir = settings.ArchiverDir,
                           .ArchiveName = os::FullPath(archive),
-                          .Options = request->options,
+                          .Options = request.options,
                           .Archiver = choice};
     if (!AddTo(services, inputs, archive)) status = kCommandFailed;
   }
   return status;
 }
+
+}  // namespace
+
+const Command kAddCommand = {.name = "add",
+                             .help = kAddHelp,
+                             .options = kAddOptions,
+                             .operand = "ARCHIVE.ZIP",
+                             .min_operands = 1,
+                             .exclusive = kAddFormats,
+                             .run = RunAdd};
 
 }  // namespace talvo

@@ -10,6 +10,6 @@ namespace talvo {
 // talvo add [--sdi | --both] [--comment] [--verify] [--text FILE] ARCHIVE.ZIP...:
 // writes the description file(s) into the current directory and adds them to each
 // archive with the archiver a job on the screen would run.
-int RunAdd(const std::vector<std::string>& args, const Services& services);
+extern const Command kAddCommand;
 
 }  // namespace talvo

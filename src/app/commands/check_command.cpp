@@ -322,16 +322,7 @@ FileResult CheckFile(os::FileSystem& files, const std::string& path) {
   return {true, PrintReport(source->name(), CheckDescription(source->text(), KindOfName(source->base_name())))};
 }
 
-}  // namespace
-
-int RunCheck(const std::vector<std::string>& args, const Services& services) {
-  CommandArgs parsed = ParseCommandArgs(args, {});
-  if (!parsed.error.empty()) return CommandUsageError(parsed.error);
-  if (parsed.help) {
-    os::WriteConsoleLines(kCheckHelp, stdout);
-    return kCommandDone;
-  }
-  if (parsed.operands.empty()) return CommandUsageError("no FILE given");
+int RunCheck(const CommandArgs& parsed, const Services& services) {
   bool clean = true;
   for (const std::string& path : parsed.operands) {
     FileResult result = CheckFile(services.files, path);
@@ -340,5 +331,10 @@ int RunCheck(const std::vector<std::string>& args, const Services& services) {
   }
   return clean ? kCommandDone : kCommandFailed;
 }
+
+}  // namespace
+
+const Command kCheckCommand = {
+    .name = "check", .help = kCheckHelp, .operand = "FILE", .min_operands = 1, .run = RunCheck};
 
 }  // namespace talvo

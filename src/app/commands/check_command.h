@@ -10,6 +10,6 @@ namespace talvo {
 // talvo check FILE...: reports, line by line and column by column, what the BBS programs
 // will do with each description (a FILE_ID.DIZ, a DESC.SDI, or the one in a .ZIP),
 // one finding a line as compilers print them.
-int RunCheck(const std::vector<std::string>& args, const Services& services);
+extern const Command kCheckCommand;
 
 }  // namespace talvo

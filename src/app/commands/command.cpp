@@ -1,5 +1,6 @@
 #include "app/commands/command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,14 +11,20 @@
 #include "app/commands/show_command.h"
 #include "app/commands/wrap_command.h"
 #include "common/console_text.h"
+#include "os/console.h"
 #include "os/runtime_error.h"
 
 namespace talvo {
 namespace {
 
-constexpr Command kCommands[] = {
-    {"wrap", RunWrap}, {"add", RunAdd}, {"check", RunCheck}, {"show", RunShow}, {"extract", RunExtract},
-};
+// The commands, in the order --help lists them.
+constexpr const Command* kCommands[] = {&kWrapCommand, &kAddCommand, &kCheckCommand, &kShowCommand, &kExtractCommand};
+
+std::string Joined(std::span<const std::string_view> names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : " and ") + std::string(names[i]);
+  return text;
+}
 
 // A run-time error ends a command as every other failure of it does: with its line
 // (the description's lines after it, when a save failed) and status 1.
@@ -30,9 +37,26 @@ void EndCommandWithReport(int /*error_number*/, std::string_view report, std::st
 
 }  // namespace
 
+Result<CommandArgs, int> ParseCommand(const Command& command, const std::vector<std::string>& args) {
+  CommandArgs parsed = ParseCommandArgs(args, command.options);
+  if (!parsed.error.empty()) return CommandUsageError(parsed.error);
+  if (parsed.help) {
+    os::WriteConsoleLines(command.help, stdout);
+    return kCommandDone;
+  }
+  const auto given = std::count_if(command.exclusive.begin(), command.exclusive.end(),
+                                   [&](std::string_view option) { return parsed.has(option); });
+  if (given > 1) return CommandUsageError(Joined(command.exclusive) + " exclude each other");
+  if (parsed.operands.size() < command.min_operands)
+    return CommandUsageError("no " + std::string(command.operand) + " given");
+  if (parsed.operands.size() > command.max_operands)
+    return CommandUsageError("more than one " + std::string(command.operand));
+  return parsed;
+}
+
 const Command* FindCommand(std::string_view name) {
-  for (const Command& command : kCommands)
-    if (command.name == name) return &command;
+  for (const Command* command : kCommands)
+    if (command->name == name) return command;
   return nullptr;
 }
 
@@ -41,7 +65,9 @@ int RunCommand(const std::string& name, const std::vector<std::string>& args, co
   if (command == nullptr) return kCommandUsage;
   SetCommandName(command->name);
   os::SetFailureHandler(EndCommandWithReport);
-  int status = command->run(args, services);
+  Result<CommandArgs, int> parsed = ParseCommand(*command, args);
+  if (!parsed) return parsed.error();
+  int status = command->run(*parsed, services);
   if (std::fflush(stdout) != 0 && status == kCommandDone) {
     CommandMessage("cannot write the output");
     status = kCommandFailed;

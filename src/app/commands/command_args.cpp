@@ -3,7 +3,7 @@
 namespace talvo {
 namespace {
 
-const CommandOption* Find(std::initializer_list<CommandOption> options, std::string_view name) {
+const CommandOption* Find(std::span<const CommandOption> options, std::string_view name) {
   for (const CommandOption& option : options)
     if (option.name == name) return &option;
   return nullptr;
@@ -11,7 +11,7 @@ const CommandOption* Find(std::initializer_list<CommandOption> options, std::str
 
 // One argument that starts with "--"; `next` is the index of the one after it, moved
 // on when the option takes it as its value.
-void TakeOption(const std::vector<std::string>& args, std::size_t& next, std::initializer_list<CommandOption> options,
+void TakeOption(const std::vector<std::string>& args, std::size_t& next, std::span<const CommandOption> options,
                 CommandArgs& parsed) {
   std::string_view arg = args[next - 1];
   std::size_t equals = arg.find('=');
@@ -34,7 +34,7 @@ void TakeOption(const std::vector<std::string>& args, std::size_t& next, std::in
 
 }  // namespace
 
-CommandArgs ParseCommandArgs(const std::vector<std::string>& args, std::initializer_list<CommandOption> options) {
+CommandArgs ParseCommandArgs(const std::vector<std::string>& args, std::span<const CommandOption> options) {
   CommandArgs parsed;
   bool options_end = false;
   for (std::size_t next = 0; next < args.size() && parsed.error.empty();) {

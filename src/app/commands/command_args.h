@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,10 @@ struct CommandArgs {
   bool has(std::string_view flag) const { return flags.count(flag) > 0; }
 };
 
-CommandArgs ParseCommandArgs(const std::vector<std::string>& args, std::initializer_list<CommandOption> options);
+CommandArgs ParseCommandArgs(const std::vector<std::string>& args, std::span<const CommandOption> options);
+inline CommandArgs ParseCommandArgs(const std::vector<std::string>& args,
+                                    std::initializer_list<CommandOption> options) {
+  return ParseCommandArgs(args, std::span<const CommandOption>(options.begin(), options.size()));
+}
 
 }  // namespace talvo

@@ -76,17 +76,9 @@ std::string ShownOnTerminal(const std::string& bytes) {
   return shown;
 }
 
-}  // namespace
+constexpr CommandOption kExtractOptions[] = {{"--sdi"}};
 
-int RunExtract(const std::vector<std::string>& args, const Services& services) {
-  CommandArgs parsed = ParseCommandArgs(args, {{"--sdi"}});
-  if (!parsed.error.empty()) return CommandUsageError(parsed.error);
-  if (parsed.help) {
-    os::WriteConsoleLines(kExtractHelp, stdout);
-    return kCommandDone;
-  }
-  if (parsed.operands.empty()) return CommandUsageError("no ARCHIVE.ZIP given");
-  if (parsed.operands.size() > 1) return CommandUsageError("more than one ARCHIVE.ZIP");
+int RunExtract(const CommandArgs& parsed, const Services& services) {
   const std::string& archive = parsed.operands.front();
   if (archive == "-") return CommandUsageError("an archive is not read from standard input: name its file");
   TerminationSignals signals;
@@ -106,5 +98,15 @@ int RunExtract(const std::vector<std::string>& args, const Services& services) {
   CommandMessage("cannot write the output: " + os::ErrorText(errno));
   return kCommandFailed;
 }
+
+}  // namespace
+
+const Command kExtractCommand = {.name = "extract",
+                                 .help = kExtractHelp,
+                                 .options = kExtractOptions,
+                                 .operand = "ARCHIVE.ZIP",
+                                 .min_operands = 1,
+                                 .max_operands = 1,
+                                 .run = RunExtract};
 
 }  // namespace talvo

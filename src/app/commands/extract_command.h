@@ -9,6 +9,6 @@ namespace talvo {
 
 // talvo extract [--sdi] ARCHIVE.ZIP: prints the bytes of the archive's FILE_ID.DIZ
 // (DESC.SDI with --sdi) on standard output, as they are.
-int RunExtract(const std::vector<std::string>& args, const Services& services);
+extern const Command kExtractCommand;
 
 }  // namespace talvo

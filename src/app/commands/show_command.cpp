@@ -66,15 +66,9 @@ std::string ShowOne(Bbs bbs, DescriptionSource& source, bool titled, bool colour
   return out + screen.Rendered(os::EnvironmentConsoleCode(), colour);
 }
 
-}  // namespace
+constexpr CommandOption kShowOptions[] = {{"--bbs", /*takes_value=*/true}};
 
-int RunShow(const std::vector<std::string>& args, const Services& services) {
-  CommandArgs parsed = ParseCommandArgs(args, {{"--bbs", true}});
-  if (!parsed.error.empty()) return CommandUsageError(parsed.error);
-  if (parsed.help) {
-    os::WriteConsoleLines(kShowHelp, stdout);
-    return kCommandDone;
-  }
+int RunShow(const CommandArgs& parsed, const Services& services) {
   std::optional<Bbs> only;
   if (auto named = parsed.values.find("--bbs"); named != parsed.values.end()) {
     only = BbsFromOptionName(named->second);
@@ -82,8 +76,6 @@ int RunShow(const std::vector<std::string>& args, const Services& services) {
       return CommandUsageError("unknown BBS program '" + ShownName(named->second) +
                                "' (synchronet, wwiv, enigma or icy_board)");
   }
-  if (parsed.operands.empty()) return CommandUsageError("no FILE given");
-  if (parsed.operands.size() > 1) return CommandUsageError("more than one FILE");
   std::unique_ptr<DescriptionSource> source = OpenDescriptionSource(services.files, parsed.operands.front());
   if (source == nullptr) return kCommandFailed;
   bool colour = isatty(STDOUT_FILENO) == 1;
@@ -97,5 +89,15 @@ int RunShow(const std::vector<std::string>& args, const Services& services) {
   std::fwrite(out.data(), 1, out.size(), stdout);
   return kCommandDone;
 }
+
+}  // namespace
+
+const Command kShowCommand = {.name = "show",
+                              .help = kShowHelp,
+                              .options = kShowOptions,
+                              .operand = "FILE",
+                              .min_operands = 1,
+                              .max_operands = 1,
+                              .run = RunShow};
 
 }  // namespace talvo

@@ -10,6 +10,6 @@ namespace talvo {
 // talvo show [--bbs NAME] FILE: prints a description as each BBS program (or the one
 // named) lists it: its file-list line, then its extended description, after that
 // program's own cuts and stripping, in the terminal's characters.
-int RunShow(const std::vector<std::string>& args, const Services& services);
+extern const Command kShowCommand;
 
 }  // namespace talvo

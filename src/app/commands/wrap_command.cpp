@@ -77,14 +77,9 @@ WrappedText WrapText(const Services& services, const std::string& path) {
   return wrapped;
 }
 
-int RunWrap(const std::vector<std::string>& args, const Services& services) {
-  CommandArgs parsed = ParseCommandArgs(args, {});
-  if (!parsed.error.empty()) return CommandUsageError(parsed.error);
-  if (parsed.help) {
-    os::WriteConsoleLines(kWrapHelp, stdout);
-    return kCommandDone;
-  }
-  if (parsed.operands.size() > 1) return CommandUsageError("more than one FILE");
+namespace {
+
+int RunWrap(const CommandArgs& parsed, const Services& services) {
   WrappedText wrapped = WrapText(services, parsed.operands.empty() ? "-" : parsed.operands.front());
   if (!wrapped.ok) return kCommandFailed;
   std::string bytes = DescriptionFileText(wrapped.description.lines);
@@ -93,5 +88,9 @@ int RunWrap(const std::vector<std::string>& args, const Services& services) {
   CommandMessage("the text does not fit in 10 lines of 45 characters: the rest was dropped");
   return kCommandFailed;
 }
+
+}  // namespace
+
+const Command kWrapCommand = {.name = "wrap", .help = kWrapHelp, .operand = "FILE", .max_operands = 1, .run = RunWrap};
 
 }  // namespace talvo

@@ -10,7 +10,7 @@ namespace talvo {
 
 // talvo wrap [FILE]: prints the FILE_ID.DIZ that the text of FILE (standard input
 // without one, or for "-") gives when it is pasted into the editor's empty field.
-int RunWrap(const std::vector<std::string>& args, const Services& services);
+extern const Command kWrapCommand;
 
 // The description of the text of `path` ("-": standard input) as wrap makes it, for
 // wrap and add --text, from as much of the text as the 10 lines can take (a longer

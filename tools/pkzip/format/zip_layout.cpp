@@ -257,8 +257,8 @@ MaybeFailure ReadCentralRecord(ByteCursor& cursor, std::uint64_t shift, CentralE
 // the stated offset leaves out data in front, the record is looked for right before
 // the locator.
 Result<std::optional<std::uint64_t>> ReadZip64End(const ArchiveSource& source, std::string_view locator,
-                                                                 std::uint64_t locator_at, EndFields& end,
-                                                                 const std::string& archive) {
+                                                  std::uint64_t locator_at, EndFields& end,
+                                                  const std::string& archive) {
   ByteCursor fields(locator);
   fields.Skip(4);
   const std::uint32_t end_disk = fields.U32();
@@ -324,8 +324,8 @@ MaybeFailure CheckEntries(const ArchiveSource& source, ZipLayout& layout, const 
 
 // The central directory that the end record at `at` in `tail` announces, or why not.
 // The comment it announces fits in the tail; what follows that is junk.
-Result<ZipLayout> LayoutAt(const ArchiveSource& source, std::string_view tail, std::uint64_t tail_start,
-                                          std::size_t at, const std::string& archive) {
+Result<ZipLayout> LayoutAt(const ArchiveSource& source, std::string_view tail, std::uint64_t tail_start, std::size_t at,
+                           const std::string& archive) {
   ByteCursor record(tail.substr(at, kEndRecordSize));
   record.Skip(4);
   EndFields end;
@@ -391,8 +391,8 @@ struct Weighed {
 
 // Weighs each "PK\5\6" of `tail` whose comment ends the file, or with `junk_after`
 // each whose comment ends before the file does. Only running out of memory fails.
-Result<Weighed> WeighEndRecords(const ArchiveSource& source, std::string_view tail,
-                                               std::uint64_t tail_start, bool junk_after, const std::string& archive) {
+Result<Weighed> WeighEndRecords(const ArchiveSource& source, std::string_view tail, std::uint64_t tail_start,
+                                bool junk_after, const std::string& archive) {
   Weighed weighed;
   for (std::size_t at = tail.size() >= kEndRecordSize ? tail.size() - kEndRecordSize + 1 : 0; at-- > 0;) {
     if (tail.substr(at, 4) != kEndSignature) continue;
