@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <variant>
 #include <vector>
 
 #include "console.h"
@@ -90,9 +89,9 @@ MaybeFailure NewArchive::Create(const std::string& target, const std::string& sh
   shown_ = shown;
   RemoveAbandonedTemporaries(DirectoryOf(target));
   auto created = CreateTemporary(DirectoryOf(target));
-  if (const int* error = std::get_if<int>(&created)) return Failed(*error);
-  fd_ = std::get<TemporaryFile>(created).fd;
-  path_ = std::get<TemporaryFile>(created).path;
+  if (!created) return Failed(created.error());
+  fd_ = created->fd;
+  path_ = created->path;
   if (!path_.empty()) WatchTemporary(path_);
   return std::nullopt;
 }

@@ -68,7 +68,7 @@ std::string RandomSuffix() {
 // A named file can be seen by other runs before it is locked: one that cleans up may
 // lock it first and remove it. Locking waits for such a run, and a file that lost its
 // name meanwhile is given up for a new one.
-std::variant<TemporaryFile, int> CreateNamed(const std::string& directory) {
+talvo::Result<TemporaryFile, int> CreateNamed(const std::string& directory) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string path = directory + "/" + std::string(kPrefix) + std::string(kSuffixLength, 'X') + std::string(kEnd);
     const int fd = mkostemps(path.data(), static_cast<int>(kEnd.size()), O_CLOEXEC);
@@ -112,7 +112,7 @@ void RemoveIfAbandoned(int directory, const char* name) {
 
 }  // namespace
 
-std::variant<TemporaryFile, int> CreateTemporary(const std::string& directory) {
+talvo::Result<TemporaryFile, int> CreateTemporary(const std::string& directory) {
   const int fd = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0) {
     if (Linkable(fd)) {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <string>
-#include <variant>
+
+#include "common/result.h"
 
 namespace pkzip {
 
@@ -17,7 +18,7 @@ struct TemporaryFile {
 };
 
 // Creates the file in `directory`: unnamed where it can, named elsewhere. An errno on failure.
-std::variant<TemporaryFile, int> CreateTemporary(const std::string& directory);
+talvo::Result<TemporaryFile, int> CreateTemporary(const std::string& directory);
 
 // Gives an unnamed file a ".PKZIP.talvo-XXXXXX.tmp" name in `directory`, so that it can be renamed
 // over the archive. 0 or an errno.

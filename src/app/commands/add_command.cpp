@@ -132,26 +132,19 @@ bool IsEmpty(const DescriptionLines& lines) {
   return true;
 }
 
-// The description to write, or nothing (a message says why).
-std::optional<DescriptionLines> TakeDescription(const Services& services, const AddRequest& request) {
+// The description to write, or why there is none.
+Result<DescriptionLines> TakeDescription(const Services& services, const AddRequest& request) {
   DescriptionLines lines;
   if (request.text_file) {
-    WrappedText wrapped = WrapText(services, *request.text_file);
-    if (!wrapped.ok) return std::nullopt;
-    if (wrapped.description.dropped) {
-      CommandMessage(
-          "the text does not fit in 10 lines of 45 characters (talvo wrap shows what fits): nothing written");
-      return std::nullopt;
-    }
-    lines = wrapped.description.lines;
+    Result<PastedDescription> wrapped = WrapText(services, *request.text_file);
+    if (!wrapped) return Failed(wrapped.error());
+    if (wrapped->dropped)
+      return Failed("the text does not fit in 10 lines of 45 characters (talvo wrap shows what fits): nothing written");
+    lines = wrapped->lines;
   } else if (!LoadExistingDescription(services.files, lines)) {
-    CommandMessage("no FILE_ID.DIZ or DESC.SDI in the current directory, and no --text: nothing written");
-    return std::nullopt;
+    return Failed("no FILE_ID.DIZ or DESC.SDI in the current directory, and no --text: nothing written");
   }
-  if (IsEmpty(lines)) {
-    CommandMessage("the description is empty: nothing written");
-    return std::nullopt;
-  }
+  if (IsEmpty(lines)) return Failed("the description is empty: nothing written");
   return lines;
 }
 
@@ -194,8 +187,11 @@ int RunAdd(const CommandArgs& parsed, const Services& services) {
   const AddRequest request = Request(parsed);
   TerminationSignals signals;
   if (!ArchivesUsable(services.files, request)) return kCommandFailed;
-  std::optional<DescriptionLines> lines = TakeDescription(services, request);
-  if (!lines) return kCommandFailed;
+  Result<DescriptionLines> lines = TakeDescription(services, request);
+  if (!lines) {
+    CommandMessage(lines.error());
+    return kCommandFailed;
+  }
   ConfigEntryTable settings;
   LoadConfig(services.files, LocateConfig(services.files), settings);
   os::EndOnTermination();

@@ -310,24 +310,22 @@ std::size_t CheckArchive(DescriptionSource& source) {
 
 // ---- files -----------------------------------------------------------------------
 
-struct FileResult {
-  bool read = false;
-  std::size_t warnings = 0;
-};
-
-FileResult CheckFile(os::FileSystem& files, const std::string& path) {
-  std::unique_ptr<DescriptionSource> source = OpenDescriptionSource(files, path);
-  if (source == nullptr) return {};
-  if (source->is_archive()) return {true, CheckArchive(*source)};
-  return {true, PrintReport(source->name(), CheckDescription(source->text(), KindOfName(source->base_name())))};
+// How many warnings the findings printed for `path` hold, or why it cannot be read.
+Result<std::size_t> CheckFile(os::FileSystem& files, const std::string& path) {
+  Result<std::unique_ptr<DescriptionSource>> opened = OpenDescriptionSource(files, path);
+  if (!opened) return Failed(opened.error());
+  DescriptionSource& source = **opened;
+  if (source.is_archive()) return CheckArchive(source);
+  return PrintReport(source.name(), CheckDescription(source.text(), KindOfName(source.base_name())));
 }
 
 int RunCheck(const CommandArgs& parsed, const Services& services) {
   bool clean = true;
   for (const std::string& path : parsed.operands) {
-    FileResult result = CheckFile(services.files, path);
-    if (result.read) PrintCount(path == "-" ? kStandardInputName : ShownName(path), result.warnings);
-    clean = clean && result.read && result.warnings == 0;
+    Result<std::size_t> warnings = CheckFile(services.files, path);
+    if (warnings) PrintCount(path == "-" ? kStandardInputName : ShownName(path), *warnings);
+    else CommandMessage(warnings.error());
+    clean = clean && warnings && *warnings == 0;
   }
   return clean ? kCommandDone : kCommandFailed;
 }

@@ -12,27 +12,21 @@ namespace talvo {
 namespace {
 
 // The bytes of `path` ("-": standard input) up to `limit` and one more, or why not.
-CommandInput ReadUpTo(os::FileSystem& files, const std::string& path, std::size_t limit) {
-  CommandInput input;
+Result<CommandText> ReadUpTo(os::FileSystem& files, const std::string& path, std::size_t limit) {
+  CommandText input;
   bool from_stdin = path == "-";
   std::string name = from_stdin ? kStandardInputName : ShownName(path);
   int fd = STDIN_FILENO;
   if (!from_stdin) {
     os::ReadOpenResult opened = os::OpenForReading(files, path);
-    if (opened.outcome != os::ReadOpen::Opened) {
-      input.error = "cannot open " + name + ": " + os::ErrorText(opened.error);
-      return input;
-    }
+    if (opened.outcome != os::ReadOpen::Opened)
+      return Failed("cannot open " + name + ": " + os::ErrorText(opened.error));
     fd = opened.fd;
   }
   bool read = ReadAll(files, fd, limit, input.bytes);
   int error = errno;
   if (!from_stdin) files.Close(fd);
-  if (read) {
-    input.ok = true;
-  } else {
-    input.error = "cannot read " + name + ": " + os::ErrorText(error);
-  }
+  if (!read) return Failed("cannot read " + name + ": " + os::ErrorText(error));
   return input;
 }
 
@@ -54,21 +48,19 @@ bool ReadAll(os::FileSystem& files, int fd, std::size_t limit, std::string& byte
   return true;
 }
 
-CommandInput ReadCommandInput(os::FileSystem& files, const std::string& path) {
-  CommandInput input = ReadUpTo(files, path, kMaxTextBytes);
-  if (input.ok && input.bytes.size() > kMaxTextBytes) {
-    input.ok = false;
-    input.error =
-        (path == "-" ? kStandardInputName : ShownName(path)) + " holds more than 1 MiB: far more than a description";
-  }
+Result<CommandText> ReadCommandInput(os::FileSystem& files, const std::string& path) {
+  Result<CommandText> input = ReadUpTo(files, path, kMaxTextBytes);
+  if (input && input->bytes.size() > kMaxTextBytes)
+    return Failed((path == "-" ? kStandardInputName : ShownName(path)) +
+                  " holds more than 1 MiB: far more than a description");
   return input;
 }
 
-CommandInput ReadCommandStart(os::FileSystem& files, const std::string& path, std::size_t length) {
-  CommandInput input = ReadUpTo(files, path, length);
-  if (input.bytes.size() > length) {
-    input.bytes.resize(length);
-    input.more = true;
+Result<CommandText> ReadCommandStart(os::FileSystem& files, const std::string& path, std::size_t length) {
+  Result<CommandText> input = ReadUpTo(files, path, length);
+  if (input && input->bytes.size() > length) {
+    input->bytes.resize(length);
+    input->more = true;
   }
   return input;
 }

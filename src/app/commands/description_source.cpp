@@ -97,56 +97,41 @@ bool LooksLikeZip(const pkzip::ArchiveSource& source) {
   return head == std::string_view("PK\x03\x04", 4) || head == std::string_view("PK\x05\x06", 4);
 }
 
-std::unique_ptr<DescriptionSource> OpenFile(os::FileSystem& files, int fd, const std::string& path) {
+Result<std::unique_ptr<DescriptionSource>> OpenFile(os::FileSystem& files, int fd, const std::string& path) {
   std::string name = ShownName(path);
   struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    CommandMessage("cannot read " + name + ": " + os::ErrorText(errno));
-    return nullptr;
-  }
+  if (::fstat(fd, &info) != 0) return Failed("cannot read " + name + ": " + os::ErrorText(errno));
   pkzip::FileSource source(fd, static_cast<std::uint64_t>(info.st_size));
   auto layout = pkzip::ReadLayout(source, name);
   if (layout) {
     auto archive = std::make_unique<ZipSource>(files, fd, info, std::move(*layout));
     archive->Describe(name, BaseNameOf(path), info);
-    return archive;
+    return std::unique_ptr<DescriptionSource>(std::move(archive));
   }
-  if (LooksLikeZip(source)) {
-    CommandMessage(layout.error().text);
-    return nullptr;
-  }
+  if (LooksLikeZip(source)) return Failed(layout.error().text);
   std::string bytes;
-  if (!ReadAll(files, fd, kMaxTextBytes, bytes)) {
-    CommandMessage("cannot read " + name + ": " + os::ErrorText(errno));
-    return nullptr;
-  }
-  if (bytes.size() > kMaxTextBytes) {
-    CommandMessage(name + " is no zip archive and holds more than 1 MiB: far more than a description");
-    return nullptr;
-  }
-  return std::make_unique<TextSource>(name, BaseNameOf(path), std::move(bytes), info.st_mtime);
+  if (!ReadAll(files, fd, kMaxTextBytes, bytes)) return Failed("cannot read " + name + ": " + os::ErrorText(errno));
+  if (bytes.size() > kMaxTextBytes)
+    return Failed(name + " is no zip archive and holds more than 1 MiB: far more than a description");
+  return std::unique_ptr<DescriptionSource>(
+      std::make_unique<TextSource>(name, BaseNameOf(path), std::move(bytes), info.st_mtime));
 }
 
 }  // namespace
 
-std::unique_ptr<DescriptionSource> OpenDescriptionSource(os::FileSystem& files, const std::string& path) {
+Result<std::unique_ptr<DescriptionSource>> OpenDescriptionSource(os::FileSystem& files, const std::string& path) {
   if (path == "-") {
-    CommandInput input = ReadCommandInput(files, path);
-    if (!input.ok) {
-      CommandMessage(input.error);
-      return nullptr;
-    }
-    return std::make_unique<TextSource>(kStandardInputName, kStandardInputName, std::move(input.bytes),
-                                        std::time(nullptr));
+    Result<CommandText> input = ReadCommandInput(files, path);
+    if (!input) return Failed(input.error());
+    return std::unique_ptr<DescriptionSource>(std::make_unique<TextSource>(
+        kStandardInputName, kStandardInputName, std::move(input->bytes), std::time(nullptr)));
   }
   os::ReadOpenResult opened = os::OpenForReading(files, path);
-  if (opened.outcome != os::ReadOpen::Opened) {
-    CommandMessage("cannot open " + ShownName(path) + ": " + os::ErrorText(opened.error));
-    return nullptr;
-  }
-  std::unique_ptr<DescriptionSource> source = OpenFile(files, opened.fd, path);
+  if (opened.outcome != os::ReadOpen::Opened)
+    return Failed("cannot open " + ShownName(path) + ": " + os::ErrorText(opened.error));
+  Result<std::unique_ptr<DescriptionSource>> source = OpenFile(files, opened.fd, path);
   // An archive keeps its file open to read its members; anything else is read whole.
-  if (source == nullptr || !source->is_archive()) files.Close(opened.fd);
+  if (!source || !(*source)->is_archive()) files.Close(opened.fd);
   return source;
 }
 

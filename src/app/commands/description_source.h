@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
 #include "os/file_system.h"
 
 namespace talvo {
@@ -63,6 +64,6 @@ class DescriptionSource {
 // Opens `path` ("-": standard input) as every file the program reads. Nothing, with
 // a message on standard error saying why, when it cannot be read, holds more than
 // 1 MiB without being an archive, or starts as a zip archive that cannot be read.
-std::unique_ptr<DescriptionSource> OpenDescriptionSource(os::FileSystem& files, const std::string& path);
+Result<std::unique_ptr<DescriptionSource>> OpenDescriptionSource(os::FileSystem& files, const std::string& path);
 
 }  // namespace talvo

@@ -76,14 +76,18 @@ int RunShow(const CommandArgs& parsed, const Services& services) {
       return CommandUsageError("unknown BBS program '" + ShownName(named->second) +
                                "' (synchronet, wwiv, enigma or icy_board)");
   }
-  std::unique_ptr<DescriptionSource> source = OpenDescriptionSource(services.files, parsed.operands.front());
-  if (source == nullptr) return kCommandFailed;
+  Result<std::unique_ptr<DescriptionSource>> opened = OpenDescriptionSource(services.files, parsed.operands.front());
+  if (!opened) {
+    CommandMessage(opened.error());
+    return kCommandFailed;
+  }
+  DescriptionSource& source = **opened;
   bool colour = isatty(STDOUT_FILENO) == 1;
   std::string out;
   for (Bbs bbs : kBbsPrograms) {
     if (only && bbs != *only) continue;
     if (!out.empty()) out += "\n";
-    out += ShowOne(bbs, *source, !only, colour);
+    out += ShowOne(bbs, source, !only, colour);
   }
   // Made printable cell by cell above; written as it stands, colours and all.
   std::fwrite(out.data(), 1, out.size(), stdout);

@@ -60,31 +60,29 @@ void SayReplaced(const std::string& name, const PastedDescription& description) 
 
 }  // namespace
 
-WrappedText WrapText(const Services& services, const std::string& path) {
-  WrappedText wrapped;
-  CommandInput input = ReadCommandStart(services.files, path, kWrapBytes);
-  if (!input.ok) {
-    CommandMessage(input.error);
-    return wrapped;
-  }
-  if (input.more) DropCutSequence(input.bytes);
+Result<PastedDescription> WrapText(const Services& services, const std::string& path) {
+  Result<CommandText> input = ReadCommandStart(services.files, path, kWrapBytes);
+  if (!input) return Failed(input.error());
+  if (input->more) DropCutSequence(input->bytes);
   std::string name = path == "-" ? kStandardInputName : ShownName(path);
-  wrapped.description = PasteIntoEmptyField(input.bytes);
-  wrapped.description.dropped = wrapped.description.dropped || input.more;
-  if (!wrapped.description.utf8) CommandMessage(name + " is not UTF-8: read as code page 437");
-  SayReplaced(name, wrapped.description);
-  wrapped.ok = true;
-  return wrapped;
+  PastedDescription description = PasteIntoEmptyField(input->bytes);
+  description.dropped = description.dropped || input->more;
+  if (!description.utf8) CommandMessage(name + " is not UTF-8: read as code page 437");
+  SayReplaced(name, description);
+  return description;
 }
 
 namespace {
 
 int RunWrap(const CommandArgs& parsed, const Services& services) {
-  WrappedText wrapped = WrapText(services, parsed.operands.empty() ? "-" : parsed.operands.front());
-  if (!wrapped.ok) return kCommandFailed;
-  std::string bytes = DescriptionFileText(wrapped.description.lines);
+  Result<PastedDescription> wrapped = WrapText(services, parsed.operands.empty() ? "-" : parsed.operands.front());
+  if (!wrapped) {
+    CommandMessage(wrapped.error());
+    return kCommandFailed;
+  }
+  std::string bytes = DescriptionFileText(wrapped->lines);
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  if (!wrapped.description.dropped) return kCommandDone;
+  if (!wrapped->dropped) return kCommandDone;
   CommandMessage("the text does not fit in 10 lines of 45 characters: the rest was dropped");
   return kCommandFailed;
 }
