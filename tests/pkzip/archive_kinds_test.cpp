@@ -34,6 +34,8 @@ struct Change {
   std::string input;
 };
 
+void PrintTo(const Change& row, std::ostream* out) { *out << row.name; }
+
 const Change kChanges[] = {
     {"Add", {"-a", "ARC", "FILE_ID.DIZ"}, ""},
     {"Comment", {"ARC", "-z"}, "a comment\r\n"},

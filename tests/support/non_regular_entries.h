@@ -29,6 +29,8 @@ struct EntryKindCase {
   const char* name;
 };
 
+inline void PrintTo(const EntryKindCase& row, std::ostream* out) { *out << row.name; }
+
 inline const EntryKindCase kEntryKinds[] = {
     {EntryKind::kFifo, "Fifo"},
     {EntryKind::kZeroLink, "LinkToDevZero"},

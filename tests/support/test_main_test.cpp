@@ -58,6 +58,8 @@ struct UnusableCase {
   const char* says;
 };
 
+void PrintTo(const UnusableCase& row, std::ostream* out) { *out << row.name; }
+
 class UnusableTmpdirTest : public ::testing::TestWithParam<UnusableCase> {};
 
 // No test runs with the real HOME: the program fails before any test, saying why.

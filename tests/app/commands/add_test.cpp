@@ -122,6 +122,8 @@ struct Source {
   std::string description;                   // each entry's bytes
 };
 
+void PrintTo(const Source& row, std::ostream* out) { *out << row.name; }
+
 const std::string kTwelve = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n";
 
 const Source kSources[] = {
@@ -254,6 +256,8 @@ struct Terminating {
   int sig;
 };
 
+void PrintTo(const Terminating& row, std::ostream* out) { *out << row.name; }
+
 const Terminating kTerminating[] = {{"Int", SIGINT}, {"Quit", SIGQUIT}, {"Term", SIGTERM}, {"Hup", SIGHUP}};
 
 class AddSignal : public AddTest, public testing::WithParamInterface<Terminating> {
@@ -378,6 +382,8 @@ struct Refused {
   std::string input;
   std::string says;
 };
+
+void PrintTo(const Refused& row, std::ostream* out) { *out << row.name; }
 
 const Refused kRefused[] = {
     {"TextTooLong", {"add", "--create", "--text", "-", "X.ZIP"}, kTwelve, "does not fit in 10 lines"},

@@ -34,6 +34,8 @@ struct ChoiceCase {
   Taken taken;
 };
 
+void PrintTo(const ChoiceCase& row, std::ostream* out) { *out << row.name; }
+
 const ChoiceCase kCases[] = {
     {"DizAlone", {{"FILE_ID.DIZ"}, {"TOOL.EXE", "MZ"}}, {"FILE_ID.DIZ", "FILE_ID.DIZ", "FILE_ID.DIZ", "FILE_ID.DIZ"}},
     // Synchronet's name list starts with FILE_ID.ANS; ENiGMA takes the first in the

@@ -72,23 +72,35 @@ struct Archive {
   const char* name;
   std::vector<std::pair<std::string, std::string>> files;  // in archive order
   int status;
-  std::vector<std::string> lines;  // each a line of the output
+  std::vector<std::string> lines;  // the whole output, line by line
 };
+
+void PrintTo(const Archive& row, std::ostream* out) { *out << row.name; }
 
 const std::string kAnsi = "\x1b[1;33mUTILS\x1b[0m 2.1 for the sysop\r\n";
 
 const Archive kArchives[] = {
-    {"Clean", {{"FILE_ID.DIZ", kGood}, {"TOOL.EXE", "MZ"}}, 0, {"UPLOAD.ZIP: no warnings"}},
+    {"Clean",
+     {{"FILE_ID.DIZ", kGood}, {"TOOL.EXE", "MZ"}},
+     0,
+     {"UPLOAD.ZIP(FILE_ID.DIZ): note: Synchronet's one-line summary: \"UTILS 2.1 - a handful of small tools for the "
+      "sysop.\"",
+      "UPLOAD.ZIP(FILE_ID.DIZ): note: WWIV's one-line summary: \"UTILS 2.1 - a handful of small tools\"",
+      "UPLOAD.ZIP: no warnings"}},
     {"NoDescription",
      {{"TOOL.EXE", "MZ"}},
      1,
-     {"UPLOAD.ZIP: warning: no FILE_ID.DIZ: Synchronet, WWIV, ENiGMA and icy_board find no description in it"}},
+     {"UPLOAD.ZIP: warning: no FILE_ID.DIZ: Synchronet, WWIV, ENiGMA and icy_board find no description in it",
+      "UPLOAD.ZIP: 1 warning"}},
     {"OnlyDescSdi",
      {{"DESC.SDI", kGood}},
      1,
-     {"UPLOAD.ZIP: warning: no FILE_ID.DIZ, only DESC.SDI: Synchronet, WWIV, ENiGMA and icy_board show it; Mystic "
-      "and DOS-era readers look for FILE_ID.DIZ alone",
-      "UPLOAD.ZIP(DESC.SDI): note: WWIV's one-line summary: \"UTILS 2.1 - a handful of small tools\""}},
+     {"UPLOAD.ZIP: warning: no FILE_ID.DIZ, only DESC.SDI: Synchronet, WWIV, ENiGMA and icy_board show it; Mystic and "
+      "DOS-era readers look for FILE_ID.DIZ alone",
+      "UPLOAD.ZIP(DESC.SDI): note: Synchronet's one-line summary: \"UTILS 2.1 - a handful of small tools for the "
+      "sysop.\"",
+      "UPLOAD.ZIP(DESC.SDI): note: WWIV's one-line summary: \"UTILS 2.1 - a handful of small tools\"",
+      "UPLOAD.ZIP: 1 warning"}},
     // ENiGMA alone takes DESCRIPT.ION (config_default.js), and checks its text.
     {"DescriptIonAlone",
      {{"DESCRIPT.ION", "TOOL.EXE\tA tool\r\n"}},
@@ -112,46 +124,66 @@ const Archive kArchives[] = {
     {"Pcb",
      {{"FILE_ID.DIZ", kGood}, {"FILE_ID.PCB", "@X0EUTILS 2.1\r\n"}},
      1,
-     {"UPLOAD.ZIP: warning: the BBS programs show different files: Synchronet, WWIV and ENiGMA show "
-      "\"FILE_ID.DIZ\", icy_board shows \"FILE_ID.PCB\"",
+     {"UPLOAD.ZIP: warning: the BBS programs show different files: Synchronet, WWIV and ENiGMA show \"FILE_ID.DIZ\", "
+      "icy_board shows \"FILE_ID.PCB\"",
+      "UPLOAD.ZIP(FILE_ID.DIZ): note: Synchronet's one-line summary: \"UTILS 2.1 - a handful of small tools for the "
+      "sysop.\"",
+      "UPLOAD.ZIP(FILE_ID.DIZ): note: WWIV's one-line summary: \"UTILS 2.1 - a handful of small tools\"",
       "UPLOAD.ZIP: 1 warning"}},
     {"SeveralInOrder",
      {{"DESC.SDI", kGood}, {"FILE_ID.DIZ", kGood}, {"FILE_ID.ANS", kAnsi}},
      1,
-     {"UPLOAD.ZIP: warning: the BBS programs show different files: Synchronet and icy_board show \"FILE_ID.ANS\", "
-      "WWIV shows \"FILE_ID.DIZ\", ENiGMA shows \"DESC.SDI\""}},
+     {"UPLOAD.ZIP: warning: the BBS programs show different files: Synchronet and icy_board show \"FILE_ID.ANS\", WWIV "
+      "shows \"FILE_ID.DIZ\", ENiGMA shows \"DESC.SDI\"",
+      "UPLOAD.ZIP(FILE_ID.DIZ): note: WWIV's one-line summary: \"UTILS 2.1 - a handful of small tools\"",
+      "UPLOAD.ZIP(FILE_ID.ANS): note: Synchronet's one-line summary: \"UTILS 2.1 for the sysop\"",
+      "UPLOAD.ZIP: 1 warning"}},
     {"EmptyDizBesideSdi",
      {{"FILE_ID.DIZ", ""}, {"DESC.SDI", kGood}},
      1,
-     {"UPLOAD.ZIP: warning: \"FILE_ID.DIZ\" is empty: Synchronet skips it and shows \"DESC.SDI\", WWIV and "
-      "icy_board take it and show no description, ENiGMA shows an empty description",
+     {"UPLOAD.ZIP: warning: the BBS programs show different files: Synchronet shows \"DESC.SDI\", WWIV, ENiGMA and "
+      "icy_board show \"FILE_ID.DIZ\"",
+      "UPLOAD.ZIP: warning: \"FILE_ID.DIZ\" is empty: Synchronet skips it and shows \"DESC.SDI\", WWIV and icy_board "
+      "take it and show no description, ENiGMA shows an empty description",
+      "UPLOAD.ZIP(FILE_ID.DIZ): warning: no text: the description is empty",
       "UPLOAD.ZIP(DESC.SDI): note: Synchronet's one-line summary: \"UTILS 2.1 - a handful of small tools for the "
-      "sysop.\""}},
+      "sysop.\"",
+      "UPLOAD.ZIP: 3 warnings"}},
     {"SecondInASubdirectory",
      {{"FILE_ID.DIZ", kGood}, {"docs/FILE_ID.DIZ", "Other text\r\n"}},
      1,
-     {"UPLOAD.ZIP: warning: a second FILE_ID.DIZ, \"docs/FILE_ID.DIZ\": ENiGMA and icy_board take the first of "
-      "them in the archive, here \"FILE_ID.DIZ\""}},
+     {"UPLOAD.ZIP: warning: a second FILE_ID.DIZ, \"docs/FILE_ID.DIZ\": ENiGMA and icy_board take the first of them in "
+      "the archive, here \"FILE_ID.DIZ\"",
+      "UPLOAD.ZIP(FILE_ID.DIZ): note: Synchronet's one-line summary: \"UTILS 2.1 - a handful of small tools for the "
+      "sysop.\"",
+      "UPLOAD.ZIP(FILE_ID.DIZ): note: WWIV's one-line summary: \"UTILS 2.1 - a handful of small tools\"",
+      "UPLOAD.ZIP: 1 warning"}},
     {"SecondInAnotherCase",
      {{"FILE_ID.DIZ", kGood}, {"file_id.diz", "Other text\r\n"}},
      1,
-     {"UPLOAD.ZIP: warning: a second FILE_ID.DIZ, \"file_id.diz\": ENiGMA and icy_board take the first of them in "
-      "the archive, here \"FILE_ID.DIZ\"; Synchronet and WWIV extract both and may take either"}},
+     {"UPLOAD.ZIP: warning: a second FILE_ID.DIZ, \"file_id.diz\": ENiGMA and icy_board take the first of them in the "
+      "archive, here \"FILE_ID.DIZ\"; Synchronet and WWIV extract both and may take either",
+      "UPLOAD.ZIP(FILE_ID.DIZ): note: Synchronet's one-line summary: \"UTILS 2.1 - a handful of small tools for the "
+      "sysop.\"",
+      "UPLOAD.ZIP(FILE_ID.DIZ): note: WWIV's one-line summary: \"UTILS 2.1 - a handful of small tools\"",
+      "UPLOAD.ZIP: 1 warning"}},
     {"NotAtTheRoot",
      {{"pkg/FILE_ID.DIZ", kGood}},
      1,
-     {"UPLOAD.ZIP: warning: the BBS programs show different files: Synchronet and icy_board show "
-      "\"pkg/FILE_ID.DIZ\", WWIV and ENiGMA find no description",
-      "UPLOAD.ZIP: warning: FILE_ID.DIZ is not at the root but \"pkg/FILE_ID.DIZ\": Synchronet and icy_board take "
-      "it, ENiGMA finds it but shows no description, WWIV looks at the root alone",
-      "UPLOAD.ZIP(pkg/FILE_ID.DIZ): note: Synchronet's one-line summary: "
-      "\"UTILS 2.1 - a handful of small tools for the sysop.\""}},
+     {"UPLOAD.ZIP: warning: the BBS programs show different files: Synchronet and icy_board show \"pkg/FILE_ID.DIZ\", "
+      "WWIV and ENiGMA find no description",
+      "UPLOAD.ZIP: warning: FILE_ID.DIZ is not at the root but \"pkg/FILE_ID.DIZ\": Synchronet and icy_board take it, "
+      "ENiGMA finds it but shows no description, WWIV looks at the root alone",
+      "UPLOAD.ZIP(pkg/FILE_ID.DIZ): note: Synchronet's one-line summary: \"UTILS 2.1 - a handful of small tools for "
+      "the sysop.\"",
+      "UPLOAD.ZIP: 2 warnings"}},
     {"FaultInside",
      {{"FILE_ID.DIZ", "UTILS\tfor DOS\r\n"}},
      1,
-     {"UPLOAD.ZIP(FILE_ID.DIZ):1:6: warning: tab: Synchronet's summary drops it, joining the words, WWIV moves to "
-      "the next tab stop, Mystic deletes it; use spaces",
-      "UPLOAD.ZIP: 1 warning"}},
+     {"UPLOAD.ZIP(FILE_ID.DIZ):1:6: warning: tab: Synchronet's summary drops it, joining the words, WWIV moves to the "
+      "next tab stop, Mystic deletes it; use spaces",
+      "UPLOAD.ZIP(FILE_ID.DIZ): note: Synchronet's one-line summary: \"UTILSfor DOS\"",
+      "UPLOAD.ZIP(FILE_ID.DIZ): note: WWIV's one-line summary: \"UTILS?for DOS\"", "UPLOAD.ZIP: 1 warning"}},
 };
 
 class CheckArchive : public CheckTest, public testing::WithParamInterface<Archive> {};
@@ -162,9 +194,9 @@ TEST_P(CheckArchive, ReportsItsDescription) {
   ChildResult checked = Check({"UPLOAD.ZIP"});
   EXPECT_EQ(checked.exit_code, c.status) << checked.output;
   EXPECT_EQ(checked.errors, "");
-  for (const std::string& line : c.lines)
-    EXPECT_NE(("\n" + checked.output).find("\n" + line + "\n"), std::string::npos) << line << "\nin:\n"
-                                                                                   << checked.output;
+  std::string expected;
+  for (const std::string& line : c.lines) expected += line + "\n";
+  EXPECT_EQ(checked.output, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, CheckArchive, testing::ValuesIn(kArchives), testing_support::CaseName());

@@ -61,6 +61,8 @@ struct Faulty {
   talvo::DescriptionKind kind = talvo::DescriptionKind::Plain;
 };
 
+void PrintTo(const Faulty& row, std::ostream* out) { *out << row.name; }
+
 const std::string kTen = "1 one\r\n2 two\r\n3 three\r\n4 four\r\n5 five\r\n6 six\r\n7 seven\r\n8 eight\r\n9 nine\r\n";
 const std::string kSauce = "SAUCE00" + std::string(121, ' ');
 

@@ -74,6 +74,8 @@ struct Zipped {
   std::string errors;
 };
 
+void PrintTo(const Zipped& row, std::ostream* out) { *out << row.name; }
+
 const Zipped kZipped[] = {
     {"Stored", {{"FILE_ID.DIZ", kDiz}, {"TOOL.EXE", "MZ"}}, {"-0"}, {}, 0, kDiz, ""},
     {"Deflated", {{"FILE_ID.DIZ", kDiz + std::string(4000, 'z')}}, {"-9"}, {}, 0, kDiz + std::string(4000, 'z'), ""},
@@ -165,6 +167,8 @@ struct Made {
   std::string output;
   std::string errors;
 };
+
+void PrintTo(const Made& row, std::ostream* out) { *out << row.name; }
 
 const std::string kNone = "talvo extract: UPLOAD.ZIP holds no FILE_ID.DIZ at its root\n";
 

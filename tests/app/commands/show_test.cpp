@@ -93,6 +93,8 @@ struct OneProgram {
   std::string output;
 };
 
+void PrintTo(const OneProgram& row, std::ostream* out) { *out << row.name; }
+
 const OneProgram kCodesShown[] = {
     // The colours became Ctrl-A codes and the pipe and @X codes stayed text; the
     // summary lost the tab and the CR and ran the words together; the terminal moves

@@ -26,6 +26,8 @@ struct Text {
   std::string expected;  // empty: only what the editor makes of it
 };
 
+void PrintTo(const Text& row, std::ostream* out) { *out << row.name; }
+
 const std::string kParagraph =
     "TALVO writes the BBS description of an archive \u2013 up to 10 lines \u2013 and puts it inside "
     "the archive; it costs 10 \u20ac, caf\u00e9 included.";
