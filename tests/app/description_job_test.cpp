@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,14 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace key = ui::key;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 std::vector<std::string> Names(const fs::path& dir) {
   std::vector<std::string> names;
@@ -51,8 +43,8 @@ std::vector<std::string> Names(const fs::path& dir) {
 class DescriptionJobTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
-    WriteFile(dir_ / "UPLOAD.ZIP", "");
-    WriteFile(dir_ / "TALVO.CFG", "/opt/talvo\r\n/opt/pkzip\r\nN\r\nN\r\n");
+    WriteBytes((dir_ / "UPLOAD.ZIP").string(), "");
+    WriteBytes((dir_ / "TALVO.CFG").string(), "/opt/talvo\r\n/opt/pkzip\r\nN\r\nN\r\n");
   }
 
   // Runs one job to its end; the script must finish it.
@@ -82,8 +74,8 @@ TEST_F(DescriptionJobTest, FinishedJobWritesTheFilesAndRunsTheArchiverOnTheChose
   ScriptFinishedJob("XYZ", {'s'});
   RunJob();
   std::string expected = "XYZpose your FILE_ID.DIZ/DESC.SDI text here.\r\n";
-  EXPECT_EQ(ReadFile(dir_ / "FILE_ID.DIZ"), expected);
-  EXPECT_EQ(ReadFile(dir_ / "DESC.SDI"), expected);
+  EXPECT_EQ(ReadBytes((dir_ / "FILE_ID.DIZ").string()), expected);
+  EXPECT_EQ(ReadBytes((dir_ / "DESC.SDI").string()), expected);
   EXPECT_EQ(job.ArchiveName, (dir_ / "UPLOAD.ZIP").string());
   EXPECT_FALSE(job.JobCancelled);
   ASSERT_EQ(starter_.started().size(), 2u);
@@ -97,7 +89,7 @@ TEST_F(DescriptionJobTest, FinishedJobWritesTheFilesAndRunsTheArchiverOnTheChose
 TEST_F(DescriptionJobTest, CancelledJobAfterAFinishedOneKeepsItsFlagsAndWritesNothing) {
   ScriptFinishedJob("", {'s', 'e'});
   RunJob();
-  std::string written = ReadFile(dir_ / "FILE_ID.DIZ");
+  std::string written = ReadBytes((dir_ / "FILE_ID.DIZ").string());
   ASSERT_EQ(starter_.started().size(), 2u);
 
   for (int cancel_key : {key::kEsc, key::kF10}) {
@@ -107,7 +99,7 @@ TEST_F(DescriptionJobTest, CancelledJobAfterAFinishedOneKeepsItsFlagsAndWritesNo
     EXPECT_TRUE(job.Options.MakeDiz && job.Options.MakeSdi && job.Options.UseVerification);
     EXPECT_FALSE(job.Options.AddZipComment);
     EXPECT_EQ(starter_.started().size(), 2u) << "a cancelled job started the archiver";
-    EXPECT_EQ(ReadFile(dir_ / "FILE_ID.DIZ"), written);
+    EXPECT_EQ(ReadBytes((dir_ / "FILE_ID.DIZ").string()), written);
     EXPECT_FALSE(ui::Pointer().visible);
   }
 }
@@ -147,7 +139,7 @@ TEST_F(DescriptionJobTest, SettingsAreReadAgainByEveryJob) {
   backend.Key(key::kEsc);
   RunJob();
   EXPECT_EQ(job.ConfigEntries.ArchiverDir, "/opt/pkzip");
-  WriteFile(dir_ / "TALVO.CFG", "/opt/talvo\r\n/elsewhere\r\nY\r\nN\r\n");
+  WriteBytes((dir_ / "TALVO.CFG").string(), "/opt/talvo\r\n/elsewhere\r\nY\r\nN\r\n");
   backend.Key(key::kEsc);
   RunJob();
   EXPECT_EQ(job.ConfigEntries.ArchiverDir, "/elsewhere");
@@ -205,12 +197,12 @@ TEST_F(DescriptionJobTest, WhatThreeJobsOfOneRunHandOn) {
   EXPECT_EQ(job.DescriptionText[1], "kept");
   EXPECT_EQ(job.ArchiveName, (dir_ / "UPLOAD.ZIP").string());
   EXPECT_EQ(job.Options, both_formats);
-  EXPECT_EQ(ReadFile(dir_ / "DESC.SDI"), typed_line1 + "\r\nkept\r\n");
+  EXPECT_EQ(ReadBytes((dir_ / "DESC.SDI").string()), typed_line1 + "\r\nkept\r\n");
   ASSERT_EQ(starter_.started().size(), 2u);
 
   // Job 2.
   fs::create_directory(other);
-  WriteFile(other / "OTHER.ZIP", "");
+  WriteBytes((other / "OTHER.ZIP").string(), "");
   fs::current_path(other);
   ASSERT_EQ(talvo::LocateConfig(files_), "") << "a TALVO.CFG outside the test's directories";
   backend.Keys({key::kTab, key::kAltD}).Text("/screen/pk").Key(key::kEsc).Key(key::kEsc);
@@ -229,7 +221,7 @@ TEST_F(DescriptionJobTest, WhatThreeJobsOfOneRunHandOn) {
   // Job 3, with the other directory gone from the list again.
   fs::current_path(dir_);
   fs::remove_all(other);
-  WriteFile(dir_ / "TALVO.CFG", "/opt/talvo\r\n/elsewhere\r\nY\r\nN\r\n");
+  WriteBytes((dir_ / "TALVO.CFG").string(), "/opt/talvo\r\n/elsewhere\r\nY\r\nN\r\n");
   backend.Key(key::kEnter).Key(key::kF10).Key(key::kEsc);
   RunJob();
   EXPECT_FALSE(job.JobCancelled);
