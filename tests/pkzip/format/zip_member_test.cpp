@@ -99,12 +99,14 @@ const Member kMembers[] = {
     {"UnknownMethod", kText, kText, 12, 0, Crc(kText), Outcome::UnknownMethod},
     {"LargerThanTheLimit", kLong, kLong, pkzip::kStored, 0, Crc(kLong), Outcome::TooLarge},
     {"InflatesBeyondTheLimit", kText, RawDeflate(kLong), pkzip::kDeflated, 0, Crc(kText), Outcome::TooLarge},
+    // Said to be too large, it is not read at all (what it holds would not show it).
+    {"SaidToBeLargerThanTheLimit", kLong, kDeflated, pkzip::kDeflated, 0, Crc(kLong), Outcome::TooLarge},
     {"OtherCrc", kText, kText, pkzip::kStored, 0, Crc(kText) ^ 1, Outcome::Damaged},
     {"NoDeflateStream", kText, "no deflate stream here", pkzip::kDeflated, 0, Crc(kText), Outcome::Damaged},
     {"DeflateStreamCutShort", kText, kDeflated.substr(0, kDeflated.size() / 2), pkzip::kDeflated, 0, Crc(kText),
      Outcome::Damaged},
-    {"InflatesToLessThanItsSize", kText + "more", kDeflated, pkzip::kDeflated, 0, Crc(kText + "more"),
-     Outcome::Damaged},
+    // Its CRC is that of what it inflates to: only its size tells.
+    {"InflatesToLessThanItsSize", kText + "more", kDeflated, pkzip::kDeflated, 0, Crc(kText), Outcome::Damaged},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, pkzip_format_member, testing::ValuesIn(kMembers), testing_support::CaseName());
