@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -636,6 +635,15 @@ void ShowIcyBoard(const ListedFile& file, const std::string* description, BbsScr
   screen.SetAttribute(BbsScreen::kGrey);
 }
 
+// `bytes` in units of `unit` in hundredths, the half rounded up or cut off; exact up
+// to sizes far beyond any file.
+std::uint64_t Hundredths(std::uint64_t bytes, std::uint64_t unit, bool rounded) {
+  const std::uint64_t whole = bytes / unit;
+  std::uint64_t rest = bytes % unit;
+  for (; unit > (std::uint64_t{1} << 48); unit >>= 10) rest >>= 10;  // keeps rest * 200 in range
+  return whole * 100 + (rounded ? (rest * 200 + unit) / (2 * unit) : rest * 100 / unit);
+}
+
 }  // namespace
 
 std::string SynchronetSize(std::uint64_t bytes) {
@@ -659,33 +667,43 @@ std::string WwivSize(std::uint64_t bytes) {
 }
 
 std::string EnigmaSize(std::uint64_t bytes) {
-  constexpr const char* kAbbreviations[] = {"B", "KB", "MB", "GB", "TB", "PB", "EB", "ZB", "YB"};
-  int power = bytes == 0 ? 0 : static_cast<int>(std::floor(std::log(static_cast<double>(bytes)) / std::log(1024.0)));
-  double value = static_cast<double>(bytes) / std::pow(1024.0, power);
-  // toFixed(2), which takes the larger of two nearest, then parseFloat() and
-  // toString(), which drop the zeros at the end.
-  auto hundredths = static_cast<long long>(std::floor(value * 100 + 0.5));
+  // The largest power of 1024 that the size reaches (Math.floor of the logarithm),
+  // the size in it to two decimals (toFixed(2), which takes the larger of two nearest),
+  // then parseFloat() and toString(), which drop the zeros at the end. In integers, so
+  // that no listing needs the maths library.
+  constexpr const char* kAbbreviations[] = {"B", "KB", "MB", "GB", "TB", "PB", "EB"};
+  std::size_t power = 0;
+  std::uint64_t unit = 1;
+  while (power + 1 < std::size(kAbbreviations) && bytes / unit >= 1024) {
+    unit *= 1024;
+    ++power;
+  }
+  const std::uint64_t hundredths = Hundredths(bytes, unit, /*rounded=*/true);
   std::string number = std::to_string(hundredths / 100);
-  long long fraction = hundredths % 100;
+  const std::uint64_t fraction = hundredths % 100;
   if (fraction != 0) {
     number += "." + std::to_string(fraction / 10);
     if (fraction % 10 != 0) number += std::to_string(fraction % 10);
   }
-  return number + " " + kAbbreviations[std::clamp(power, 0, 8)];
+  return number + " " + kAbbreviations[power];
 }
 
 std::string IcyBoardSize(std::uint64_t bytes) {
+  // The power of 1000 of its decimal digits, the size in it cut to two decimals, then
+  // "{:.2}" with its last digit and the zeros and point before it dropped: one
+  // decimal, when it is not 0.
   constexpr const char* kSuffixes[] = {"B", "kB", "MB", "GB", "TB", "PB", "EB"};
   if (bytes < 1000) return std::to_string(bytes) + " B";
-  auto value = static_cast<double>(bytes);
-  int base = static_cast<int>(std::log10(value)) / 3;
-  double units = std::floor(value / std::pow(1000.0, base) * 100.0) / 100.0;
-  // "{:.2}", then its last digit and the zeros and point before it dropped.
-  std::string text = Format("%.2f", units);
-  text.pop_back();
-  while (!text.empty() && text.back() == '0') text.pop_back();
-  if (!text.empty() && text.back() == '.') text.pop_back();
-  return text + " " + kSuffixes[std::clamp(base, 0, 6)];
+  std::size_t base = 0;
+  std::uint64_t unit = 1;
+  while (bytes / unit >= 1000) {
+    unit *= 1000;
+    ++base;
+  }
+  const std::uint64_t hundredths = Hundredths(bytes, unit, /*rounded=*/false);
+  std::string text = std::to_string(hundredths / 100);
+  if (const std::uint64_t tenth = hundredths % 100 / 10; tenth != 0) text += "." + std::to_string(tenth);
+  return text + " " + kSuffixes[base];
 }
 
 void ShowListing(Bbs bbs, const ListedFile& file, const std::string* description, BbsScreen& screen) {
