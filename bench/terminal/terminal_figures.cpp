@@ -155,8 +155,8 @@ int main(int argc, char** argv) {
                 met(t.max_bytes_per_down <= kMinimalMenuDown));
     std::printf("| bytes per menu Down (largest) | %.0f | %.0f | %.0f | | |\n", t.max_bytes_per_down,
                 d.max_bytes_per_down, w.max_bytes_per_down);
-    std::printf("| peak resident memory (KiB) | %.0f | %.0f | %.0f | below dialog's (%.2f) | %s |\n",
-                t.peak_rss_kib, d.peak_rss_kib, w.peak_rss_kib, memory_ratio, met(memory_ratio < 1.0));
+    std::printf("| peak resident memory (KiB) | %.0f | %.0f | %.0f | below dialog's (%.2f) | %s |\n", t.peak_rss_kib,
+                d.peak_rss_kib, w.peak_rss_kib, memory_ratio, met(memory_ratio < 1.0));
   }
   return 0;
 }

@@ -76,19 +76,6 @@ std::optional<std::size_t> WalkExtraFields(std::string_view extra, std::optional
   return whole;
 }
 
-// The fields a central record and a local header share, as read from either.
-struct EntryFields {
-  std::uint16_t needed = 0;
-  std::uint16_t flags = 0;
-  std::uint16_t method = 0;
-  std::uint16_t time = 0;
-  std::uint16_t date = 0;
-  std::uint32_t crc = 0;
-  std::uint64_t compressed = 0;
-  std::uint64_t size = 0;
-  std::string_view name;
-};
-
 // The 32-bit sizes of a local header or a central record: 0xFFFFFFFF where the ZIP64
 // extra field holds the size.
 struct ShortSizes {
@@ -115,8 +102,9 @@ ShortSizes ReadSharedFields(ByteCursor& cursor, EntryFields& fields) {
 // name, method and layout flags, and the same CRC and sizes (with a data descriptor the
 // header may hold zero for all three). The time and date may differ: readers take the
 // central record's.
-bool Agrees(const EntryFields& central, const EntryFields& local) {
-  if (central.needed < local.needed || central.method != local.method || central.name != local.name ||
+bool Agrees(const EntryFields& central, std::string_view central_name, const EntryFields& local,
+            std::string_view local_name) {
+  if (central.needed < local.needed || central.method != local.method || central_name != local_name ||
       (central.flags & kLayoutFlags) != (local.flags & kLayoutFlags))
     return false;
   if (central.crc == local.crc && central.compressed == local.compressed && central.size == local.size) return true;
@@ -149,9 +137,9 @@ class HeaderReader {
   std::string window_;
 };
 
-// Checks the local header of `entry`, which must end, with its data, by `end`, and
+// Checks the local header of `entry` (named `name`), which must end, with its data, by `end`, and
 // notes where the data starts and whether the header gives another time.
-MaybeFailure CheckLocalHeader(HeaderReader& headers, CentralEntry& entry, const EntryFields& central, std::uint64_t end,
+MaybeFailure CheckLocalHeader(HeaderReader& headers, CentralEntry& entry, std::string_view name, std::uint64_t end,
                               const std::string& archive) {
   const Failure bad = Damaged(archive, "bad local header");
   if (end - entry.local_offset < kLocalHeaderSize) return Damaged(archive, "entry out of the file");
@@ -168,11 +156,11 @@ MaybeFailure CheckLocalHeader(HeaderReader& headers, CentralEntry& entry, const 
   const std::optional<std::string_view> whole = headers.At(entry.local_offset, header_size);
   if (!whole) return ReadFailure(archive);
   ByteCursor rest(whole->substr(kLocalHeaderSize));
-  local.name = rest.Bytes(name_size);
+  const std::string_view local_name = rest.Bytes(name_size);
   const std::string_view extra = rest.Bytes(extra_size);
   std::optional<ExtraField> zip64;
   if (!WalkExtraFields(extra, zip64)) return Damaged(archive, "extra field runs past its local header");
-  if ((local.flags & kUtf8Flag) != 0 && !talvo::IsUtf8(local.name)) return Damaged(archive, "name marked UTF-8 is not");
+  if ((local.flags & kUtf8Flag) != 0 && !talvo::IsUtf8(local_name)) return Damaged(archive, "name marked UTF-8 is not");
   local.compressed = compressed;
   local.size = size;
   if (compressed == kZip64Marker || size == kZip64Marker) {
@@ -184,21 +172,21 @@ MaybeFailure CheckLocalHeader(HeaderReader& headers, CentralEntry& entry, const 
     if (compressed == kZip64Marker) local.compressed = values.U64();
     if (!values.ok()) return Damaged(archive, "bad ZIP64 extra field");
   }
-  if (!Agrees(central, local)) return Damaged(archive, "local header differs from its central record");
+  if (!Agrees(entry, name, local, local_name)) return Damaged(archive, "local header differs from its central record");
   if (end - entry.local_offset - header_size < entry.compressed) return Damaged(archive, "entry larger than its data");
   entry.data_offset = entry.local_offset + header_size;
-  entry.local_time_differs = local.time != central.time || local.date != central.date;
+  entry.local_time_differs = local.time != entry.time || local.date != entry.date;
   return std::nullopt;
 }
 
-// Reads one central record at the cursor into `entry` and `fields`.
-MaybeFailure ReadCentralRecord(ByteCursor& cursor, std::uint64_t shift, CentralEntry& entry, EntryFields& fields,
+// Reads one central record at the cursor into `entry`.
+MaybeFailure ReadCentralRecord(ByteCursor& cursor, std::uint64_t shift, CentralEntry& entry,
                                const std::string& archive) {
   const Failure bad = Damaged(archive, "bad central directory");
   entry.record = cursor.position();
   if (!cursor.Expect(kCentralSignature)) return bad;
   entry.made_by = cursor.U16();
-  const auto [compressed, size] = ReadSharedFields(cursor, fields);
+  const auto [compressed, size] = ReadSharedFields(cursor, entry);
   entry.name_size = cursor.U16();
   entry.extra_size = cursor.U16();
   entry.comment_size = cursor.U16();
@@ -206,7 +194,7 @@ MaybeFailure ReadCentralRecord(ByteCursor& cursor, std::uint64_t shift, CentralE
   entry.internal_attributes = cursor.U16();
   entry.external_attributes = cursor.U32();
   const std::uint32_t offset = cursor.U32();
-  fields.name = cursor.Bytes(entry.name_size);
+  const std::string_view name = cursor.Bytes(entry.name_size);
   const std::size_t extra_at = cursor.position();
   const std::string_view extra = cursor.Bytes(entry.extra_size);
   const std::string_view comment = cursor.Bytes(entry.comment_size);
@@ -217,18 +205,18 @@ MaybeFailure ReadCentralRecord(ByteCursor& cursor, std::uint64_t shift, CentralE
   const std::optional<std::size_t> fields_size = WalkExtraFields(extra, zip64);
   if (!fields_size) return Damaged(archive, "extra field runs past its central record");
   entry.fields_size = *fields_size;
-  if ((fields.flags & kUtf8Flag) != 0 && (!talvo::IsUtf8(fields.name) || !talvo::IsUtf8(comment)))
+  if ((entry.flags & kUtf8Flag) != 0 && (!talvo::IsUtf8(name) || !talvo::IsUtf8(comment)))
     return Damaged(archive, "name marked UTF-8 is not");
-  fields.compressed = compressed;
-  fields.size = size;
+  entry.compressed = compressed;
+  entry.size = size;
   std::uint64_t local_offset = offset;
   std::uint64_t disk_number = disk;
   if (size == kZip64Marker || compressed == kZip64Marker || offset == kZip64Marker || disk == kZip64Count) {
     if (!zip64) return Damaged(archive, "ZIP64 extra field missing");
     // Only the values the record leaves to it, in this order.
     ByteCursor values(zip64->data);
-    if (size == kZip64Marker) fields.size = values.U64();
-    if (compressed == kZip64Marker) fields.compressed = values.U64();
+    if (size == kZip64Marker) entry.size = values.U64();
+    if (compressed == kZip64Marker) entry.compressed = values.U64();
     if (offset == kZip64Marker) {
       entry.zip64_offset_at = extra_at + zip64->at + values.position();
       local_offset = values.U64();
@@ -237,14 +225,6 @@ MaybeFailure ReadCentralRecord(ByteCursor& cursor, std::uint64_t shift, CentralE
     if (!values.ok()) return Damaged(archive, "bad ZIP64 extra field");
   }
   if (disk_number != 0) return Damaged(archive, "multi-part archive");
-  entry.needed = fields.needed;
-  entry.flags = fields.flags;
-  entry.method = fields.method;
-  entry.time = fields.time;
-  entry.date = fields.date;
-  entry.crc = fields.crc;
-  entry.compressed = fields.compressed;
-  entry.size = fields.size;
   if (local_offset > UINT64_MAX - shift) return Damaged(archive, "entry out of the file");
   entry.local_offset = local_offset + shift;
   return std::nullopt;
@@ -304,8 +284,7 @@ Result<std::optional<std::uint64_t>> ReadZip64End(const ArchiveSource& source, s
 
 // Every entry, with its data, lies before the next one in the file, behind a local
 // header that agrees with its central record.
-MaybeFailure CheckEntries(const ArchiveSource& source, ZipLayout& layout, const std::vector<EntryFields>& fields,
-                          const std::string& archive) {
+MaybeFailure CheckEntries(const ArchiveSource& source, ZipLayout& layout, const std::string& archive) {
   std::vector<std::size_t> order(layout.entries.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -317,7 +296,8 @@ MaybeFailure CheckEntries(const ArchiveSource& source, ZipLayout& layout, const 
     const std::uint64_t next = n + 1 < order.size() ? layout.entries[order[n + 1]].local_offset : layout.central_start;
     if (next <= entry.local_offset)
       return Damaged(archive, next == entry.local_offset ? "entries overlap" : "entry out of the file");
-    if (MaybeFailure failure = CheckLocalHeader(headers, entry, fields[order[n]], next, archive)) return failure;
+    if (MaybeFailure failure = CheckLocalHeader(headers, entry, entry.name(layout.central), next, archive))
+      return failure;
   }
   return std::nullopt;
 }
@@ -367,14 +347,12 @@ Result<ZipLayout> LayoutAt(const ArchiveSource& source, std::string_view tail, s
   }
   if (!source.Read(layout.central_start, layout.central.size(), layout.central.data())) return ReadFailure(archive);
 
-  std::vector<EntryFields> fields(layout.entries.size());
   ByteCursor central(layout.central);
   for (std::size_t n = 0; n < layout.entries.size(); ++n)
-    if (MaybeFailure failure = ReadCentralRecord(central, layout.shift, layout.entries[n], fields[n], archive))
-      return *failure;
+    if (MaybeFailure failure = ReadCentralRecord(central, layout.shift, layout.entries[n], archive)) return *failure;
   if (central.left() != 0) return Damaged(archive, "bad central directory");
 
-  if (MaybeFailure failure = CheckEntries(source, layout, fields, archive)) return *failure;
+  if (MaybeFailure failure = CheckEntries(source, layout, archive)) return *failure;
   layout.comment.assign(tail.substr(at + kEndRecordSize, comment_length));
   layout.comment_length_at = end_at + kCommentLengthOffset;
   layout.trailing = tail.size() - (at + kEndRecordSize + comment_length);

@@ -43,19 +43,24 @@ constexpr std::uint16_t kLayoutFlags =
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
 
-// One entry of an archive, every field read once from its central record (the ZIP64
-// values in place of their markers) and checked against its local header, which also
-// gives where its data starts.
-struct CentralEntry {
-  std::uint16_t made_by = 0;
-  std::uint16_t needed = 0;
+// The fields a local header and a central record share, in the order both hold them
+// (the ZIP64 sizes in place of their markers); the entries this archiver writes have
+// them too (zip_records.h).
+struct EntryFields {
+  std::uint16_t needed = 0;  // the version needed to extract
   std::uint16_t flags = 0;
   std::uint16_t method = 0;
-  std::uint16_t time = 0;  // MS-DOS time and date of the central record
+  std::uint16_t time = 0;  // MS-DOS time and date
   std::uint16_t date = 0;
   std::uint32_t crc = 0;
   std::uint64_t compressed = 0;
   std::uint64_t size = 0;
+};
+
+// One entry of an archive, every field read once from its central record and checked
+// against its local header, which also gives where its data starts.
+struct CentralEntry : EntryFields {
+  std::uint16_t made_by = 0;
   std::uint16_t internal_attributes = 0;
   std::uint32_t external_attributes = 0;
   std::uint64_t local_offset = 0;  // where its local header really is in the file

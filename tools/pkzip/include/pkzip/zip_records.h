@@ -14,16 +14,10 @@ namespace pkzip {
 constexpr std::uint64_t kZip64Limit = kZip64Marker;
 constexpr std::uint64_t kZip64Entries = kZip64Count;
 
-// An entry this archiver writes: its local header and central record.
-struct EntryHeader {
+// An entry this archiver writes: its local header and central record. The version
+// needed is the writer's own (2.0, or 4.5 with ZIP64 fields); `needed` is not used.
+struct EntryHeader : EntryFields {
   std::string name;
-  std::uint16_t flags = 0;
-  std::uint16_t method = 0;
-  std::uint16_t time = 0;
-  std::uint16_t date = 0;
-  std::uint32_t crc = 0;
-  std::uint64_t compressed = 0;
-  std::uint64_t size = 0;
   std::uint64_t offset = 0;
   // Both sizes go to ZIP64 extra fields, in the local header and the central record;
   // set before the local header is written, for data of kZip64Limit bytes or more.
