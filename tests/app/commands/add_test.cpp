@@ -239,13 +239,16 @@ TEST_F(AddTest, FailsWhereTheArchiverFailsOrCannotRun) {
 }
 
 // Whether process `pid` waits in a read of descriptor `fd`, as the kernel reports
-// the system call it is in.
+// the system call it is in; or, where that is another machine's system call (an
+// emulated program's), waits in a read of a pipe, as its wait channel says.
 bool BlockedReading(pid_t pid, int fd) {
-  std::istringstream call(ReadBytes("/proc/" + std::to_string(pid) + "/syscall"));
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::istringstream call(ReadBytes(proc + "/syscall"));
   long number = -1;
   unsigned long first = 0;
   call >> number >> std::hex >> first;
-  return call && number == SYS_read && first == static_cast<unsigned long>(fd);
+  if (call && number == SYS_read && first == static_cast<unsigned long>(fd)) return true;
+  return ReadBytes(proc + "/wchan").ends_with("pipe_read");
 }
 
 // Every terminating signal ends the command at every moment, with 128 + the signal,

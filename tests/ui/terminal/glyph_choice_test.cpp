@@ -2,9 +2,11 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "support/child_process.h"
+#include "support/locale_path.h"
 #include "support/scratch_dir.h"
 #include "support/terminfo_caps.h"
 #include "ui/cell_screen.h"
@@ -59,9 +61,12 @@ TEST(GlyphChoiceTest, LocaleCharacterSetFirst) {
       testing_support::RunChild({"localedef", "-i", "en_US", "-f", "ISO-8859-1", scratch.path() + "/en_US.ISO-8859-1"})
           .exit_code;
   ASSERT_EQ(made, 0) << "localedef";
-  setenv("LOCPATH", scratch.path().c_str(), 1);
+  const char* own_path = std::getenv("LOCPATH");
+  const std::optional<std::string> own = own_path != nullptr ? std::optional<std::string>(own_path) : std::nullopt;
+  setenv("LOCPATH", testing_support::LocalePathWith(scratch.path()).c_str(), 1);
   bool switched = std::setlocale(LC_CTYPE, "en_US.ISO-8859-1") != nullptr;
-  unsetenv("LOCPATH");
+  if (own) setenv("LOCPATH", own->c_str(), 1);
+  else unsetenv("LOCPATH");
   ASSERT_TRUE(switched);
   GlyphTable table(Encoder(EncodeInLocale), xterm);
   std::setlocale(LC_CTYPE, "C");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/child_process.h"
+#include "support/locale_path.h"
 #include "support/pty_child.h"
 #include "support/scratch_dir.h"
 #include "ui/terminal/terminal_backend.h"
@@ -71,7 +72,7 @@ TEST(LocalePtyTest, GlyphBytesPerLocaleAndTerminal) {
     PtyChild child(80, 25, [&](int report) {
       setenv("TERM", c.term, 1);
       setenv("LC_ALL", c.locale, 1);
-      setenv("LOCPATH", dir.c_str(), 1);
+      setenv("LOCPATH", testing_support::LocalePathWith(dir).c_str(), 1);
       unsetenv("TMUX");
       return ShowRow(report);
     });
