@@ -197,6 +197,16 @@ class OwnArchiver {
   static std::string EndingWith(int errorlevel) { return "echo 'OWN ARCHIVER'\nexit " + std::to_string(errorlevel); }
 
   std::string args() const { return ReadBytes(dir() + "/args"); }
+  // The process number a body that writes it to "$here/pid" noted; empty when none
+  // came in time.
+  std::string WaitForPid() const {
+    std::string pid;
+    for (int waited = 0; waited < testing_support::kWaitMs && pid.empty(); waited += 10) {
+      pid = ReadBytes(dir() + "/pid");
+      if (pid.empty()) ::usleep(10000);
+    }
+    return pid;
+  }
   std::string dir() const { return dir_.path() + "/own"; }
   std::string program() const { return dir() + "/PKZIP.EXE"; }
 
@@ -287,11 +297,7 @@ class AddSignal : public AddTest, public testing::WithParamInterface<Terminating
 TEST_P(AddSignal, WhileTheArchiverRunsItIsPassedOn) {
   OwnArchiver own(dir_.path(), "echo $$ >\"$here/pid\"\nexec sleep 60");
   auto talvo = Start({"add", "--create", "--text", "-", "ONE.ZIP", "TWO.ZIP"});
-  std::string pid;
-  for (int waited = 0; waited < testing_support::kWaitMs && pid.empty(); waited += 10) {
-    pid = ReadBytes(own.dir() + "/pid");
-    if (pid.empty()) ::usleep(10000);
-  }
+  const std::string pid = own.WaitForPid();
   ASSERT_FALSE(pid.empty()) << "the archiver did not start";
   ASSERT_EQ(::kill(talvo->pid(), sig()), 0);
   EXPECT_EQ(talvo->WaitForExit(), 128 + sig());
@@ -332,11 +338,7 @@ TEST_P(AddSignal, ABlockedReadOfTheTextEndsOnIt) {
 TEST_P(AddSignal, OneIgnoredAtTheStartStaysIgnored) {
   OwnArchiver own(dir_.path(), "echo $$ >\"$here/pid\"\nwhile [ ! -e \"$here/go\" ]; do sleep 0.01; done");
   auto talvo = Start({"add", "--create", "--text", "-", "ONE.ZIP"}, -1, sig());
-  std::string pid;
-  for (int waited = 0; waited < testing_support::kWaitMs && pid.empty(); waited += 10) {
-    pid = ReadBytes(own.dir() + "/pid");
-    if (pid.empty()) ::usleep(10000);
-  }
+  const std::string pid = own.WaitForPid();
   ASSERT_FALSE(pid.empty()) << "the archiver did not start";
   ASSERT_EQ(::kill(talvo->pid(), sig()), 0);
   WriteBytes(own.dir() + "/go", "");
