@@ -33,8 +33,10 @@ struct Records {
 
 Records FindRecords(const std::string& zip) {
   Records records;
+  // The archives are small and in memory: their offsets fit a size_t.
   const CentralDirectory directory = FindCentralDirectory(zip);
-  for (std::size_t at = directory.offset; at < directory.offset + directory.size;) {
+  const auto central_end = static_cast<std::size_t>(directory.offset + directory.size);
+  for (auto at = static_cast<std::size_t>(directory.offset); at < central_end;) {
     records.central.push_back(at);
     records.local.push_back(Get16(zip, at + 42) | Get16(zip, at + 44) << 16);
     at += 46 + Get16(zip, at + 28) + Get16(zip, at + 30) + Get16(zip, at + 32);
@@ -86,7 +88,7 @@ class pkzip_shapes : public PkzipTest, public testing::WithParamInterface<Shape>
   std::string MakeShape(const std::vector<std::string>& files = {"readme.txt", "notes.txt"}) {
     MakeZip("zip.zip", files);
     std::string zip = ReadFile("zip.zip");
-    const std::size_t central = FindCentralDirectory(zip).offset;
+    const auto central = static_cast<std::size_t>(FindCentralDirectory(zip).offset);
     GetParam().make(zip);
     front_ = zip.substr(0, central);
     WriteFile("SHAPE.ZIP", zip);

@@ -445,7 +445,7 @@ Result<ZipLayout> ReadLayout(const ArchiveSource& source, const std::string& arc
     if (!end_records.found) continue;
     const ZipLayout& found = *end_records.found;
     if (end_records.sound > 1 || HoldsEndSignature(found.comment)) return Ambiguous(archive, "its comment holds");
-    if (HoldsEndSignature(std::string_view(tail).substr(tail.size() - found.trailing)))
+    if (HoldsEndSignature(std::string_view(tail).substr(tail.size() - static_cast<std::size_t>(found.trailing))))
       return Ambiguous(archive, "the bytes after its end hold");
     return std::move(*end_records.found);
   }
