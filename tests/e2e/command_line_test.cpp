@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/build_dirs.h"
 #include "support/child_process.h"
 #include "support/scratch_dir.h"
 #include "support/talvo_tmux.h"
@@ -136,7 +137,7 @@ TEST(CommandLine, HelpAndVersionEndTheUsualWay) {
     EXPECT_EQ(bug_line.rfind("Report bugs: see \"Reporting bugs\" in /", 0), 0u) << bug_line;
     EXPECT_EQ(bug_line.substr(bug_line.size() - 29), "/share/doc/talvo/README.md.gz") << bug_line;
     // The section is on the user's page, the part of README.md that is installed.
-    const std::string readme = testing_support::ReadBytes(TALVO_SOURCE_DIR "/README.md");
+    const std::string readme = testing_support::ReadBytes(testing_support::SourceDir() + "/README.md");
     const std::size_t section = readme.find("\n## Reporting bugs\n");
     ASSERT_NE(section, std::string::npos);
     EXPECT_LT(section, readme.find("<!-- end of the user's page"));
