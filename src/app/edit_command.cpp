@@ -1,12 +1,16 @@
 #include "app/edit_command.h"
 
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/archive_edit.h"
 #include "app/commands/archive_description.h"
 #include "app/commands/command.h"
 #include "app/commands/command_args.h"
 #include "app/commands/command_messages.h"
+#include "app/failure_report.h"
 #include "app/job_state.h"
 #include "job/processing_options.h"
 #include "os/console.h"
@@ -93,15 +97,22 @@ int RunEdit(const std::vector<std::string>& args, const Services& services, Edit
   const EditRequest request = Request(*parsed);
   JobState job;
   job.Options = request.boxes;
+  // One line for each archive, said at the end; a run-time error in a later archive
+  // says them before its report, so that what was done is not lost.
   std::vector<std::string> lines;
+  auto say = [&lines](std::string line) {
+    lines.push_back("talvo edit: " + std::move(line));
+    KeepLinesThroughFailure(lines);
+  };
   auto print_lines = [&lines] {
-    for (const std::string& line : lines) os::WriteConsoleLine("talvo edit: " + line);
+    KeepLinesThroughFailure({});
+    for (const std::string& line : lines) os::WriteConsoleLine(line);
   };
   bool opened = false;
   for (const std::string& archive : request.archives) {
     ArchiveDescription found = ReadArchiveDescription(services.files, archive, {kDizName, kSdiName});
     if (found.outcome == ArchiveDescription::Outcome::Refused) {
-      lines.push_back(found.problem + "; nothing changed");
+      say(found.problem + "; nothing changed");
       status = kCommandFailed;
       continue;
     }
@@ -116,7 +127,7 @@ int RunEdit(const std::vector<std::string>& args, const Services& services, Edit
     EditStart start =
         found.outcome == ArchiveDescription::Outcome::Read ? ArchiveStart(found.member, found.bytes) : EditStart{};
     EditOutcome outcome = RunArchiveEdit(job, services, archive, start, request.boxes);
-    lines.push_back(OutcomeLine(archive, outcome, job.Options));
+    say(OutcomeLine(archive, outcome, job.Options));
     if (outcome.end != EditOutcome::End::Added) status = kCommandFailed;
   }
   if (opened) {

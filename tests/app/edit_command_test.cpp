@@ -5,6 +5,7 @@
 #include "app/edit_command.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/archive_edit.h"
+#include "app/failure_report.h"
 #include "description/description_text.h"
 #include "os/directory.h"
 #include "os/file_system.h"
@@ -321,6 +323,25 @@ TEST_F(EditCommandTest, AFailingArchiverIsReported) {
                                 "errorlevel 15\n"),
             std::string::npos);
   EXPECT_EQ(ReadBytes(Path("FILE_ID.DIZ")), "Text\r\n");
+}
+
+// A run-time error in a later archive ends the command as it ends a job, and the
+// lines of the archives done before it still come, before its report.
+TEST_F(EditCommandTest, ARunTimeErrorKeepsTheLinesOfTheArchivesBeforeIt) {
+  MakeZip("A.ZIP", {{"FILE_ID.DIZ", "Alpha\r\n"}});
+  MakeZip("B.ZIP", {{"FILE_ID.DIZ", "Beta\r\n"}});
+  fs::create_directory(Path("FILE_ID.DIZ"));  // the save of B's description fails on it
+  backend.Keys({key::kF10, key::kF10, 'n', key::kF10, key::kF10, 'y'});
+  EXPECT_EXIT(
+      {
+        ::dup2(2, 1);  // the kept lines and the report, in their order, on one stream
+        talvo::InstallFailureReport(talvo::ConsoleCode::Utf8);
+        RunScript([&] { talvo::RunEdit({"A.ZIP", "B.ZIP"}, services_, screen_); });
+      },
+      ::testing::ExitedWithCode(5),
+      "^talvo edit: A\\.ZIP: declined; nothing changed\nRuntime error 5: cannot create FILE_ID\\.DIZ "
+      "\\([^)]*\\)\nBeta\n$");
+  EXPECT_TRUE(starter_.started().empty());
 }
 
 // As in every job, without a TALVO.CFG the configuration screen comes first.
