@@ -1,7 +1,9 @@
 #include "app/archive_edit.h"
 
+#include <cerrno>
 #include <vector>
 
+#include "app/commands/command_messages.h"
 #include "archive/screens/add_confirmation.h"
 #include "archive/screens/options_screen.h"
 #include "archive/screens/run_archiver.h"
@@ -9,6 +11,7 @@
 #include "config/screens/ensure_config.h"
 #include "description/screens/description_editor.h"
 #include "os/paths.h"
+#include "os/runtime_error.h"
 #include "ui/toolkit.h"
 
 namespace talvo {
@@ -47,6 +50,15 @@ std::string CutNote(const std::string& member, const LoadedDescription& loaded) 
 EditStart ArchiveStart(const std::string& member, std::string_view bytes) {
   LoadedDescription loaded = LoadDescriptionText(bytes);
   return {loaded.lines, CutNote(member, loaded)};
+}
+
+std::string UpdateRefusal(os::FileSystem& files, const std::string& archive) {
+  if (files.MayWrite(archive.c_str()) != 0) return ShownName(archive) + " is read-only (" + os::ErrorText(errno) + ")";
+  const std::string directory = os::DirectoryPart(archive);
+  if (files.MayWrite(directory.c_str()) != 0)
+    return ShownName(archive) + " cannot be updated: its directory " + ShownName(directory) + " is read-only (" +
+           os::ErrorText(errno) + ")";
+  return {};
 }
 
 EditOutcome RunArchiveEdit(JobState& job, const Services& services, const std::string& archive, const EditStart& start,

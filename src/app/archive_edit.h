@@ -25,6 +25,13 @@ EditStart ArchiveStart(const std::string& member, std::string_view bytes);
 // fit: lines 2-3, 7 at 45 characters; lines 11-12 left out"; empty when nothing was.
 std::string CutNote(const std::string& member, const LoadedDescription& loaded);
 
+// Why `archive` cannot be updated, as far as can be told before any screen is up, so
+// that nobody types a description that cannot be added: the archive may not be
+// written, or the directory that holds it may not (the archiver writes the new
+// archive beside the old one). "UPLOAD.ZIP is read-only (Permission denied)"; empty:
+// nothing seen in the way, and the archiver's run still decides.
+std::string UpdateRefusal(os::FileSystem& files, const std::string& archive);
+
 // How the edit of one archive ended.
 struct EditOutcome {
   enum class End {

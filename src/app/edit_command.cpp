@@ -39,7 +39,9 @@ constexpr const char* kEditHelp =
     "\n"
     "An archive is read as every file TALVO reads (only a regular file, not another\n"
     "user's in a directory others may write); one that cannot be read, is damaged,\n"
-    "or whose description is encrypted, over 1 MiB or damaged, is left as it is.\n"
+    "or whose description is encrypted, over 1 MiB or damaged, is left as it is,\n"
+    "without a screen; so is one that may not be written, or whose directory may\n"
+    "not (the archiver writes the new archive beside it).\n"
     "\n"
     "  --sdi       write and add DESC.SDI instead of FILE_ID.DIZ (the options\n"
     "              screen starts with it ticked)\n"
@@ -113,6 +115,11 @@ int RunEdit(const std::vector<std::string>& args, const Services& services, Edit
     ArchiveDescription found = ReadArchiveDescription(services.files, archive, {kDizName, kSdiName});
     if (found.outcome == ArchiveDescription::Outcome::Refused) {
       say(found.problem + "; nothing changed");
+      status = kCommandFailed;
+      continue;
+    }
+    if (std::string refusal = UpdateRefusal(services.files, archive); !refusal.empty()) {
+      say(refusal + "; nothing changed");
       status = kCommandFailed;
       continue;
     }

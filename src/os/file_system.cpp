@@ -26,6 +26,8 @@ int FileSystem::Status(const char* path, struct stat& info) { return ::stat(path
 
 int FileSystem::OpenStatus(int fd, struct stat& info) { return ::fstat(fd, &info); }
 
+int FileSystem::MayWrite(const char* path) { return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS); }
+
 int FileSystem::SetBlocking(int fd) { return ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK); }
 
 FoundEntry FileSystem::Find(const std::string& path, bool follow_last_link) {

@@ -34,6 +34,9 @@ class FileSystem {
   virtual int Status(const char* path, struct stat& info);
   // fstat of an open file.
   virtual int OpenStatus(int fd, struct stat& info);
+  // faccessat with W_OK by the effective user: whether the entry may be written, an
+  // answer to show the user early and nothing more (the write itself still decides).
+  virtual int MayWrite(const char* path);
   // Clears O_NONBLOCK of an open file (fcntl).
   virtual int SetBlocking(int fd);
   // os::FindByRule and os::OpenFound.

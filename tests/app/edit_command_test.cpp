@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -323,6 +324,50 @@ TEST_F(EditCommandTest, AFailingArchiverIsReported) {
                                 "errorlevel 15\n"),
             std::string::npos);
   EXPECT_EQ(ReadBytes(Path("FILE_ID.DIZ")), "Text\r\n");
+}
+
+// An archive the archiver could not update is passed over before anyone types: the
+// archive or its directory may not be written (faked, so that root sees it too).
+TEST_F(EditCommandTest, AnArchiveThatCannotBeUpdatedGetsNoScreen) {
+  struct ReadOnlyFiles : os::FileSystem {
+    std::string refused;  // MayWrite fails for this name alone
+    int MayWrite(const char* path) override {
+      if (path != refused) return os::FileSystem::MayWrite(path);
+      errno = EACCES;
+      return -1;
+    }
+  };
+  fs::create_directory(Path("in"));
+  const struct {
+    const char* refused;
+    const char* line;
+  } cases[] = {
+      {"in/A.ZIP", "talvo edit: in/A.ZIP is read-only (Permission denied); nothing changed\n"},
+      {"in",
+       "talvo edit: in/A.ZIP cannot be updated: its directory in is read-only (Permission denied); nothing "
+       "changed\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused);
+    MakeZip("in/A.ZIP", {{"FILE_ID.DIZ", "Alpha\r\n"}});
+    MakeZip("B.ZIP", {{"FILE_ID.DIZ", "Beta\r\n"}});
+    const std::string a_before = ReadBytes(Path("in/A.ZIP"));
+    ReadOnlyFiles files;
+    files.refused = c.refused;
+    talvo::Services services{files, directories_, starter_, ""};
+    backend.Snapshot();
+    ScriptUnchanged('n');
+    testing_support::StdoutCapture console;
+    int status = -1;
+    ASSERT_TRUE(RunScript([&] { status = talvo::RunEdit({"in/A.ZIP", "B.ZIP"}, services, screen_); }));
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(console.Take(), std::string(c.line) + "talvo edit: B.ZIP: declined; nothing changed\n");
+    EXPECT_EQ(FieldRows(backend.snapshots().back().screen), std::vector<std::string>{"Beta"}) << "B's editor";
+    EXPECT_EQ(ReadBytes(Path("in/A.ZIP")), a_before);
+    fs::remove(Path("in/A.ZIP"));
+    fs::remove(Path("B.ZIP"));
+  }
+  EXPECT_EQ(screen_.opened, 2) << "once for each run, for B";
 }
 
 // A run-time error in a later archive ends the command as it ends a job, and the
